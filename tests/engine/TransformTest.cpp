@@ -1,0 +1,375 @@
+#include "engine/Transform.h"
+
+#include <gtest/gtest.h>
+
+#include <glm/gtx/string_cast.hpp>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace engine {
+namespace {
+
+testing::AssertionResult Near(const Vector3& actual, const Vector3& expected, float eps = 1e-4f) {
+  if (glm::all(glm::lessThanEqual(glm::abs(actual - expected), Vector3(eps))))
+    return testing::AssertionSuccess();
+  return testing::AssertionFailure() << glm::to_string(actual) << " is not "
+                                     << glm::to_string(expected);
+}
+
+testing::AssertionResult SameRotation(const Quaternion& actual, const Quaternion& expected) {
+  const float angle = Quat::Angle(actual, expected);
+  if (angle <= 0.01f) return testing::AssertionSuccess();
+  return testing::AssertionFailure() << "rotations differ by " << angle << " degrees";
+}
+
+std::vector<Transform*> Children(const Transform& t) {
+  std::vector<Transform*> out;
+  for (int i = 0; i < t.childCount(); ++i) out.push_back(t.GetChild(i));
+  return out;
+}
+
+struct Pose {
+  Vector3 position, scale;
+  Quaternion rotation;
+};
+
+Pose WorldPose(const Transform& t) { return {t.position(), t.lossyScale(), t.rotation()}; }
+
+void ExpectSamePose(const Pose& actual, const Pose& expected) {
+  EXPECT_TRUE(Near(actual.position, expected.position));
+  EXPECT_TRUE(Near(actual.scale, expected.scale));
+  EXPECT_TRUE(SameRotation(actual.rotation, expected.rotation));
+}
+
+// A parent moved, turned and scaled, with a child and grandchild.
+class TransformTree : public testing::Test {
+ protected:
+  TransformTree() {
+    parent.SetLocalPosition({10, 0, 0});
+    parent.SetLocalEulerAngles({0, 90, 0});
+    parent.SetLocalScale(Vector3(2));
+    child.SetParent(&parent, false);
+    child.SetLocalPosition({0, 0, 1});
+    child.SetLocalEulerAngles({90, 0, 0});
+    child.SetLocalScale({1, 3, 1});
+    grandchild.SetParent(&child, false);
+    grandchild.SetLocalPosition({0, 1, 0});
+  }
+  Transform parent{nullptr}, child{nullptr}, grandchild{nullptr}, other{nullptr};
+};
+
+TEST_F(TransformTree, WorldPoseComposesDownTheHierarchy) {
+  // The parent turns +Z into +X and doubles it.
+  EXPECT_TRUE(Near(child.position(), {12, 0, 0}));
+  EXPECT_TRUE(SameRotation(child.rotation(), Quat::Euler(0, 90, 0) * Quat::Euler(90, 0, 0)));
+  EXPECT_TRUE(Near(child.lossyScale(), {2, 6, 2}));
+  // The child pitches down, so its local +Y now points along the parent's forward, world +X;
+  // one unit of it is 3 (child) * 2 (parent) long.
+  EXPECT_TRUE(Near(grandchild.position(), {18, 0, 0}));
+  EXPECT_TRUE(Near(grandchild.lossyScale(), {2, 6, 2}));
+  EXPECT_TRUE(Near(grandchild.forward(), Vec3::Down));
+  EXPECT_TRUE(Near(grandchild.up(), Vec3::Right));
+  EXPECT_TRUE(Near(grandchild.right(), Vec3::Back));
+}
+
+TEST_F(TransformTree, WorldSettersWorkThroughParents) {
+  grandchild.SetPosition({1, 2, 3});
+  EXPECT_TRUE(Near(grandchild.position(), {1, 2, 3}));
+  grandchild.SetRotation(Quat::Euler(10, 20, 30));
+  EXPECT_TRUE(SameRotation(grandchild.rotation(), Quat::Euler(10, 20, 30)));
+  EXPECT_TRUE(Near(grandchild.position(), {1, 2, 3}));
+  grandchild.SetEulerAngles({0, 45, 0});
+  EXPECT_TRUE(Near(grandchild.eulerAngles(), {0, 45, 0}, 1e-3f));
+  grandchild.SetPositionAndRotation({-4, 0, 4}, Quat::Identity);
+  EXPECT_TRUE(Near(grandchild.position(), {-4, 0, 4}));
+  EXPECT_TRUE(SameRotation(grandchild.rotation(), Quat::Identity));
+
+  child.SetLocalEulerAngles({-30, 400, 0});
+  EXPECT_TRUE(Near(child.localEulerAngles(), {330, 40, 0}, 1e-3f));
+  child.SetLocalPositionAndRotation({1, 1, 1}, Quat::Euler(0, 0, 10));
+  EXPECT_EQ(child.localPosition(), Vector3(1, 1, 1));
+  EXPECT_TRUE(SameRotation(child.localRotation(), Quat::Euler(0, 0, 10)));
+}
+
+TEST_F(TransformTree, PointsAndDirectionsRoundTrip) {
+  const Vector3 samples[] = {{0, 0, 0}, {1, 2, 3}, {-5, 0.5f, 7}};
+  for (const Vector3& p : samples) {
+    SCOPED_TRACE(glm::to_string(p));
+    EXPECT_TRUE(Near(grandchild.InverseTransformPoint(grandchild.TransformPoint(p)), p));
+    EXPECT_TRUE(Near(grandchild.TransformPoint(grandchild.InverseTransformPoint(p)), p));
+    EXPECT_TRUE(Near(grandchild.InverseTransformDirection(grandchild.TransformDirection(p)), p));
+    EXPECT_TRUE(Near(grandchild.InverseTransformVector(grandchild.TransformVector(p)), p));
+  }
+  EXPECT_TRUE(Near(grandchild.TransformPoint(Vec3::Zero), grandchild.position()));
+  // Directions ignore scale, vectors do not, neither moves with position.
+  EXPECT_TRUE(Near(child.TransformDirection(Vec3::Up), Vec3::Right));
+  EXPECT_TRUE(Near(child.TransformVector(Vec3::Up), {6, 0, 0}));
+  const glm::mat4 product = grandchild.LocalToWorldMatrix() * grandchild.WorldToLocalMatrix();
+  for (int c = 0; c < 4; ++c)
+    for (int r = 0; r < 4; ++r) EXPECT_NEAR(product[c][r], c == r ? 1.0f : 0.0f, 1e-4f);
+}
+
+TEST(Transform, ZeroScaleKeepsInverseFinite) {
+  Transform t(nullptr);
+  t.SetLocalPosition({1, 2, 3});
+  t.SetLocalScale({0, 1, 1});
+  const Vector3 local = t.InverseTransformPoint({5, 5, 5});
+  EXPECT_FALSE(glm::any(glm::isnan(local)) || glm::any(glm::isinf(local)));
+  EXPECT_TRUE(Near(local, {0, 3, 2}));
+}
+
+TEST_F(TransformTree, ReparentKeepingWorldPose) {
+  other.SetLocalPosition({-3, 5, 1});
+  other.SetLocalEulerAngles({20, -70, 15});
+  other.SetLocalScale({0.5f, 0.5f, 0.5f});
+  const Pose before = WorldPose(grandchild);
+  ASSERT_TRUE(grandchild.SetParent(&other));
+  EXPECT_EQ(grandchild.parent(), &other);
+  ExpectSamePose(WorldPose(grandchild), before);
+  ASSERT_TRUE(grandchild.SetParent(nullptr));
+  EXPECT_EQ(grandchild.parent(), nullptr);
+  ExpectSamePose(WorldPose(grandchild), before);
+  EXPECT_TRUE(Near(grandchild.localPosition(), before.position));
+  EXPECT_TRUE(Near(grandchild.localScale(), before.scale));
+}
+
+TEST(Transform, ReparentKeepsNonUniformAndMirroredScale) {
+  Transform stretched(nullptr), mirrored(nullptr), turned(nullptr), t(nullptr);
+  stretched.SetLocalScale({2, 3, 4});
+  mirrored.SetLocalScale({-1, 1, 1});
+  turned.SetLocalEulerAngles({0, 30, 0});
+  turned.SetLocalScale(Vector3(0.5f));
+  t.SetParent(&stretched, false);
+  t.SetLocalPosition({1, 1, 1});
+  const Pose before = WorldPose(t);
+  EXPECT_TRUE(Near(before.scale, {2, 3, 4}));
+  t.SetParent(&mirrored);
+  ExpectSamePose(WorldPose(t), before);
+  EXPECT_TRUE(Near(t.localScale(), {-2, 3, 4}));
+  t.SetParent(&turned);
+  ExpectSamePose(WorldPose(t), before);
+  t.SetParent(nullptr);
+  ExpectSamePose(WorldPose(t), before);
+  EXPECT_TRUE(Near(t.localScale(), {2, 3, 4}));
+}
+
+TEST_F(TransformTree, ReparentKeepingLocalValues) {
+  other.SetLocalPosition({-3, 5, 1});
+  const Vector3 localPosition = grandchild.localPosition();
+  const Quaternion localRotation = grandchild.localRotation();
+  ASSERT_TRUE(grandchild.SetParent(&other, false));
+  EXPECT_EQ(grandchild.localPosition(), localPosition);
+  EXPECT_EQ(grandchild.localRotation(), localRotation);
+  EXPECT_TRUE(Near(grandchild.position(), {-3, 6, 1}));
+}
+
+// Records every parent-changed notification; restores the hook when done.
+class WatchedTree : public TransformTree {
+ protected:
+  WatchedTree() {
+    changed.clear();
+    Transform::onParentChanged = [](Transform& t) { changed.push_back(&t); };
+  }
+  ~WatchedTree() override { Transform::onParentChanged = nullptr; }
+  static inline std::vector<Transform*> changed;
+};
+
+TEST_F(WatchedTree, RefusesToBecomeItsOwnAncestor) {
+  const Vector3 before = parent.position();
+  EXPECT_FALSE(parent.SetParent(&parent));
+  EXPECT_FALSE(parent.SetParent(&grandchild));
+  EXPECT_FALSE(child.SetParent(&grandchild, false));
+  EXPECT_EQ(parent.parent(), nullptr);
+  EXPECT_EQ(child.parent(), &parent);
+  EXPECT_EQ(Children(parent), std::vector<Transform*>{&child});
+  EXPECT_EQ(Children(grandchild), std::vector<Transform*>{});
+  EXPECT_EQ(parent.position(), before);
+  EXPECT_EQ(changed, std::vector<Transform*>{});
+}
+
+TEST_F(TransformTree, AncestryQueries) {
+  EXPECT_TRUE(grandchild.IsChildOf(grandchild));
+  EXPECT_TRUE(grandchild.IsChildOf(parent));
+  EXPECT_FALSE(parent.IsChildOf(grandchild));
+  EXPECT_FALSE(grandchild.IsChildOf(other));
+  EXPECT_EQ(&grandchild.root(), &parent);
+  EXPECT_EQ(&parent.root(), &parent);
+  EXPECT_EQ(&std::as_const(grandchild).root(), &parent);
+}
+
+TEST(Transform, SiblingOrder) {
+  Transform parent(nullptr), a(nullptr), b(nullptr), c(nullptr), d(nullptr);
+  for (Transform* t : {&a, &b, &c, &d}) t->SetParent(&parent);
+  using List = std::vector<Transform*>;
+  EXPECT_EQ(Children(parent), (List{&a, &b, &c, &d}));
+  EXPECT_EQ(c.GetSiblingIndex(), 2);
+
+  a.SetSiblingIndex(2);
+  EXPECT_EQ(Children(parent), (List{&b, &c, &a, &d}));
+  d.SetSiblingIndex(1);
+  EXPECT_EQ(Children(parent), (List{&b, &d, &c, &a}));
+  b.SetSiblingIndex(99);
+  EXPECT_EQ(Children(parent), (List{&d, &c, &a, &b}));
+  a.SetSiblingIndex(-5);
+  EXPECT_EQ(Children(parent), (List{&a, &d, &c, &b}));
+  c.SetAsFirstSibling();
+  EXPECT_EQ(Children(parent), (List{&c, &a, &d, &b}));
+  c.SetAsLastSibling();
+  EXPECT_EQ(Children(parent), (List{&a, &d, &b, &c}));
+  EXPECT_EQ(b.GetSiblingIndex(), 2);
+  EXPECT_EQ(parent.GetChild(4), nullptr);
+  EXPECT_EQ(parent.GetChild(-1), nullptr);
+
+  // Re-parenting appends; leaving closes the gap.
+  Transform other(nullptr), e(nullptr);
+  e.SetParent(&other);
+  d.SetParent(&other);
+  EXPECT_EQ(Children(other), (List{&e, &d}));
+  EXPECT_EQ(Children(parent), (List{&a, &b, &c}));
+
+  // Roots are ordered by the scene, not here.
+  EXPECT_EQ(parent.GetSiblingIndex(), 0);
+  parent.SetSiblingIndex(3);
+  parent.SetAsLastSibling();
+  EXPECT_EQ(parent.GetSiblingIndex(), 0);
+}
+
+TEST(Transform, TranslateInSelfOrWorldSpace) {
+  Transform holder(nullptr), t(nullptr);
+  holder.SetLocalEulerAngles({0, 90, 0});
+  t.SetParent(&holder);
+  t.SetLocalScale(Vector3(5));  // scale must not stretch a Self translation
+  t.SetLocalEulerAngles({0, 90, 0});
+  // t faces world -Z: two quarter turns about Y.
+  t.Translate(Vec3::Forward);
+  EXPECT_TRUE(Near(t.position(), {0, 0, -1}));
+  t.Translate(Vec3::Forward, Space::World);
+  EXPECT_TRUE(Near(t.position(), {0, 0, 0}));
+  t.Translate({1, 2, 0}, Space::Self);
+  EXPECT_TRUE(Near(t.position(), {-1, 2, 0}));
+}
+
+TEST(Transform, RotateInSelfOrWorldSpace) {
+  struct Case {
+    Space space;
+    Vector3 forward, up;
+  };
+  // Starting yawed 90 (facing +X, right is -Z), pitch 90 about X.
+  const Case cases[] = {
+      {Space::Self, Vec3::Down, Vec3::Right},    // about its own right: nose down
+      {Space::World, Vec3::Right, Vec3::Forward},  // about world X: rolls about its nose
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.space == Space::Self ? "Self" : "World");
+    Transform euler(nullptr), axis(nullptr);
+    euler.SetEulerAngles({0, 90, 0});
+    axis.SetEulerAngles({0, 90, 0});
+    euler.Rotate({90, 0, 0}, c.space);
+    axis.Rotate(Vec3::Right, 90.0f, c.space);
+    for (const Transform* t : {&euler, &axis}) {
+      EXPECT_TRUE(Near(t->forward(), c.forward));
+      EXPECT_TRUE(Near(t->up(), c.up));
+    }
+  }
+}
+
+TEST(Transform, RotateAroundMovesAndTurns) {
+  Transform t(nullptr);
+  t.SetPosition({1, 0, 1});
+  t.RotateAround({1, 0, 0}, Vec3::Up, 90.0f);
+  EXPECT_TRUE(Near(t.position(), {2, 0, 0}));
+  EXPECT_TRUE(Near(t.forward(), Vec3::Right));
+}
+
+TEST(Transform, LookAt) {
+  Transform holder(nullptr), t(nullptr), target(nullptr);
+  holder.SetLocalEulerAngles({0, 45, 30});
+  holder.SetLocalPosition({1, 1, 1});
+  t.SetParent(&holder);
+  t.SetPosition(Vec3::Zero);
+
+  const Vector3 points[] = {{0, 0, -5}, {3, 0, 4}, {0, 7, 0}, {0, -2, 0}, {-1, 2, -3}};
+  for (const Vector3& p : points) {
+    SCOPED_TRACE(glm::to_string(p));
+    t.LookAt(p);
+    EXPECT_TRUE(Near(t.forward(), Vec3::Normalized(p)));
+    EXPECT_GE(t.up().y, -1e-5f);
+  }
+  t.LookAt(Vec3::Forward, Vec3::Right);
+  EXPECT_TRUE(Near(t.up(), Vec3::Right));
+
+  // Looking at itself changes nothing.
+  const Quaternion before = t.rotation();
+  t.LookAt(t.position());
+  EXPECT_EQ(t.rotation(), before);
+
+  target.SetPosition({0, 0, 9});
+  t.LookAt(target);
+  EXPECT_TRUE(Near(t.forward(), Vec3::Forward));
+  t.SetForward({-1, 0, 0});
+  EXPECT_TRUE(Near(t.forward(), Vec3::Left));
+}
+
+TEST_F(TransformTree, DetachChildrenKeepsWorldPose) {
+  Transform second(nullptr);
+  second.SetParent(&child, false);
+  second.SetLocalPosition({0, 0, 2});
+  const Pose grandchildBefore = WorldPose(grandchild);
+  const Pose secondBefore = WorldPose(second);
+  child.DetachChildren();
+  EXPECT_EQ(child.childCount(), 0);
+  EXPECT_EQ(grandchild.parent(), nullptr);
+  EXPECT_EQ(second.parent(), nullptr);
+  ExpectSamePose(WorldPose(grandchild), grandchildBefore);
+  ExpectSamePose(WorldPose(second), secondBefore);
+}
+
+TEST_F(WatchedTree, HookCalledOnlyWhenTheParentChanges) {
+  using List = std::vector<Transform*>;
+  EXPECT_TRUE(grandchild.SetParent(&child));  // already there
+  EXPECT_TRUE(grandchild.SetParent(&child, false));
+  EXPECT_FALSE(parent.SetParent(&grandchild));
+  grandchild.SetSiblingIndex(0);
+  grandchild.SetPosition({1, 1, 1});
+  EXPECT_EQ(changed, List{});
+
+  EXPECT_TRUE(grandchild.SetParent(&other));
+  EXPECT_EQ(changed, List{&grandchild});
+  EXPECT_EQ(changed.back()->parent(), &other);  // called after the change took effect
+
+  changed.clear();
+  grandchild.SetParent(nullptr, false);
+  EXPECT_EQ(changed, List{&grandchild});
+
+  changed.clear();
+  grandchild.SetParent(&parent);
+  other.SetParent(&parent);
+  parent.DetachChildren();
+  EXPECT_EQ(changed, (List{&grandchild, &other, &child, &grandchild, &other}));
+}
+
+TEST(Transform, DestructionUnlinksFromParentAndOrphansChildren) {
+  Transform parent(nullptr);
+  parent.SetLocalPosition({5, 0, 0});
+  auto middle = std::make_unique<Transform>(nullptr);
+  auto leaf = std::make_unique<Transform>(nullptr);
+  auto sibling = std::make_unique<Transform>(nullptr);
+  middle->SetParent(&parent, false);
+  sibling->SetParent(&parent, false);
+  leaf->SetParent(middle.get(), false);
+  leaf->SetLocalPosition({0, 1, 0});
+
+  // Children destroyed first: the parent's list closes up.
+  sibling.reset();
+  EXPECT_EQ(Children(parent), std::vector<Transform*>{middle.get()});
+
+  // A parent destroyed with a child still attached leaves it a root where it stood.
+  middle.reset();
+  EXPECT_EQ(parent.childCount(), 0);
+  EXPECT_EQ(leaf->parent(), nullptr);
+  EXPECT_TRUE(Near(leaf->position(), {5, 1, 0}));
+}
+
+}  // namespace
+}  // namespace engine
