@@ -1,0 +1,53 @@
+#include "app/RunCommand.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+#include "app/Registration.h"
+#include "engine/ContentError.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/SceneManager.h"
+
+namespace app {
+
+namespace {
+void PrintStatus(engine::Engine& engine) {
+  const auto& time = engine.time();
+  std::string scenes;
+  for (engine::Scene* scene : engine.scenes().LoadedScenes()) {
+    if (scene->isPersistent() && scene->rootCount() == 0) continue;
+    if (!scenes.empty()) scenes += ",";
+    scenes += scene->name();
+  }
+  fmt::print("t={:.0f}s frame={} scenes={} objects={}\n", time.time, time.frameCount, scenes, engine.objects().LiveCount());
+  std::fflush(stdout);
+}
+}  // namespace
+
+int Run(const RunOptions& options) {
+  RegisterGameTypes();
+  engine::EngineOptions engineOptions;
+  engineOptions.contentRoot = options.contentRoot;
+  try {
+    engine::Engine engine(engineOptions);
+    engine.scenes().LoadScene(options.scene);
+    const auto dt = static_cast<float>(options.dt);
+    double nextReport = 1.0;
+    for (long frame = 0; frame < options.frames; ++frame) {
+      engine.Step(dt);
+      // Once per simulated second of scaled time.
+      while (engine.time().time + 1e-9 >= nextReport) {
+        PrintStatus(engine);
+        nextReport += 1.0;
+      }
+    }
+    return 0;
+  } catch (const engine::ContentError& e) {
+    engine::Log::Error(e.what());
+    return 1;
+  }
+}
+
+}  // namespace app

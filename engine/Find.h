@@ -1,0 +1,62 @@
+#pragma once
+// Finding components in the loaded scenes, and the cached `Main` instance of a scene service.
+
+#include <vector>
+
+#include "engine/Component.h"
+#include "engine/Engine.h"
+#include "engine/SceneManager.h"
+
+namespace engine {
+
+// Components of a type in the loaded scenes (survivors included), in hierarchy order, scene by
+// scene in load order.
+template <class T>
+std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
+  std::vector<T*> found;
+  for (Scene* scene : Engine::Current().scenes().LoadedScenes()) {
+    for (GameObject* root : scene->GetRootGameObjects()) {
+      for (T* t : root->GetComponentsInChildren<T>(includeInactive)) found.push_back(t);
+    }
+  }
+  return found;
+}
+
+template <class T>
+T* FindObjectOfType(bool includeInactive = false) {
+  for (Scene* scene : Engine::Current().scenes().LoadedScenes()) {
+    for (GameObject* root : scene->GetRootGameObjects()) {
+      T* found = nullptr;
+      root->VisitTree(includeInactive, [&](const GameObject& o) {
+        found = o.GetComponent<T>();
+        return found == nullptr;
+      });
+      if (found) return found;
+    }
+  }
+  return nullptr;
+}
+
+template <class T>
+struct MainCache {
+  Handle<T> instance;
+};
+
+// The cached first instance of a scene service (inactive ones included), found again once the
+// cached one was destroyed. Backs the static `Main` properties.
+template <class T>
+T* MainInstance() {
+  MainCache<T>& cache = Engine::Current().Statics<MainCache<T>>();
+  if (T* cached = cache.instance.Get()) return cached;
+  T* found = FindObjectOfType<T>(true);
+  cache.instance = Handle<T>(found);
+  return found;
+}
+
+// Replaces the cached instance (null clears it).
+template <class T>
+void SetMainInstance(T* instance) {
+  Engine::Current().Statics<MainCache<T>>().instance = Handle<T>(instance);
+}
+
+}  // namespace engine

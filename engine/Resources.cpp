@@ -1,0 +1,96 @@
+#include "engine/Resources.h"
+
+#include <algorithm>
+#include <mutex>
+#include <unordered_map>
+
+#include "engine/Content.h"
+#include "engine/GameObject.h"
+#include "engine/Lifecycle.h"
+#include "engine/Log.h"
+
+namespace engine {
+
+namespace {
+std::unordered_map<std::string, const AssetType*>& AssetRegistry() {
+  static std::unordered_map<std::string, const AssetType*> registry;
+  return registry;
+}
+}  // namespace
+
+void AssetTypes::Register(const AssetType& type) { AssetRegistry()[type.name] = &type; }
+const AssetType* AssetTypes::Find(std::string_view name) {
+  const auto it = AssetRegistry().find(std::string(name));
+  return it == AssetRegistry().end() ? nullptr : it->second;
+}
+
+std::optional<std::filesystem::path> Resources::FileOf(const std::string& name) const {
+  const std::filesystem::path relative(name);
+  if (name.empty() || relative.is_absolute() || relative.has_root_name()) return std::nullopt;
+  for (const auto& part : relative) {
+    if (part == ".." || part == ".") return std::nullopt;
+  }
+  return root_ / "resources" / (name + ".json");
+}
+
+bool Resources::Exists(const std::string& name) const {
+  const auto file = FileOf(name);
+  return file && std::filesystem::exists(*file);
+}
+
+Asset* Resources::LoadAsset(const std::string& name) {
+  if (auto it = assets_.find(name); it != assets_.end() && it->second) return it->second.Get();
+  const auto file = FileOf(name);
+  if (!file) {
+    Log::ErrorF("Resource name '{}' is not a path inside the resources folder", name);
+    return nullptr;
+  }
+  if (!std::filesystem::exists(*file)) return nullptr;
+  const std::string label = "resources/" + name + ".json";
+  auto content = SceneFile::Read(*file, label);
+  const Json& j = content->json();
+  const auto type = j.find("asset");
+  if (type == j.end()) return nullptr;  // a template, not an asset
+  FieldReadContext context(label);
+  for (const auto& [key, value] : j.items()) {
+    if (key != "asset" && key != "fields") context.Fail("unknown key '" + key + "'");
+  }
+  if (!type->is_string()) context.Fail("'asset' must name an asset class");
+  const AssetType* assetType = AssetTypes::Find(type->get<std::string>());
+  if (!assetType) context.Fail("unknown asset class '" + type->get<std::string>() + "'");
+  std::unique_ptr<Asset> asset = assetType->create();
+  asset->name_ = name;
+  if (const auto fieldValues = j.find("fields"); fieldValues != j.end()) {
+    if (!fieldValues->is_object()) context.Fail("'fields' must be a record");
+    FieldVisitor fields(*fieldValues, context);
+    asset->Fields(fields);
+    fields.CheckAllConsumed();
+    if (!context.fixups().empty()) context.Fail("settings assets cannot reference scene objects");
+  }
+  Asset* raw = Engine::Current().objects().Add(std::move(asset));
+  assets_[name] = Handle<Asset>(raw);
+  raw->OnLoaded();
+  return raw;
+}
+
+GameObject* Resources::LoadTemplate(const std::string& name) {
+  if (auto it = templates_.find(name); it != templates_.end() && it->second) return it->second.Get();
+  const auto file = FileOf(name);
+  if (!file) {
+    Log::ErrorF("Resource name '{}' is not a path inside the resources folder", name);
+    return nullptr;
+  }
+  if (!std::filesystem::exists(*file)) return nullptr;
+  const std::string label = "resources/" + name + ".json";
+  auto content = SceneFile::Read(*file, label);
+  const Json& j = content->json();
+  const auto description = j.find("template");
+  if (description == j.end()) return nullptr;  // an asset, not a template
+  if (j.size() != 1) throw ContentError(label + ": a template file holds only 'template'");
+  ContentReader reader(label);
+  const std::vector<GameObject*> roots = reader.BuildAll(Json::array({*description}));
+  templates_[name] = Handle<GameObject>(roots.front());
+  return roots.front();
+}
+
+}  // namespace engine

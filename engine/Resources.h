@@ -1,0 +1,87 @@
+#pragma once
+// Named resources: settings assets and object templates, loaded by name from the content's
+// resources/ folder ("Debug/AutoTapDebugger" is resources/Debug/AutoTapDebugger.json) and cached.
+//
+//   {"asset": "LevelDesigner", "fields": {...}}      a settings asset
+//   {"template": {"name": "Ant", "components": [...]}}  an object template
+
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "engine/Asset.h"
+#include "engine/Fields.h"
+#include "engine/Handle.h"
+
+namespace engine {
+
+class GameObject;
+
+class Resources {
+ public:
+  explicit Resources(std::filesystem::path root) : root_(std::move(root)) {}
+
+  // The asset of that name, or nullptr when there is none or it is of another class.
+  // A broken resource file throws ContentError.
+  template <class T>
+  T* Load(const std::string& name) {
+    if constexpr (std::is_same_v<T, GameObject>) {
+      return LoadTemplate(name);
+    } else {
+      return dynamic_cast<T*>(LoadAsset(name));
+    }
+  }
+  Asset* LoadAsset(const std::string& name);
+  // A template is kept unplaced: it never runs callbacks; Instantiate copies it into a scene.
+  GameObject* LoadTemplate(const std::string& name);
+  bool Exists(const std::string& name) const;
+
+  const std::filesystem::path& root() const { return root_; }
+
+ private:
+  // Null when the name would leave the resources folder.
+  std::optional<std::filesystem::path> FileOf(const std::string& name) const;
+
+  std::filesystem::path root_;
+  std::map<std::string, Handle<Asset>> assets_;
+  std::map<std::string, Handle<GameObject>> templates_;
+};
+
+// A field that names a resource; loaded on first use.
+template <class T>
+class ResourceRef {
+ public:
+  ResourceRef() = default;
+  explicit ResourceRef(std::string name) : name_(std::move(name)) {}
+  const std::string& name() const { return name_; }
+  bool empty() const { return name_.empty(); }
+  T* Get() const;
+
+ private:
+  std::string name_;
+};
+
+template <class T>
+struct FieldCodec<ResourceRef<T>> {
+  static void Read(const Json& j, ResourceRef<T>& v, FieldReadContext& c) {
+    if (j.is_null()) {
+      v = ResourceRef<T>();
+      return;
+    }
+    if (!j.is_string()) c.Fail("expected a resource name");
+    v = ResourceRef<T>(j.get<std::string>());
+  }
+  static void Write(Json& j, const ResourceRef<T>& v, FieldWriteContext&) {
+    j = v.empty() ? Json(nullptr) : Json(v.name());
+  }
+};
+
+}  // namespace engine
+
+#include "engine/Engine.h"
+
+template <class T>
+T* engine::ResourceRef<T>::Get() const {
+  if (name_.empty()) return nullptr;
+  return Engine::Current().resources().Load<T>(name_);
+}

@@ -1,0 +1,50 @@
+#pragma once
+// Test fixture: a fresh engine per test, scenes from JSON text, frames stepped with a fixed
+// frame time, and the log captured.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/Content.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/SceneManager.h"
+
+namespace engine::testing {
+
+class EngineFixture : public ::testing::Test {
+ protected:
+  static constexpr float kFrame = 1.0f / 60.0f;
+
+  explicit EngineFixture(std::filesystem::path contentRoot = {}) : engine_(EngineOptions{std::move(contentRoot)}) {
+    Log::SetStderrLevel(LogLevel::Error);
+  }
+
+  void Step(int frames = 1, float dt = kFrame) {
+    for (int i = 0; i < frames; ++i) engine_.Step(dt);
+  }
+
+  Scene& LoadSceneText(std::string_view json, const std::string& name = "Test",
+                       LoadSceneMode mode = LoadSceneMode::Single) {
+    auto file = SceneFile::FromText(json, "scenes/" + name + ".json");
+    return engine_.scenes().LoadSceneFrom(*file, name, mode);
+  }
+
+  Engine& engine() { return engine_; }
+  const LogCapture& log() const { return log_; }
+
+ private:
+  LogCapture log_;
+  Engine engine_;
+};
+
+// A shared list of "Class.Callback" lines for asserting call orders.
+inline std::vector<std::string>& CallLog() {
+  static std::vector<std::string> calls;
+  return calls;
+}
+
+}  // namespace engine::testing

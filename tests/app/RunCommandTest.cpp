@@ -1,0 +1,53 @@
+// The executable as a user runs it: exit codes and messages.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+struct Result {
+  int exitCode;
+  std::string output;
+};
+
+Result RunApp(const std::string& args) {
+  const std::string command = std::string(ANTCOLONY_APP_PATH) + " " + args + " 2>&1";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string output;
+  std::array<char, 4096> buffer{};
+  while (std::fgets(buffer.data(), buffer.size(), pipe)) output += buffer.data();
+  const int status = pclose(pipe);
+  return {WEXITSTATUS(status), output};
+}
+
+TEST(RunCommand, SampleSceneRunsAndReportsEverySecond) {
+  const Result r = RunApp("run --frames 600");
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("t=10s frame=600 scenes=Sample"), std::string::npos) << r.output;
+}
+
+TEST(RunCommand, BadArgumentsExitTwo) {
+  for (const char* args : {"", "run --frames lots", "run --dt 0", "run --content /no/such/dir", "fly"}) {
+    EXPECT_EQ(RunApp(args).exitCode, 2) << args;
+  }
+  EXPECT_EQ(RunApp("run --help").exitCode, 0);
+}
+
+TEST(RunCommand, BrokenSceneExitsOneNamingFileObjectAndField) {
+  const auto root = std::filesystem::temp_directory_path() / ("app-test-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root / "scenes");
+  std::ofstream(root / "scenes" / "Broken.json")
+      << R"({"objects": [{"name": "Nest", "transform": {"position": [1, "x", 3]}}]})";
+  const Result r = RunApp("run --scene Broken --content " + root.string());
+  std::filesystem::remove_all(root);
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_NE(r.output.find("scenes/Broken.json: object 'Nest': field 'transform.position': expected a list of 3 numbers"),
+            std::string::npos)
+      << r.output;
+}
+
+}  // namespace

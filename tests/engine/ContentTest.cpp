@@ -1,0 +1,208 @@
+// Reading scenes from content, copying object trees, and the errors broken content gives.
+#include <gtest/gtest.h>
+
+#include "engine/Component.h"
+#include "engine/Fields.h"
+#include "engine/Find.h"
+#include "engine/testing/EngineFixture.h"
+
+namespace engine {
+namespace {
+
+enum class Mood { Calm, Angry, Sleepy };
+}  // namespace
+}  // namespace engine
+ENGINE_ENUM(engine::Mood, "Calm", "Angry", "Sleepy");
+
+namespace engine {
+namespace {
+
+struct Leg {
+  float length = 1;
+  int joints = 2;
+  void Fields(FieldVisitor& f) {
+    f("length", length);
+    f("joints", joints);
+  }
+};
+
+class Critter : public Component {
+  ENGINE_COMPONENT(Critter)
+ public:
+  int count = 7;
+  float speed = 1.5f;
+  bool brave = false;
+  std::string label = "none";
+  Mood mood = Mood::Calm;
+  Vector3 home{0, 0, 0};
+  Color tint = Color::White;
+  std::vector<Leg> legs;
+  Handle<GameObject> friendObject;
+  Handle<Critter> rival;
+  std::vector<Handle<Critter>> pack;
+
+  void Fields(FieldVisitor& f) override {
+    f("count", count);
+    f("speed", speed);
+    f("brave", brave);
+    f("label", label);
+    f("mood", mood);
+    f("home", home);
+    f("tint", tint);
+    f("legs", legs);
+    f("friendObject", friendObject);
+    f("rival", rival);
+    f("pack", pack);
+  }
+  void Awake() override { awakeRivalCount = rival ? rival->count : -1; }
+  int awakeRivalCount = -2;
+};
+
+class Marker : public Component {
+  ENGINE_COMPONENT(Marker)
+};
+
+class ContentTest : public testing::EngineFixture {
+ protected:
+  ContentTest() {
+    ComponentTypes::Register<Critter>();
+    ComponentTypes::Register<Marker>();
+  }
+};
+
+constexpr const char* kColony = R"({"objects": [
+  {"name": "Colony", "children": [
+    {"name": "Queen", "id": "queen", "tag": "Boss", "layer": "UI",
+     "transform": {"position": [1, 2, 3], "rotation": [0, 90, 0], "scale": [2, 2, 2]},
+     "components": [{"type": "Critter", "id": "queenCritter", "fields": {
+        "count": 3, "speed": 2.5, "brave": true, "label": "her", "mood": "Angry", "home": [4, 5, 6],
+        "tint": "#FF000080", "legs": [{"length": 2}, {"joints": 3}], "rival": "Colony/Worker",
+        "friendObject": "worker", "pack": ["queen", "worker"]}}]},
+    {"name": "Worker", "id": "worker", "active": false,
+     "components": [{"type": "Critter", "enabled": false, "fields": {"mood": 2, "rival": "queenCritter"}},
+                    {"type": "Marker"}]}
+  ]}
+]})";
+
+TEST_F(ContentTest, SceneFileSetsEveryKindOfFieldAndResolvesReferences) {
+  Scene& scene = LoadSceneText(kColony);
+  ASSERT_EQ(scene.rootCount(), 1u);
+  GameObject* queen = scene.GetRootGameObjects()[0]->FindChild("Queen");
+  GameObject* worker = scene.GetRootGameObjects()[0]->FindChild("Worker");
+  ASSERT_TRUE(queen && worker);
+  auto* q = queen->GetComponent<Critter>();
+  auto* w = worker->GetComponent<Critter>();
+  EXPECT_EQ(queen->tag(), "Boss");
+  EXPECT_EQ(queen->layer(), 5);
+  EXPECT_FLOAT_EQ(queen->transform().position().z, 3.0f);
+  EXPECT_NEAR(queen->transform().forward().x, 1.0f, 1e-5f);
+  EXPECT_FLOAT_EQ(queen->transform().localScale().y, 2.0f);
+  EXPECT_EQ(q->count, 3);
+  EXPECT_FLOAT_EQ(q->speed, 2.5f);
+  EXPECT_TRUE(q->brave);
+  EXPECT_EQ(q->label, "her");
+  EXPECT_EQ(q->mood, Mood::Angry);
+  EXPECT_EQ(q->home, Vector3(4, 5, 6));
+  EXPECT_FLOAT_EQ(q->tint.r, 1.0f);
+  EXPECT_NEAR(q->tint.a, 128.0f / 255.0f, 1e-6f);
+  ASSERT_EQ(q->legs.size(), 2u);
+  EXPECT_FLOAT_EQ(q->legs[0].length, 2.0f);
+  EXPECT_EQ(q->legs[0].joints, 2);  // missing field keeps its default
+  EXPECT_EQ(q->legs[1].joints, 3);
+  EXPECT_EQ(q->rival.Get(), w);       // a path names the object; its first Critter is taken
+  EXPECT_EQ(q->friendObject.Get(), worker);
+  ASSERT_EQ(q->pack.size(), 2u);
+  EXPECT_EQ(q->pack[0].Get(), q);
+  EXPECT_EQ(w->mood, Mood::Sleepy);
+  EXPECT_EQ(w->rival.Get(), q);  // a component id
+  EXPECT_FALSE(w->enabled());
+  EXPECT_FALSE(worker->activeSelf());
+  EXPECT_EQ(w->count, 7);  // no field given: default
+  // References are in place before any Awake runs.
+  EXPECT_EQ(q->awakeRivalCount, 7);
+  EXPECT_EQ(w->awakeRivalCount, -2);  // hidden: not awoken yet
+}
+
+TEST_F(ContentTest, InstantiateCopiesFieldsAndRepointsInnerReferences) {
+  Scene& scene = LoadSceneText(kColony);
+  GameObject* colony = scene.GetRootGameObjects()[0];
+  GameObject* queen = colony->FindChild("Queen");
+  GameObject* copy = Instantiate(*colony);
+  EXPECT_EQ(copy->name(), "Colony(Clone)");
+  GameObject* queenCopy = copy->FindChild("Queen");
+  GameObject* workerCopy = copy->FindChild("Worker");
+  ASSERT_TRUE(queenCopy && workerCopy);
+  auto* q = queenCopy->GetComponent<Critter>();
+  EXPECT_EQ(q->label, "her");
+  EXPECT_EQ(q->legs.size(), 2u);
+  EXPECT_EQ(q->rival.Get(), workerCopy->GetComponent<Critter>());  // inside the copy
+  EXPECT_EQ(q->pack[0].Get(), q);
+  EXPECT_FALSE(workerCopy->activeSelf());
+  EXPECT_FALSE(workerCopy->GetComponent<Critter>()->enabled());
+  EXPECT_TRUE(queenCopy->transform().position() == queen->transform().position());
+
+  // A copy of one object keeps references that point outside it.
+  GameObject* single = Instantiate(*queen);
+  auto* s = single->GetComponent<Critter>();
+  EXPECT_EQ(s->rival.Get(), colony->FindChild("Worker")->GetComponent<Critter>());
+  EXPECT_EQ(s->pack[0].Get(), s);  // self reference re-pointed to the copy
+  EXPECT_EQ(single->transform().position(), queen->transform().position());
+  EXPECT_EQ(single->scene(), &scene);
+  EXPECT_EQ(FindObjectsOfType<Critter>().size(), 3u);  // the original queen, the copy's, the single copy
+}
+
+struct BrokenCase {
+  const char* what;
+  const char* json;
+  const char* message;
+};
+
+class BrokenContentTest : public ContentTest, public ::testing::WithParamInterface<BrokenCase> {};
+
+TEST_P(BrokenContentTest, FailsWithFileObjectAndFieldAndKeepsTheLoadedScene) {
+  Scene& before = LoadSceneText(R"({"objects": [{"name": "Keep", "components": [{"type": "Marker"}]}]})", "Before");
+  try {
+    LoadSceneText(GetParam().json, "Broken");
+    FAIL() << "no error for " << GetParam().what;
+  } catch (const ContentError& e) {
+    EXPECT_NE(std::string(e.what()).find(GetParam().message), std::string::npos) << e.what();
+  }
+  EXPECT_EQ(engine().scenes().GetActiveScene(), &before);
+  EXPECT_EQ(FindObjectsOfType<Marker>(true).size(), 1u);  // nothing half-made stays behind
+  EXPECT_EQ(engine().scenes().sceneCount(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BrokenContentTest,
+    ::testing::Values(
+        BrokenCase{"bad json", R"({"objects": [)", "scenes/Broken.json: not valid JSON"},
+        BrokenCase{"unknown class", R"({"objects": [{"name": "A", "components": [{"type": "Nope"}]}]})",
+                   "scenes/Broken.json: object 'A': component Nope: unknown component class 'Nope'"},
+        BrokenCase{"unknown field",
+                   R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Critter", "fields": {"cout": 1}}]}]}]})",
+                   "scenes/Broken.json: object 'A/B': component Critter: field 'cout': unknown field"},
+        BrokenCase{"wrong type", R"({"objects": [{"name": "A", "components": [{"type": "Critter", "fields": {"count": "x"}}]}]})",
+                   "object 'A': component Critter: field 'count': expected a whole number"},
+        BrokenCase{"fraction for int", R"({"objects": [{"name": "A", "components": [{"type": "Critter", "fields": {"count": 1.5}}]}]})",
+                   "field 'count': expected a whole number"},
+        BrokenCase{"bad enum", R"({"objects": [{"name": "A", "components": [{"type": "Critter", "fields": {"mood": "Happy"}}]}]})",
+                   "field 'mood': unknown value 'Happy'"},
+        BrokenCase{"enum out of range", R"({"objects": [{"name": "A", "components": [{"type": "Critter", "fields": {"mood": 9}}]}]})",
+                   "field 'mood': value out of range"},
+        BrokenCase{"nested record field",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Critter", "fields": {"legs": [{}, {"length": true}]}}]}]})",
+                   "field 'legs[1].length': expected a number"},
+        BrokenCase{"dangling reference", R"({"objects": [{"name": "A", "components": [{"type": "Critter", "fields": {"rival": "ghost"}}]}]})",
+                   "object 'A': component Critter: field 'rival': reference 'ghost' names nothing in this file"},
+        BrokenCase{"reference of wrong kind",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Critter", "fields": {"rival": "B"}}]}, {"name": "B"}]})",
+                   "field 'rival': reference 'B' does not name a Critter"},
+        BrokenCase{"unknown object key", R"({"objects": [{"name": "A", "colour": 1}]})", "object 'A': unknown object key 'colour'"},
+        BrokenCase{"missing name", R"({"objects": [{"tag": "x"}]})", "an object needs a 'name' text"},
+        BrokenCase{"unknown layer", R"({"objects": [{"name": "A", "layer": "Lava"}]})", "object 'A': unknown layer \"Lava\""},
+        BrokenCase{"duplicate id", R"({"objects": [{"name": "A", "id": "x"}, {"name": "B", "id": "x"}]})", "id 'x' is used twice"},
+        BrokenCase{"bad vector", R"({"objects": [{"name": "A", "transform": {"position": [1, 2]}}]})",
+                   "object 'A': field 'transform.position': expected a list of 3 numbers"}));
+
+}  // namespace
+}  // namespace engine

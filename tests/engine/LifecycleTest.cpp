@@ -1,0 +1,322 @@
+// Callback order, activation, start, destruction and handles of the object model.
+#include <gtest/gtest.h>
+
+#include "engine/Component.h"
+#include "engine/Find.h"
+#include "engine/testing/EngineFixture.h"
+
+namespace engine {
+namespace {
+
+using testing::CallLog;
+
+// Logs "<label>.<callback>" for every callback; the label is the object's name.
+class Probe : public Component {
+  ENGINE_COMPONENT(Probe)
+ public:
+  void Awake() override { Note("Awake"); }
+  void OnEnable() override { Note("OnEnable"); }
+  void Start() override { Note("Start"); }
+  void Update() override {
+    Note("Update");
+    if (onUpdate) onUpdate(*this);
+  }
+  void LateUpdate() override { Note("LateUpdate"); }
+  void OnDisable() override { Note("OnDisable"); }
+  void OnDestroy() override { Note("OnDestroy"); }
+  void OnTransformParentChanged() override { Note("ParentChanged"); }
+  std::function<void(Probe&)> onUpdate;
+
+ protected:
+  void Note(const char* what) { CallLog().push_back(name() + "." + what); }
+};
+
+// Same callbacks at other run orders.
+class EarlyProbe : public Probe {
+  ENGINE_COMPONENT(EarlyProbe)
+ public:
+  static constexpr int RunOrder = -100;
+};
+class LateProbe : public Probe {
+  ENGINE_COMPONENT(LateProbe)
+ public:
+  static constexpr int RunOrder = 100;
+};
+
+// Defines no frame callback at all.
+class Quiet : public Component {
+  ENGINE_COMPONENT(Quiet)
+};
+
+class Thrower : public Component {
+  ENGINE_COMPONENT(Thrower)
+ public:
+  void Update() override { throw std::runtime_error("boom"); }
+};
+
+class Chain : public Component {
+  ENGINE_COMPONENT(Chain)
+ public:
+  Handle<GameObject> next;
+  void OnDestroy() override { Destroy(next); }
+};
+
+class LifecycleTest : public testing::EngineFixture {
+ protected:
+  LifecycleTest() {
+    CallLog().clear();
+    engine().scenes().CreateScene("Test");
+  }
+  static std::vector<std::string> Take() {
+    auto calls = CallLog();
+    CallLog().clear();
+    return calls;
+  }
+};
+
+TEST_F(LifecycleTest, CompileTimeCallbackDetection) {
+  EXPECT_TRUE(TypeOf<Probe>().hasUpdate);
+  EXPECT_TRUE(TypeOf<EarlyProbe>().hasUpdate);  // inherited from its base
+  EXPECT_FALSE(TypeOf<Quiet>().hasUpdate);
+  EXPECT_FALSE(TypeOf<Quiet>().hasStart);
+  EXPECT_EQ(TypeOf<LateProbe>().runOrder, 100);
+  EXPECT_EQ(RunOrderOf("AntRoom"), -2500);
+  EXPECT_EQ(RunOrderOf("HitPoint"), 10000);
+  EXPECT_EQ(RunOrderOf("SomethingElse"), 0);
+}
+
+TEST_F(LifecycleTest, EveryPhaseVisitsClassesInRunOrderThenCreationOrder) {
+  // Made in an order unrelated to run order; all on one hidden parent, shown at once.
+  GameObject* root = GameObject::Create("root");
+  root->SetActive(false);
+  auto add = [&](const char* name, auto tag) {
+    GameObject* o = GameObject::Create(name);
+    o->SetParent(root);
+    o->AddComponent<typename decltype(tag)::type>();
+  };
+  add("late", std::type_identity<LateProbe>{});
+  add("mid1", std::type_identity<Probe>{});
+  add("early", std::type_identity<EarlyProbe>{});
+  add("mid2", std::type_identity<Probe>{});
+  Take();
+  root->SetActive(true);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"early.Awake", "early.OnEnable", "mid1.Awake", "mid1.OnEnable",
+                                               "mid2.Awake", "mid2.OnEnable", "late.Awake", "late.OnEnable"}));
+  Step();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"early.Start", "mid1.Start", "mid2.Start", "late.Start",
+                                               "early.Update", "mid1.Update", "mid2.Update", "late.Update",
+                                               "early.LateUpdate", "mid1.LateUpdate", "mid2.LateUpdate",
+                                               "late.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, ActivationCascadesToChildrenAndRespectsOwnFlags) {
+  GameObject* parent = GameObject::Create("parent");
+  GameObject* child = GameObject::Create("child");
+  GameObject* hiddenChild = GameObject::Create("hidden");
+  child->SetParent(parent);
+  hiddenChild->SetParent(parent);
+  hiddenChild->SetActive(false);
+  child->AddComponent<Probe>();
+  hiddenChild->AddComponent<Probe>();
+  Take();
+
+  parent->SetActive(false);
+  EXPECT_FALSE(child->activeInHierarchy());
+  EXPECT_TRUE(child->activeSelf());
+  EXPECT_EQ(Take(), (std::vector<std::string>{"child.OnDisable"}));
+
+  hiddenChild->SetActive(true);  // parent still hidden: nothing runs
+  EXPECT_FALSE(hiddenChild->activeInHierarchy());
+  EXPECT_TRUE(Take().empty());
+
+  parent->SetActive(true);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"child.OnEnable", "hidden.Awake", "hidden.OnEnable"}));
+
+  // A hidden object runs no frame steps.
+  child->SetActive(false);
+  Take();
+  Step();
+  const auto calls = Take();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "child.Update"), 0);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "hidden.Update"), 1);
+}
+
+TEST_F(LifecycleTest, StartRunsOnceBeforeFirstUpdateAndWaitsWhileDisabled) {
+  GameObject* o = GameObject::Create("o");
+  auto* probe = o->AddComponent<Probe>();
+  probe->SetEnabled(false);
+  Take();
+  Step(2);
+  EXPECT_TRUE(Take().empty());  // Awake ran at creation; no Start while disabled
+  probe->SetEnabled(true);
+  Step();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"o.OnEnable", "o.Start", "o.Update", "o.LateUpdate"}));
+  probe->SetEnabled(false);
+  probe->SetEnabled(true);
+  Step();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"o.OnDisable", "o.OnEnable", "o.Update", "o.LateUpdate"}));
+}
+
+TEST_F(LifecycleTest, CreatedDuringUpdateStartsNextFrame) {
+  GameObject* spawner = GameObject::Create("spawner");
+  auto* probe = spawner->AddComponent<Probe>();
+  bool spawned = false;
+  probe->onUpdate = [&](Probe&) {
+    if (spawned) return;
+    spawned = true;
+    GameObject::Create("spawned")->AddComponent<Probe>();
+  };
+  Step();
+  auto calls = Take();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "spawned.Awake"), calls.end());
+  EXPECT_EQ(std::find(calls.begin(), calls.end(), "spawned.Update"), calls.end());
+  EXPECT_EQ(std::find(calls.begin(), calls.end(), "spawned.Start"), calls.end());
+  Step();
+  calls = Take();
+  EXPECT_EQ(calls.front(), "spawned.Start");
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "spawned.Update"), calls.end());
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredChildrenFirstAndHandlesGoEmpty) {
+  GameObject* parent = GameObject::Create("parent");
+  GameObject* child = GameObject::Create("child");
+  child->SetParent(parent);
+  parent->AddComponent<Probe>();
+  auto* childProbe = child->AddComponent<Probe>();
+  Handle<GameObject> parentHandle(parent);
+  Handle<Probe> childHandle(childProbe);
+  CancellationToken token = child->destroyToken();
+  Step();
+  Take();
+
+  Destroy(parent);
+  EXPECT_TRUE(parentHandle);  // still there until the end of the frame
+  Step();
+  const auto calls = Take();
+  const std::vector<std::string> tail(calls.end() - 4, calls.end());
+  EXPECT_EQ(tail, (std::vector<std::string>{"child.OnDisable", "child.OnDestroy", "parent.OnDisable", "parent.OnDestroy"}));
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "parent.Update"), calls.end());  // ran this frame
+  EXPECT_FALSE(parentHandle);
+  EXPECT_FALSE(childHandle);
+  EXPECT_EQ(childHandle.Get(), nullptr);
+  EXPECT_TRUE(token.IsCancellationRequested());
+  EXPECT_TRUE(engine().scenes().GetActiveScene()->GetRootGameObjects().empty());
+}
+
+TEST_F(LifecycleTest, DestroyedMidPassIsSkippedAndDestroyCallbacksMayDestroyMore) {
+  GameObject* a = GameObject::Create("a");
+  GameObject* b = GameObject::Create("b");
+  auto* pa = a->AddComponent<Probe>();
+  b->AddComponent<Probe>();
+  GameObject* c = GameObject::Create("c");
+  c->AddComponent<Quiet>();
+  Handle<GameObject> cHandle(c);
+  Step();
+  Take();
+  Handle<GameObject> bHandle(b);
+  pa->onUpdate = [&](Probe&) { Destroy(bHandle); };
+  // b is destroyed at the end of this frame, so it still updates this frame; next frame it is gone.
+  Step();
+  Take();
+  Step();
+  auto calls = Take();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "b.Update"), 0);
+
+  // A destroy callback that destroys another object: flushed in the same frame.
+  GameObject* first = GameObject::Create("first");
+  first->AddComponent<Chain>()->next = cHandle;
+  Destroy(first);
+  Step();
+  EXPECT_FALSE(cHandle);
+}
+
+TEST_F(LifecycleTest, ExceptionInCallbackIsLoggedAndFrameGoesOn) {
+  GameObject::Create("bad")->AddComponent<Thrower>();
+  GameObject::Create("good")->AddComponent<Probe>();
+  Step();
+  EXPECT_TRUE(log().Contains(LogLevel::Error, "Thrower.Update on 'bad' threw: boom"));
+  const auto calls = Take();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "good.Update"), calls.end());
+}
+
+TEST_F(LifecycleTest, ReparentingUnderHiddenParentHidesAndTellsComponents) {
+  GameObject* hidden = GameObject::Create("hiddenParent");
+  hidden->SetActive(false);
+  GameObject* o = GameObject::Create("o");
+  o->AddComponent<Probe>();
+  Take();
+  o->SetParent(hidden);
+  EXPECT_FALSE(o->activeInHierarchy());
+  EXPECT_EQ(Take(), (std::vector<std::string>{"o.OnDisable", "o.ParentChanged"}));
+  EXPECT_EQ(engine().scenes().GetActiveScene()->rootCount(), 1u);
+  o->SetParent(nullptr);
+  EXPECT_TRUE(o->activeInHierarchy());
+  EXPECT_EQ(engine().scenes().GetActiveScene()->rootCount(), 2u);
+}
+
+TEST_F(LifecycleTest, FindWithAndWithoutInactiveObjectsInHierarchyOrder) {
+  GameObject* a = GameObject::Create("a");
+  GameObject* a1 = GameObject::Create("a1");
+  a1->SetParent(a);
+  GameObject* b = GameObject::Create("b");
+  a->AddComponent<Quiet>();
+  a1->AddComponent<Quiet>();
+  b->AddComponent<Quiet>();
+  a1->SetActive(false);
+  auto names = [](const std::vector<Quiet*>& found) {
+    std::vector<std::string> out;
+    for (auto* q : found) out.push_back(q->name());
+    return out;
+  };
+  EXPECT_EQ(names(FindObjectsOfType<Quiet>()), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(names(FindObjectsOfType<Quiet>(true)), (std::vector<std::string>{"a", "a1", "b"}));
+  a->SetActive(false);
+  EXPECT_EQ(FindObjectOfType<Quiet>()->name(), "b");
+  EXPECT_EQ(FindObjectOfType<Quiet>(true)->name(), "a");
+
+  // The cached Main instance is found again once the cached one dies.
+  EXPECT_EQ(MainInstance<Quiet>()->name(), "a");
+  Destroy(a);
+  Step();
+  EXPECT_EQ(MainInstance<Quiet>()->name(), "b");
+}
+
+TEST_F(LifecycleTest, SurvivorsAreFoundAndPathsAreByName) {
+  GameObject* keep = GameObject::Create("Keep");
+  GameObject* child = GameObject::Create("Child");
+  child->SetParent(keep);
+  child->AddComponent<Quiet>();
+  child->DontDestroyOnLoad();  // takes its root along
+  EXPECT_EQ(keep->scene(), &engine().scenes().persistentScene());
+  EXPECT_EQ(child->scene(), &engine().scenes().persistentScene());
+  EXPECT_EQ(child->Path(), "Keep/Child");
+  EXPECT_EQ(keep->FindChild("Child"), child);
+  EXPECT_EQ(keep->FindChild("Nope"), nullptr);
+  EXPECT_EQ(FindObjectsOfType<Quiet>().size(), 1u);
+}
+
+TEST(RandomTest, SeededSequencesRepeatAndStateRestores) {
+  RandomGenerator a, b;
+  a.InitState(0);
+  b.InitState(0);
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(a.NextUInt(), b.NextUInt());
+  const auto saved = a.state();
+  const int first = a.Range(0, 10);
+  a.SetState(saved);
+  EXPECT_EQ(a.Range(0, 10), first);
+  for (int i = 0; i < 1000; ++i) {
+    const int r = a.Range(3, 7);
+    EXPECT_GE(r, 3);
+    EXPECT_LT(r, 7);
+    const float f = a.Range(-1.0f, 1.0f);
+    EXPECT_GE(f, -1.0f);
+    EXPECT_LE(f, 1.0f);
+    const float v = a.value();
+    EXPECT_GE(v, 0.0f);
+    EXPECT_LE(v, 1.0f);
+  }
+  EXPECT_EQ(a.Range(5, 5), 5);
+}
+
+}  // namespace
+}  // namespace engine
