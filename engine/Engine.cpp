@@ -32,6 +32,7 @@ Engine::~Engine() {
   // Scenes first (their objects' destroy callbacks may still use the rest), then the table.
   scenes_->UnloadAll();
   scenes_.reset();
+  tweens_.KillAll();
   lifecycle_.Compact();
   objects_.FreeRetired();
   statics_.clear();
@@ -74,8 +75,7 @@ void Engine::Step(float unscaledDt) {
   RunHooks(FramePhase::Navigation);
   lifecycle_.RunStarts();
   lifecycle_.RunUpdates();
-  RunHooks(FramePhase::Tasks);
-  RunHooks(FramePhase::Tweens);
+  tweens_.Tick(time_.deltaTime, time_.unscaledDeltaTime);
   lifecycle_.RunLateUpdates();
   lifecycle_.FlushDestroyQueue();
   RunHooks(FramePhase::EndOfFrame);

@@ -16,6 +16,7 @@
 #include "engine/ObjectTable.h"
 #include "engine/Random.h"
 #include "engine/Time.h"
+#include "engine/TweenScheduler.h"
 
 namespace engine {
 
@@ -30,7 +31,7 @@ struct EngineOptions {
 };
 
 // Hooks that later engine parts (triggers, navigation) run at fixed points of the frame.
-enum class FramePhase { Physics, Navigation, Tasks, Tweens, EndOfFrame };
+enum class FramePhase { Physics, Navigation, EndOfFrame };
 
 class Engine {
  public:
@@ -56,6 +57,7 @@ class Engine {
   SceneManager& scenes() { return *scenes_; }
   Resources& resources() { return *resources_; }
   Layers& layers() { return layers_; }
+  TweenScheduler& tweens() { return tweens_; }
   const EngineOptions& options() const { return options_; }
 
   // Per-engine storage for what the game keeps in static registries and caches.
@@ -85,6 +87,7 @@ class Engine {
   ObjectTable objects_;
   Lifecycle lifecycle_{objects_};
   Layers layers_;
+  TweenScheduler tweens_;
   std::unique_ptr<SceneManager> scenes_;
   std::unique_ptr<Resources> resources_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> statics_;
@@ -92,7 +95,8 @@ class Engine {
   bool stepping_ = false;
 };
 
-// Unity-style free functions over the current engine.
+// Free functions over the current engine.
+inline TweenScheduler& Tweens() { return Engine::Current().tweens(); }
 void Destroy(Object* object);
 void Destroy(const Handle<GameObject>& object);
 // Copies an object tree (a template or a scene object) with every component's fields; references

@@ -3,6 +3,7 @@
 // once per frame; tweens advance in creation order, and one created during a tick (say, from a
 // completion callback) first moves on the next tick.
 
+#include "engine/Color.h"
 #include "engine/Tween.h"
 #include "engine/TweenState.h"
 
@@ -40,6 +41,9 @@ class TweenScheduler {
   // Also for colours as (r, g, b, a).
   Tween To(std::function<glm::vec4()> getter, std::function<void(glm::vec4)> setter, glm::vec4 endValue,
            float duration);
+  Tween To(std::function<Color()> getter, std::function<void(Color)> setter, Color endValue, float duration) {
+    return ToValue<Color>(std::move(getter), std::move(setter), endValue, duration);
+  }
   // Any value type that TweenLerp can blend; the overloads above are this for common types.
   template <class T>
   Tween ToValue(std::function<T()> getter, std::function<void(T)> setter, T endValue, float duration) {
