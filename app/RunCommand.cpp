@@ -8,6 +8,7 @@
 #include "engine/ContentError.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/PrefsStore.h"
 #include "engine/SceneManager.h"
 
 namespace app {
@@ -30,6 +31,15 @@ int Run(const RunOptions& options) {
   RegisterGameTypes();
   engine::EngineOptions engineOptions;
   engineOptions.contentRoot = options.contentRoot;
+  try {
+    const auto savePath = options.savePath.empty() ? engine::PrefsStore::DefaultPath() : options.savePath;
+    engineOptions.prefs = engine::PrefsStore::Open(
+        savePath, options.freshSave ? engine::PrefsStore::OpenMode::StartFresh : engine::PrefsStore::OpenMode::Normal);
+  } catch (const engine::StoreError& e) {
+    engine::Log::Error(e.what());
+    engine::Log::Error("The saved values were left as they are. Run with --fresh-save to set them aside and start anew.");
+    return 1;
+  }
   try {
     engine::Engine engine(engineOptions);
     engine.scenes().LoadScene(options.scene);

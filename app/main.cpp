@@ -17,6 +17,9 @@ int main(int argc, char** argv) {
   runCommand->add_option("--dt", run.dt, "Frame time in seconds")->check(CLI::Range(1e-4, 1.0))->capture_default_str();
   runCommand->add_option("--content", run.contentRoot, "Content folder (scenes, resources, settings)")
       ->check(CLI::ExistingDirectory);
+  runCommand->add_option("--save", run.savePath, "Saved-values file (default: the user's data folder)");
+  runCommand->add_flag("--fresh-save", run.freshSave,
+                       "If the saved-values file cannot be read, set it aside and start on empty data");
 
   try {
     app.parse(argc, argv);

@@ -6,6 +6,7 @@
 #include "engine/Component.h"
 #include "engine/Content.h"
 #include "engine/Log.h"
+#include "engine/PrefsStore.h"
 #include "engine/Resources.h"
 #include "engine/SceneManager.h"
 
@@ -21,6 +22,7 @@ Object* detail::ResolveObject(ObjectId id) {
 
 Engine::Engine(EngineOptions options) : options_(std::move(options)) {
   if (options_.contentRoot.empty()) options_.contentRoot = DefaultContentRoot();
+  if (!options_.prefs) options_.prefs = PrefsStore::OpenInMemory();
   previous_ = g_current;
   g_current = this;
   layers_.Load(options_.contentRoot / "settings" / "Layers.json");
@@ -33,6 +35,7 @@ Engine::~Engine() {
   scenes_->UnloadAll();
   scenes_.reset();
   tweens_.KillAll();
+  options_.prefs->Commit();  // quitting saves
   lifecycle_.Compact();
   objects_.FreeRetired();
   statics_.clear();
@@ -79,6 +82,7 @@ void Engine::Step(float unscaledDt) {
   lifecycle_.RunLateUpdates();
   lifecycle_.FlushDestroyQueue();
   RunHooks(FramePhase::EndOfFrame);
+  options_.prefs->Commit();  // a crash loses at most this frame
   stepping_ = false;
   lifecycle_.Compact();
   objects_.FreeRetired();

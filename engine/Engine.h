@@ -25,9 +25,14 @@ class Component;
 class SceneManager;
 class Resources;
 
+class PrefsStore;
+
 struct EngineOptions {
   // Designer data: scenes/, resources/ and settings/ below it.
   std::filesystem::path contentRoot;
+  // The saved values; an empty in-memory store when null. Shared so that a test can run two
+  // engines one after the other on the same store, as two runs of the game.
+  std::shared_ptr<PrefsStore> prefs;
 };
 
 // Hooks that later engine parts (triggers, navigation) run at fixed points of the frame.
@@ -58,6 +63,7 @@ class Engine {
   Resources& resources() { return *resources_; }
   Layers& layers() { return layers_; }
   TweenScheduler& tweens() { return tweens_; }
+  PrefsStore& prefs() { return *options_.prefs; }
   const EngineOptions& options() const { return options_; }
 
   // Per-engine storage for what the game keeps in static registries and caches.

@@ -19,7 +19,8 @@ class EngineFixture : public ::testing::Test {
  protected:
   static constexpr float kFrame = 1.0f / 60.0f;
 
-  explicit EngineFixture(std::filesystem::path contentRoot = {}) : engine_(EngineOptions{std::move(contentRoot)}) {
+  explicit EngineFixture(std::filesystem::path contentRoot = {}, std::shared_ptr<PrefsStore> prefs = nullptr)
+      : engine_(MakeOptions(std::move(contentRoot), std::move(prefs))) {
     Log::SetStderrLevel(LogLevel::Error);
   }
 
@@ -31,6 +32,13 @@ class EngineFixture : public ::testing::Test {
                        LoadSceneMode mode = LoadSceneMode::Single) {
     auto file = SceneFile::FromText(json, "scenes/" + name + ".json");
     return engine_.scenes().LoadSceneFrom(*file, name, mode);
+  }
+
+  static EngineOptions MakeOptions(std::filesystem::path contentRoot, std::shared_ptr<PrefsStore> prefs = nullptr) {
+    EngineOptions options;
+    options.contentRoot = std::move(contentRoot);
+    options.prefs = std::move(prefs);
+    return options;
   }
 
   Engine& engine() { return engine_; }

@@ -25,7 +25,9 @@ Result RunApp(const std::string& args) {
 }
 
 TEST(RunCommand, SampleSceneRunsAndReportsEverySecond) {
-  const Result r = RunApp("run --frames 600");
+  const auto save = std::filesystem::temp_directory_path() / ("app-save-" + std::to_string(::getpid()) + ".sqlite");
+  const Result r = RunApp("run --frames 600 --save " + save.string());
+  std::filesystem::remove(save);
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("t=10s frame=600 scenes=Sample"), std::string::npos) << r.output;
 }
@@ -42,12 +44,28 @@ TEST(RunCommand, BrokenSceneExitsOneNamingFileObjectAndField) {
   std::filesystem::create_directories(root / "scenes");
   std::ofstream(root / "scenes" / "Broken.json")
       << R"({"objects": [{"name": "Nest", "transform": {"position": [1, "x", 3]}}]})";
-  const Result r = RunApp("run --scene Broken --content " + root.string());
+  const Result r = RunApp("run --scene Broken --content " + root.string() + " --save " + (root / "save.sqlite").string());
   std::filesystem::remove_all(root);
   EXPECT_EQ(r.exitCode, 1);
   EXPECT_NE(r.output.find("scenes/Broken.json: object 'Nest': field 'transform.position': expected a list of 3 numbers"),
             std::string::npos)
       << r.output;
+}
+
+TEST(RunCommand, UnreadableSaveStopsUntouchedUnlessFreshIsAsked) {
+  const auto dir = std::filesystem::temp_directory_path() / ("app-bad-save-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto save = dir / "prefs.sqlite";
+  std::ofstream(save) << "this is not a database, but it is someone's data";
+  const Result refused = RunApp("run --frames 1 --save " + save.string());
+  EXPECT_EQ(refused.exitCode, 1);
+  EXPECT_NE(refused.output.find(save.string()), std::string::npos) << refused.output;
+  std::ifstream in(save);
+  std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(kept, "this is not a database, but it is someone's data");
+  EXPECT_EQ(RunApp("run --frames 1 --fresh-save --save " + save.string()).exitCode, 0);
+  EXPECT_TRUE(std::filesystem::exists(dir / "prefs.sqlite.unreadable-1"));
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

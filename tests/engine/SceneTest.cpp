@@ -136,7 +136,7 @@ TEST_F(SceneTest, StartHooksRunOnceBeforeTheFirstScene) {
     ++runs;
     trackersSeen = static_cast<int>(FindObjectsOfType<Tracker>(true).size());
   });
-  Engine fresh(EngineOptions{engine().options().contentRoot});
+  Engine fresh(MakeOptions(engine().options().contentRoot));
   fresh.scenes().LoadScene("One");
   fresh.scenes().LoadScene("Two");
   EXPECT_EQ(runs, 1);
