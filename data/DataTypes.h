@@ -1,0 +1,3 @@
+#pragma once
+// Makes the saved-value classes known by name to content files.
+void RegisterDataTypes();
