@@ -33,13 +33,23 @@ CancellationRegistration CancellationToken::Register(std::function<void()> callb
   return CancellationRegistration(state_, id);
 }
 
+namespace {
+// Calls the callbacks one at a time, taking each out first: a callback may reset a later one's
+// registration (then that one is not called) and new registrations run at once.
+void RunCallbacks(detail::CancellationState& state) {
+  state.cancelled = true;
+  while (!state.callbacks.empty()) {
+    auto callback = std::move(state.callbacks.front().second);
+    state.callbacks.erase(state.callbacks.begin());
+    callback();
+  }
+}
+}  // namespace
+
 void CancellationSource::Cancel() {
   if (state_->cancelled) return;
-  state_->cancelled = true;
-  // Callbacks may register or reset others while we run; take them out first.
-  auto callbacks = std::move(state_->callbacks);
-  state_->callbacks.clear();
-  for (auto& entry : callbacks) entry.second();
+  auto keepAlive = state_;
+  RunCallbacks(*keepAlive);
 }
 
 CancellationSource CancellationSource::CreateLinked(const std::vector<CancellationToken>& tokens) {
@@ -49,10 +59,7 @@ CancellationSource CancellationSource::CreateLinked(const std::vector<Cancellati
     linked.links_.push_back(token.Register([weak] {
       auto state = weak.lock();
       if (!state || state->cancelled) return;
-      state->cancelled = true;
-      auto callbacks = std::move(state->callbacks);
-      state->callbacks.clear();
-      for (auto& entry : callbacks) entry.second();
+      RunCallbacks(*state);
     }));
     if (linked.IsCancellationRequested()) break;
   }

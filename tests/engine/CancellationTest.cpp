@@ -29,6 +29,19 @@ TEST(Cancellation, ResetRegistrationIsNotCalled) {
   EXPECT_FALSE(CancellationToken::None().IsCancellationRequested());
 }
 
+TEST(Cancellation, RegistrationResetByAnEarlierCallbackIsNotCalled) {
+  CancellationSource source;
+  std::vector<int> calls;
+  CancellationRegistration second;
+  auto first = source.Token().Register([&] {
+    calls.push_back(1);
+    second.Reset();
+  });
+  second = source.Token().Register([&] { calls.push_back(2); });
+  source.Cancel();
+  EXPECT_EQ(calls, (std::vector<int>{1}));
+}
+
 TEST(Cancellation, LinkedSourceFollowsAnyParent) {
   CancellationSource a, b;
   auto linked = CancellationSource::CreateLinked({a.Token(), b.Token()});
