@@ -25,6 +25,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
   if (!options_.prefs) options_.prefs = PrefsStore::OpenInMemory();
   previous_ = g_current;
   g_current = this;
+  taskScope_.emplace(*tasks_);
   layers_.Load(options_.contentRoot / "settings" / "Layers.json");
   scenes_ = std::make_unique<SceneManager>(*this);
   resources_ = std::make_unique<Resources>(options_.contentRoot);
@@ -35,6 +36,8 @@ Engine::~Engine() {
   scenes_->UnloadAll();
   scenes_.reset();
   tweens_.KillAll();
+  taskScope_.reset();
+  tasks_.reset();  // suspended flows end while this engine is still current
   options_.prefs->Commit();  // quitting saves
   lifecycle_.Compact();
   objects_.FreeRetired();
@@ -78,6 +81,7 @@ void Engine::Step(float unscaledDt) {
   RunHooks(FramePhase::Navigation);
   lifecycle_.RunStarts();
   lifecycle_.RunUpdates();
+  tasks_->Tick(time_.deltaTime, time_.unscaledDeltaTime);
   tweens_.Tick(time_.deltaTime, time_.unscaledDeltaTime);
   lifecycle_.RunLateUpdates();
   lifecycle_.FlushDestroyQueue();

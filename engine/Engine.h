@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "engine/Lifecycle.h"
 #include "engine/ObjectTable.h"
 #include "engine/Random.h"
+#include "engine/TaskScheduler.h"
 #include "engine/Time.h"
 #include "engine/TweenScheduler.h"
 
@@ -63,6 +65,7 @@ class Engine {
   Resources& resources() { return *resources_; }
   Layers& layers() { return layers_; }
   TweenScheduler& tweens() { return tweens_; }
+  TaskScheduler& tasks() { return *tasks_; }
   PrefsStore& prefs() { return *options_.prefs; }
   const EngineOptions& options() const { return options_; }
 
@@ -94,6 +97,8 @@ class Engine {
   Lifecycle lifecycle_{objects_};
   Layers layers_;
   TweenScheduler tweens_;
+  std::unique_ptr<TaskScheduler> tasks_ = std::make_unique<TaskScheduler>();
+  std::optional<TaskScheduler::Scope> taskScope_;  // new tasks go to this engine's scheduler
   std::unique_ptr<SceneManager> scenes_;
   std::unique_ptr<Resources> resources_;
   std::unordered_map<std::type_index, std::shared_ptr<void>> statics_;

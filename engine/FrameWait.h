@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/Time.h"
 // Awaitables that wait for the frame loop: NextFrame, Delay, WaitUntil, WaitWhile.
 //
 // Each one suspends the task for at least one Tick, even when its condition already holds: a
@@ -21,7 +22,6 @@
 
 namespace engine {
 
-enum class TimeBase { Scaled, Unscaled };
 
 class FrameWait;
 

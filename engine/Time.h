@@ -26,3 +26,11 @@ int frameCount();
 }  // namespace Time
 
 }  // namespace engine
+
+namespace engine {
+// Which clock a timer, tween or wait runs on.
+enum class TimeBase {
+  Scaled,    // game time: stops while the game is paused or slowed
+  Unscaled,  // real frame time, e.g. for menus shown while the game is paused
+};
+}  // namespace engine

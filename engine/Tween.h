@@ -1,4 +1,5 @@
 #pragma once
+#include "engine/Time.h"
 // Tween handles. A handle is a small value that refers to a tween owned by a TweenScheduler; it
 // stays safe to use after the tween has ended or the scheduler is gone: every call on a dead handle
 // does nothing, and the queries answer as for a killed tween.
@@ -23,10 +24,6 @@ enum class LoopType {
   Incremental,  // every loop carries on from where the last one ended
 };
 
-enum class TimeBase {
-  Scaled,    // game time: stops while the game is paused or slowed
-  Unscaled,  // real frame time, e.g. for menus shown while the game is paused
-};
 
 class Tween {
  public:
