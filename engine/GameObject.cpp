@@ -108,11 +108,14 @@ void GameObject::DontDestroyOnLoad() {
   GameObject* root = this;
   while (root->parent()) root = root->parent();
   if (root->inLimbo_ || root->IsDestroyed()) return;
-  Scene& persistent = Engine::Current().scenes().persistentScene();
-  if (root->scene_ == &persistent) return;
-  if (root->scene_) root->scene_->RemoveRoot(root);
-  root->SetSceneOfTree(&persistent);
-  persistent.AddRoot(root);
+  root->MoveToScene(Engine::Current().scenes().persistentScene());
+}
+
+void GameObject::MoveToScene(Scene& scene) {
+  if (parent() || inLimbo_ || IsDestroyed() || scene_ == &scene || !scene.isLoaded()) return;
+  if (scene_) scene_->RemoveRoot(this);
+  SetSceneOfTree(&scene);
+  scene.AddRoot(this);
 }
 
 void GameObject::VisitTree(bool includeInactive, const std::function<bool(const GameObject&)>& visit) const {

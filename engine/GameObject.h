@@ -64,6 +64,8 @@ class GameObject final : public Object {
 
   // Keeps the object (a root, or else its root) alive across scene changes.
   void DontDestroyOnLoad();
+  // Moves a root object (with its subtree) into another loaded scene; ignored for a child.
+  void MoveToScene(Scene& scene);
 
   // Visits this object and its descendants in hierarchy order; `visit` returns false to stop.
   // With includeInactive false, hidden subtrees are skipped.
