@@ -23,7 +23,7 @@ class Asset : public Object {
   const std::string& name() const { return name_; }
   virtual const AssetType& Type() const = 0;
   virtual void Fields(FieldVisitor& fields) { (void)fields; }
-  // Called once after the fields were read.
+  // Called once after the fields were read; may throw ContentError to refuse the data.
   virtual void OnLoaded() {}
 
  private:

@@ -38,16 +38,21 @@ bool Resources::Exists(const std::string& name) const {
   return file && std::filesystem::exists(*file);
 }
 
-Asset* Resources::LoadAsset(const std::string& name) {
-  if (auto it = assets_.find(name); it != assets_.end() && it->second) return it->second.Get();
+std::shared_ptr<SceneFile> Resources::ReadResource(const std::string& name) const {
   const auto file = FileOf(name);
   if (!file) {
     Log::ErrorF("Resource name '{}' is not a path inside the resources folder", name);
     return nullptr;
   }
   if (!std::filesystem::exists(*file)) return nullptr;
-  const std::string label = "resources/" + name + ".json";
-  auto content = SceneFile::Read(*file, label);
+  return SceneFile::Read(*file, "resources/" + name + ".json");
+}
+
+Asset* Resources::LoadAsset(const std::string& name) {
+  if (auto it = assets_.find(name); it != assets_.end() && it->second) return it->second.Get();
+  const auto content = ReadResource(name);
+  if (!content) return nullptr;
+  const std::string& label = content->label();
   const Json& j = content->json();
   const auto type = j.find("asset");
   if (type == j.end()) return nullptr;  // a template, not an asset
@@ -67,22 +72,17 @@ Asset* Resources::LoadAsset(const std::string& name) {
     fields.CheckAllConsumed();
     if (!context.fixups().empty()) context.Fail("settings assets cannot reference scene objects");
   }
+  asset->OnLoaded();  // may refuse the data; then nothing is kept
   Asset* raw = Engine::Current().objects().Add(std::move(asset));
   assets_[name] = Handle<Asset>(raw);
-  raw->OnLoaded();
   return raw;
 }
 
 GameObject* Resources::LoadTemplate(const std::string& name) {
   if (auto it = templates_.find(name); it != templates_.end() && it->second) return it->second.Get();
-  const auto file = FileOf(name);
-  if (!file) {
-    Log::ErrorF("Resource name '{}' is not a path inside the resources folder", name);
-    return nullptr;
-  }
-  if (!std::filesystem::exists(*file)) return nullptr;
-  const std::string label = "resources/" + name + ".json";
-  auto content = SceneFile::Read(*file, label);
+  const auto content = ReadResource(name);
+  if (!content) return nullptr;
+  const std::string& label = content->label();
   const Json& j = content->json();
   const auto description = j.find("template");
   if (description == j.end()) return nullptr;  // an asset, not a template

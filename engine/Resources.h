@@ -41,6 +41,8 @@ class Resources {
  private:
   // Null when the name would leave the resources folder.
   std::optional<std::filesystem::path> FileOf(const std::string& name) const;
+  // The parsed file; null (logged) for an unsafe name, null for a missing file.
+  std::shared_ptr<class SceneFile> ReadResource(const std::string& name) const;
 
   std::filesystem::path root_;
   std::map<std::string, Handle<Asset>> assets_;

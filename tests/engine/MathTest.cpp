@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/testing/MathAssertions.h"
+
 #include <glm/gtx/string_cast.hpp>
 
 #include "engine/Color.h"
@@ -9,21 +11,8 @@
 namespace engine {
 namespace {
 
-testing::AssertionResult Near(const Vector3& actual, const Vector3& expected, float eps = 1e-4f) {
-  if (glm::all(glm::lessThanEqual(glm::abs(actual - expected), Vector3(eps))))
-    return testing::AssertionSuccess();
-  return testing::AssertionFailure() << glm::to_string(actual) << " is not "
-                                     << glm::to_string(expected);
-}
-
-testing::AssertionResult SameRotation(const Quaternion& actual, const Quaternion& expected,
-                                      float degrees = 0.01f) {
-  const float angle = Quat::Angle(actual, expected);
-  if (angle <= degrees) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << "rotations differ by " << angle << " degrees: "
-                                     << glm::to_string(Quat::EulerAngles(actual)) << " vs "
-                                     << glm::to_string(Quat::EulerAngles(expected));
-}
+using testing::Near;
+using testing::SameRotation;
 
 bool InDegreeRange(const Vector3& e) {
   return glm::all(glm::greaterThanEqual(e, Vector3(0.0f))) &&
@@ -42,7 +31,7 @@ TEST(Mathf, WrappingFunctions) {
       {-1e-9f, 360.0f, 0.0f, 0.0f},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "t=" << c.t << " length=" << c.length);
+    SCOPED_TRACE(::testing::Message() << "t=" << c.t << " length=" << c.length);
     EXPECT_NEAR(Mathf::Repeat(c.t, c.length), c.repeat, 1e-5f);
     EXPECT_LT(Mathf::Repeat(c.t, c.length), c.length);
     EXPECT_NEAR(Mathf::PingPong(c.t, c.length), c.pingPong, 1e-5f);
@@ -319,7 +308,7 @@ TEST(Color, HsvRoundTrip) {
       {{0.9f, 0.1f, 0.3f}, 0.9583333f, 0.8888889f, 0.9f},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.rgb.r << "," << c.rgb.g << "," << c.rgb.b);
+    SCOPED_TRACE(::testing::Message() << c.rgb.r << "," << c.rgb.g << "," << c.rgb.b);
     float h = -1, s = -1, v = -1;
     Color::RGBToHSV(c.rgb, h, s, v);
     EXPECT_NEAR(h, c.h, 1e-5f);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/testing/MathAssertions.h"
+
 #include <glm/gtx/string_cast.hpp>
 #include <memory>
 #include <utility>
@@ -10,18 +12,8 @@
 namespace engine {
 namespace {
 
-testing::AssertionResult Near(const Vector3& actual, const Vector3& expected, float eps = 1e-4f) {
-  if (glm::all(glm::lessThanEqual(glm::abs(actual - expected), Vector3(eps))))
-    return testing::AssertionSuccess();
-  return testing::AssertionFailure() << glm::to_string(actual) << " is not "
-                                     << glm::to_string(expected);
-}
-
-testing::AssertionResult SameRotation(const Quaternion& actual, const Quaternion& expected) {
-  const float angle = Quat::Angle(actual, expected);
-  if (angle <= 0.01f) return testing::AssertionSuccess();
-  return testing::AssertionFailure() << "rotations differ by " << angle << " degrees";
-}
+using testing::Near;
+using testing::SameRotation;
 
 std::vector<Transform*> Children(const Transform& t) {
   std::vector<Transform*> out;
@@ -43,7 +35,7 @@ void ExpectSamePose(const Pose& actual, const Pose& expected) {
 }
 
 // A parent moved, turned and scaled, with a child and grandchild.
-class TransformTree : public testing::Test {
+class TransformTree : public ::testing::Test {
  protected:
   TransformTree() {
     parent.SetLocalPosition({10, 0, 0});
