@@ -5,6 +5,7 @@
 
 #include "engine/Component.h"
 #include "engine/Content.h"
+#include "engine/EngineTypes.h"
 #include "engine/Log.h"
 #include "engine/PrefsStore.h"
 #include "engine/Resources.h"
@@ -26,6 +27,7 @@ Engine::Engine(EngineOptions options) : options_(std::move(options)) {
   previous_ = g_current;
   g_current = this;
   taskScope_.emplace(*tasks_);
+  RegisterEngineComponents();
   layers_.Load(options_.contentRoot / "settings" / "Layers.json");
   scenes_ = std::make_unique<SceneManager>(*this);
   resources_ = std::make_unique<Resources>(options_.contentRoot);
