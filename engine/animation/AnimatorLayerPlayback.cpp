@@ -1,0 +1,107 @@
+#include "engine/animation/AnimatorLayerPlayback.h"
+
+#include <cmath>
+
+namespace engine {
+
+float NormalizedStep(const AnimatorState& state, float dt) {
+  const float length = state.length > 0 ? state.length : 1.0f;
+  return dt * state.speed / length;
+}
+
+namespace {
+
+// Whether the exit time was reached by moving from `before` to `now`. A looping state offers an
+// exit time below 1 once per loop, as the time passes it; otherwise it holds from then on.
+bool ExitTimeReached(float exitTime, bool loop, float before, float now) {
+  if (!loop || exitTime >= 1.0f) return now >= exitTime;
+  return std::floor(now - exitTime) != std::floor(before - exitTime);
+}
+
+bool Holds(const AnimatorCondition& condition, AnimatorParameterType type, const AnimatorParameterValue& value) {
+  // Doubles hold every int and float exactly.
+  const double number = type == AnimatorParameterType::Int ? value.intValue : static_cast<double>(value.floatValue);
+  const double threshold = condition.threshold;
+  switch (condition.mode) {
+    case AnimatorConditionMode::If: return value.boolValue;
+    case AnimatorConditionMode::IfNot: return !value.boolValue;
+    case AnimatorConditionMode::Greater: return number > threshold;
+    case AnimatorConditionMode::Less: return number < threshold;
+    case AnimatorConditionMode::Equals: return number == threshold;
+    case AnimatorConditionMode::NotEqual: return number != threshold;
+  }
+  return false;
+}
+
+bool ConditionsHold(const AnimatorController& controller, const AnimatorTransition& t,
+                    const std::vector<AnimatorParameterValue>& parameters) {
+  for (const AnimatorCondition& condition : t.conditions) {
+    const auto index = static_cast<std::size_t>(condition.parameterIndex);
+    if (!Holds(condition, controller.parameters[index].type, parameters[index])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+void AnimatorLayerPlayback::Reset(const AnimatorLayer& layer) {
+  current_ = {layer.defaultStateIndex, 0.0f};
+  next_ = {};
+  fadeElapsed_ = fadeDuration_ = 0;
+  weight = layer.weight;
+}
+
+void AnimatorLayerPlayback::Play(int state, float normalizedTime) {
+  current_ = {state, normalizedTime};
+  next_ = {};
+  fadeElapsed_ = fadeDuration_ = 0;
+}
+
+void AnimatorLayerPlayback::Advance(const AnimatorController& controller, const AnimatorLayer& layer, float dt,
+                                    std::vector<AnimatorParameterValue>& parameters) {
+  if (current_.state < 0) return;
+  const AnimatorState& state = layer.states[static_cast<std::size_t>(current_.state)];
+  const float before = current_.normalizedTime;
+  current_.normalizedTime += NormalizedStep(state, dt);
+
+  if (inTransition()) {
+    next_.normalizedTime += NormalizedStep(layer.states[static_cast<std::size_t>(next_.state)], dt);
+    fadeElapsed_ += std::abs(dt);
+    if (fadeElapsed_ >= fadeDuration_) Play(next_.state, next_.normalizedTime);
+    return;
+  }
+
+  const auto tryTake = [&](int index) {
+    const AnimatorTransition& t = layer.transitions[static_cast<std::size_t>(index)];
+    if (t.fromAnyState() && !t.canTransitionToSelf && t.toState == current_.state) return false;
+    if (t.hasExitTime() && !ExitTimeReached(t.exitTime, state.loop, before, current_.normalizedTime)) return false;
+    if (!ConditionsHold(controller, t, parameters)) return false;
+    Take(controller, t, parameters);
+    return true;
+  };
+  for (int index : layer.anyStateTransitions) {
+    if (tryTake(index)) return;
+  }
+  for (int index : layer.transitionsFrom[static_cast<std::size_t>(current_.state)]) {
+    if (tryTake(index)) return;
+  }
+}
+
+void AnimatorLayerPlayback::Take(const AnimatorController& controller, const AnimatorTransition& t,
+                                 std::vector<AnimatorParameterValue>& parameters) {
+  for (const AnimatorCondition& condition : t.conditions) {
+    const auto index = static_cast<std::size_t>(condition.parameterIndex);
+    if (controller.parameters[index].type == AnimatorParameterType::Trigger && condition.mode == AnimatorConditionMode::If) {
+      parameters[index].boolValue = false;
+    }
+  }
+  if (t.duration <= 0) {
+    Play(t.toState, t.offset);
+    return;
+  }
+  next_ = {t.toState, t.offset};
+  fadeElapsed_ = 0;
+  fadeDuration_ = t.duration;
+}
+
+}  // namespace engine

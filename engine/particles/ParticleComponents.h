@@ -1,0 +1,8 @@
+#pragma once
+
+namespace engine {
+
+// Registers ParticleSystem by name.
+void RegisterParticleComponents();
+
+}  // namespace engine

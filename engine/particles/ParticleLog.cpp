@@ -1,0 +1,9 @@
+#include "engine/particles/ParticleLog.h"
+
+#include "engine/Engine.h"
+
+namespace engine {
+
+ParticleLog& ParticleLog::Current() { return Engine::Current().Statics<ParticleLog>(); }
+
+}  // namespace engine

@@ -1,0 +1,463 @@
+// Animator state machines: conditions, triggers, exit times, Any State, cross-fades, Play,
+// normalised time, name hashes, frozen time; and the position constraint.
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "engine/animation/AnimationComponents.h"
+#include "engine/animation/Animator.h"
+#include "engine/animation/PositionConstraint.h"
+#include "engine/testing/EngineFixture.h"
+
+namespace engine {
+namespace {
+
+std::filesystem::path FreshContentRoot() {
+  static int count = 0;
+  auto root = std::filesystem::temp_directory_path() / fmt::format("animator-test-{}-{}", ::getpid(), ++count);
+  std::filesystem::create_directories(root / "resources");
+  return root;
+}
+
+// Exact in binary, so normalised times compare exactly.
+constexpr float kDt = 0.125f;
+
+constexpr const char* kAnt = R"({"asset": "AnimatorController", "fields": {
+  "parameters": [
+    {"name": "Speed", "type": "Float"},
+    {"name": "Brake", "type": "Bool"},
+    {"name": "Jump", "type": "Trigger"},
+    {"name": "Hit", "type": "Trigger"},
+    {"name": "Lives", "type": "Int", "default": 3},
+    {"name": "Grounded", "type": "Bool", "default": true}],
+  "layers": [
+    {"name": "Base Layer", "defaultState": "Idle",
+     "states": [
+       {"name": "Idle", "length": 2, "loop": true},
+       {"name": "Walk", "length": 1, "loop": true, "tag": "Moving"},
+       {"name": "Jump", "length": 0.5},
+       {"name": "Hit", "length": 0.5},
+       {"name": "Stop", "length": 0.5}],
+     "transitions": [
+       {"from": "Any State", "to": "Hit", "conditions": [{"parameter": "Hit", "mode": "If"}], "canTransitionToSelf": false},
+       {"from": "Idle", "to": "Walk", "conditions": [{"parameter": "Speed", "mode": "Greater", "threshold": 0.1}]},
+       {"from": "Walk", "to": "Jump", "conditions": [{"parameter": "Jump", "mode": "If"}]},
+       {"from": "Walk", "to": "Stop", "exitTime": 0.5, "conditions": [{"parameter": "Brake", "mode": "If"}]},
+       {"from": "Jump", "to": "Walk", "exitTime": 1, "duration": 0.25},
+       {"from": "Hit", "to": "Idle", "exitTime": 1},
+       {"from": "Stop", "to": "Idle", "exitTime": 1}]},
+    {"name": "Face", "states": [{"name": "Blink", "length": 0.25, "loop": true}, {"name": "Smile", "loop": true}]}]}})";
+
+class AnimatorTest : public testing::EngineFixture {
+ protected:
+  AnimatorTest() : EngineFixture(FreshContentRoot()) {
+    RegisterAnimationComponents();
+    engine().scenes().CreateScene("Test");
+    WriteResource("Ant", kAnt);
+  }
+  ~AnimatorTest() override { std::filesystem::remove_all(engine().options().contentRoot); }
+
+  void WriteResource(const std::string& name, const std::string& json) {
+    std::ofstream(engine().options().contentRoot / "resources" / (name + ".json")) << json;
+  }
+
+  Animator* MakeAnimator(const std::string& controller = "Ant") {
+    auto* animator = GameObject::Create("Ant")->AddComponent<Animator>();
+    animator->controller = ResourceRef<AnimatorController>(controller);
+    return animator;
+  }
+
+  static std::string StateOf(const Animator& a, int layer = 0) {
+    for (const char* name : {"Idle", "Walk", "Jump", "Hit", "Stop", "Blink", "Smile", "Target"}) {
+      if (a.GetCurrentAnimatorStateInfo(layer).IsName(name)) return name;
+    }
+    return "?";
+  }
+  static float TimeOf(const Animator& a, int layer = 0) { return a.GetCurrentAnimatorStateInfo(layer).normalizedTime; }
+};
+
+// ---- conditions ---------------------------------------------------------------------------
+
+struct ConditionCase {
+  const char* type;
+  const char* mode;
+  float threshold;
+  float value;  // set through the setter of the type; for triggers non-zero sets, 0 leaves unset
+  bool fires;
+};
+
+class AnimatorConditionTest : public AnimatorTest, public ::testing::WithParamInterface<ConditionCase> {};
+
+TEST_P(AnimatorConditionTest, TransitionFiresExactlyWhenTheConditionHolds) {
+  const ConditionCase& c = GetParam();
+  WriteResource("Cond", fmt::format(R"({{"asset": "AnimatorController", "fields": {{
+    "parameters": [{{"name": "P", "type": "{}"}}],
+    "layers": [{{"states": [{{"name": "Idle", "loop": true}}, {{"name": "Target"}}],
+      "transitions": [{{"from": "Idle", "to": "Target",
+        "conditions": [{{"parameter": "P", "mode": "{}", "threshold": {}}}]}}]}}]}}}})",
+                                    c.type, c.mode, c.threshold));
+  Animator* a = MakeAnimator("Cond");
+  const std::string type = c.type;
+  if (type == "Float") a->SetFloat("P", c.value);
+  if (type == "Int") a->SetInteger("P", static_cast<int>(c.value));
+  if (type == "Bool") a->SetBool("P", c.value != 0);
+  if (type == "Trigger" && c.value != 0) a->SetTrigger("P");
+  Step(1, kDt);
+  EXPECT_EQ(StateOf(*a), c.fires ? "Target" : "Idle");
+  EXPECT_EQ(log().Count(LogLevel::Warning), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AnimatorConditionTest,
+    ::testing::Values(ConditionCase{"Float", "Greater", 0.5f, 0.6f, true}, ConditionCase{"Float", "Greater", 0.5f, 0.5f, false},
+                      ConditionCase{"Float", "Less", 0.5f, 0.4f, true}, ConditionCase{"Float", "Less", 0.5f, 0.5f, false},
+                      ConditionCase{"Float", "Equals", 0.5f, 0.5f, true}, ConditionCase{"Float", "Equals", 0.5f, 0.25f, false},
+                      ConditionCase{"Float", "NotEqual", 0.5f, 0.25f, true}, ConditionCase{"Float", "NotEqual", 0.5f, 0.5f, false},
+                      ConditionCase{"Int", "Greater", 2, 3, true}, ConditionCase{"Int", "Greater", 2, 2, false},
+                      ConditionCase{"Int", "Less", 2, 1, true}, ConditionCase{"Int", "Less", 2, 2, false},
+                      ConditionCase{"Int", "Equals", 2, 2, true}, ConditionCase{"Int", "Equals", 2, 3, false},
+                      ConditionCase{"Int", "NotEqual", 2, 3, true}, ConditionCase{"Int", "NotEqual", 2, 2, false},
+                      ConditionCase{"Bool", "If", 0, 1, true}, ConditionCase{"Bool", "If", 0, 0, false},
+                      ConditionCase{"Bool", "IfNot", 0, 0, true}, ConditionCase{"Bool", "IfNot", 0, 1, false},
+                      ConditionCase{"Trigger", "If", 0, 1, true}, ConditionCase{"Trigger", "If", 0, 0, false},
+                      ConditionCase{"Trigger", "IfNot", 0, 0, true}, ConditionCase{"Trigger", "IfNot", 0, 1, false}));
+
+// ---- triggers, Any State, exit times, cross-fades -------------------------------------------
+
+TEST_F(AnimatorTest, TriggerWaitsUntilATransitionTestingItIsTakenAndOnlyThatOneIsConsumed) {
+  Animator* a = MakeAnimator();
+  a->SetTrigger("Jump");  // nothing from Idle tests Jump
+  a->SetBool("Brake", false);
+  Step(5, kDt);
+  EXPECT_EQ(StateOf(*a), "Idle");
+  EXPECT_TRUE(a->GetTrigger("Jump"));
+
+  a->SetFloat("Speed", 1);
+  Step(1, kDt);
+  EXPECT_EQ(StateOf(*a), "Walk");  // one transition a frame
+  EXPECT_TRUE(a->GetTrigger("Jump"));
+  Step(1, kDt);
+  EXPECT_EQ(StateOf(*a), "Jump");
+  EXPECT_FALSE(a->GetTrigger("Jump"));
+
+  // A reset trigger fires nothing.
+  a->SetTrigger("Hit");
+  a->ResetTrigger("Hit");
+  Step(1, kDt);
+  EXPECT_EQ(StateOf(*a), "Jump");
+}
+
+TEST_F(AnimatorTest, AnyStateTransitionsComeFirstAndMayNotReenterWhenToldSo) {
+  Animator* a = MakeAnimator();
+  a->Play("Walk");
+  a->SetTrigger("Jump");
+  a->SetTrigger("Hit");  // both Walk -> Jump and Any State -> Hit hold
+  Step(1, kDt);
+  EXPECT_EQ(StateOf(*a), "Hit");
+  EXPECT_FALSE(a->GetTrigger("Hit"));
+  EXPECT_TRUE(a->GetTrigger("Jump"));  // not tested by the transition taken
+
+  // canTransitionToSelf false: a new Hit while in Hit neither restarts it nor is consumed.
+  Step(1, kDt);
+  const float before = TimeOf(*a);
+  a->SetTrigger("Hit");
+  Step(1, kDt);
+  EXPECT_EQ(StateOf(*a), "Hit");
+  EXPECT_FLOAT_EQ(TimeOf(*a), before + 0.25f);
+  EXPECT_TRUE(a->GetTrigger("Hit"));
+}
+
+TEST_F(AnimatorTest, ExitTimeOfAStateThatEndsHoldsFromThenOn) {
+  Animator* a = MakeAnimator();
+  a->Play("Hit");  // 0.5 s, exit at 1 to Idle
+  Step(3, kDt);
+  EXPECT_EQ(StateOf(*a), "Hit");
+  EXPECT_FLOAT_EQ(TimeOf(*a), 0.75f);
+  Step(1, kDt);
+  EXPECT_EQ(StateOf(*a), "Idle");
+  EXPECT_FLOAT_EQ(TimeOf(*a), 0.0f);
+}
+
+TEST_F(AnimatorTest, ExitTimeOfALoopingStateIsOfferedOncePerLoop) {
+  Animator* a = MakeAnimator();
+  a->Play("Walk");  // 1 s loop, to Stop at 0.5 if Brake
+  Step(6, kDt);     // 0.75: the exit point of this loop has passed
+  a->SetBool("Brake", true);
+  Step(4, kDt);  // 1.25
+  EXPECT_EQ(StateOf(*a), "Walk");
+  EXPECT_FLOAT_EQ(TimeOf(*a), 1.25f);
+  Step(1, kDt);
+  EXPECT_EQ(StateOf(*a), "Walk");
+  Step(1, kDt);  // passes 1.5
+  EXPECT_EQ(StateOf(*a), "Stop");
+  EXPECT_TRUE(a->GetBool("Brake"));  // bools are not consumed
+}
+
+TEST_F(AnimatorTest, CrossFadeKeepsTheSourceCurrentUntilItsDurationHasPassed) {
+  Animator* a = MakeAnimator();
+  a->Play("Jump");  // 0.5 s, exit at 1 to Walk over 0.25 s
+  Step(4, kDt);
+  ASSERT_TRUE(a->IsInTransition(0));
+  EXPECT_EQ(StateOf(*a), "Jump");
+  EXPECT_TRUE(a->GetNextAnimatorStateInfo(0).IsName("Walk"));
+  EXPECT_FLOAT_EQ(a->GetNextAnimatorStateInfo(0).normalizedTime, 0.0f);
+
+  a->SetTrigger("Hit");  // not tested during a cross-fade
+  Step(1, kDt);
+  EXPECT_TRUE(a->IsInTransition(0));
+  EXPECT_FLOAT_EQ(TimeOf(*a), 1.25f);  // the source plays on
+  Step(1, kDt);
+  EXPECT_FALSE(a->IsInTransition(0));
+  EXPECT_EQ(StateOf(*a), "Walk");
+  EXPECT_FLOAT_EQ(TimeOf(*a), 0.25f);
+  EXPECT_EQ(a->GetNextAnimatorStateInfo(0).shortNameHash, 0);
+  Step(1, kDt);
+  EXPECT_EQ(StateOf(*a), "Hit");
+}
+
+// ---- Play and normalised time ---------------------------------------------------------------
+
+TEST_F(AnimatorTest, PlayBySameNameHashOrPathAtAGivenOrKeptTime) {
+  Animator* a = MakeAnimator();
+  a->Play("Walk", 0, 0.5f);
+  EXPECT_EQ(StateOf(*a), "Walk");  // at once, no frame needed
+  EXPECT_FLOAT_EQ(TimeOf(*a), 0.5f);
+  Step(1, kDt);
+  a->Play("Walk");  // already playing: time kept
+  EXPECT_FLOAT_EQ(TimeOf(*a), 0.625f);
+  a->Play(Animator::StringToHash("Base Layer.Walk"), 0, 0.0f);
+  EXPECT_FLOAT_EQ(TimeOf(*a), 0.0f);
+  a->Play(Animator::StringToHash("Idle"));  // another state: from 0
+  EXPECT_EQ(StateOf(*a), "Idle");
+  EXPECT_FLOAT_EQ(TimeOf(*a), 0.0f);
+
+  // Layer -1 finds the layer that has the state; other layers are left alone.
+  a->Play("Smile", -1, 0.25f);
+  EXPECT_EQ(StateOf(*a, 1), "Smile");
+  EXPECT_EQ(StateOf(*a, 0), "Idle");
+
+  a->Play("Fly");
+  a->Play("Fly");
+  a->Play("Walk", 1);  // not in that layer
+  EXPECT_EQ(StateOf(*a), "Idle");
+  EXPECT_EQ(log().Count(LogLevel::Warning), 2);
+}
+
+TEST_F(AnimatorTest, NormalizedTimeCountsLoopsAndGrowsPastOneForStatesThatEnd) {
+  Animator* a = MakeAnimator();
+  a->speed = 2;
+  Step(8, kDt);  // 1 s at speed 2 through a 2 s loop
+  AnimatorStateInfo idle = a->GetCurrentAnimatorStateInfo(0);
+  EXPECT_FLOAT_EQ(idle.normalizedTime, 1.0f);
+  EXPECT_TRUE(idle.loop);
+  EXPECT_FLOAT_EQ(idle.length, 2.0f);
+  Step(2, kDt);
+  EXPECT_FLOAT_EQ(TimeOf(*a), 1.25f);
+
+  // The face layer runs beside it: Blink loops every 0.25 s.
+  EXPECT_FLOAT_EQ(TimeOf(*a, 1), 10.0f);
+  EXPECT_EQ(a->layerCount(), 2);
+  EXPECT_EQ(a->GetLayerName(1), "Face");
+
+  WriteResource("Once", R"({"asset": "AnimatorController", "fields": {"layers": [{"states": [{"name": "Die", "length": 0.5}]}]}})");
+  Animator* once = MakeAnimator("Once");
+  Step(8, kDt);
+  EXPECT_FLOAT_EQ(TimeOf(*once), 2.0f);
+  EXPECT_FALSE(once->GetCurrentAnimatorStateInfo(0).loop);
+}
+
+TEST_F(AnimatorTest, NamesAndTheirHashesAreInterchangeable) {
+  // FNV-1a: fixed values, so ids may be kept in constants.
+  EXPECT_EQ(Animator::StringToHash(""), static_cast<int>(0x811c9dc5u));
+  EXPECT_EQ(Animator::StringToHash("a"), static_cast<int>(0xe40c292cu));
+
+  Animator* a = MakeAnimator();
+  const int speed = Animator::StringToHash("Speed");
+  a->SetFloat(speed, 0.75f);
+  EXPECT_FLOAT_EQ(a->GetFloat("Speed"), 0.75f);
+  a->SetInteger("Lives", 5);
+  EXPECT_EQ(a->GetInteger(Animator::StringToHash("Lives")), 5);
+  a->SetTrigger(Animator::StringToHash("Jump"));
+  EXPECT_TRUE(a->GetTrigger("Jump"));
+  EXPECT_TRUE(a->GetBool("Grounded"));  // from its default
+
+  a->Play("Walk");
+  const AnimatorStateInfo walk = a->GetCurrentAnimatorStateInfo(0);
+  EXPECT_EQ(walk.shortNameHash, Animator::StringToHash("Walk"));
+  EXPECT_EQ(walk.fullPathHash, Animator::StringToHash("Base Layer.Walk"));
+  EXPECT_TRUE(walk.IsName("Walk"));
+  EXPECT_TRUE(walk.IsName("Base Layer.Walk"));
+  EXPECT_FALSE(walk.IsName("Face.Walk"));
+  EXPECT_TRUE(walk.IsTag("Moving"));
+  EXPECT_EQ(a->GetLayerIndex("Face"), 1);
+}
+
+TEST_F(AnimatorTest, TimeScaleZeroFreezesEverythingUnlessTheAnimatorRunsUnscaled) {
+  Animator* scaled = MakeAnimator();
+  Animator* unscaled = MakeAnimator();
+  unscaled->updateMode = AnimatorUpdateMode::UnscaledTime;
+  Step(2, kDt);
+  Time::SetTimeScale(0);
+  scaled->SetTrigger("Hit");
+  unscaled->SetTrigger("Hit");
+  Step(4, kDt);
+  EXPECT_EQ(StateOf(*scaled), "Idle");
+  EXPECT_FLOAT_EQ(TimeOf(*scaled), 0.125f);
+  EXPECT_TRUE(scaled->GetTrigger("Hit"));
+  EXPECT_EQ(StateOf(*unscaled), "Hit");
+
+  Time::SetTimeScale(1);
+  Step(1, kDt);
+  EXPECT_EQ(StateOf(*scaled), "Hit");
+}
+
+TEST_F(AnimatorTest, HiddenAnimatorKeepsItsStateAndTime) {
+  Animator* a = MakeAnimator();
+  a->Play("Walk", 0, 0.25f);
+  a->gameObject()->SetActive(false);
+  a->SetTrigger("Jump");
+  Step(4, kDt);
+  a->gameObject()->SetActive(true);
+  EXPECT_EQ(StateOf(*a), "Walk");
+  EXPECT_FLOAT_EQ(TimeOf(*a), 0.25f);
+  EXPECT_TRUE(a->GetTrigger("Jump"));
+  Step(1, kDt);
+  EXPECT_EQ(StateOf(*a), "Jump");
+
+  // Rebind is the way to start over.
+  a->SetFloat("Speed", 2);
+  a->Rebind();
+  EXPECT_EQ(StateOf(*a), "Idle");
+  EXPECT_FLOAT_EQ(TimeOf(*a), 0.0f);
+  EXPECT_FLOAT_EQ(a->GetFloat("Speed"), 0.0f);
+}
+
+TEST_F(AnimatorTest, UnknownNamesAndWrongTypesWarnOnceAndChangeNothing) {
+  Animator* a = MakeAnimator();
+  for (int i = 0; i < 3; ++i) {
+    a->SetFloat("Sped", 1);
+    EXPECT_EQ(a->GetFloat("Sped"), 0.0f);
+  }
+  a->SetInteger("Speed", 4);  // a float parameter
+  a->SetBool("Jump", true);   // a trigger
+  EXPECT_FALSE(a->GetTrigger("Jump"));
+  EXPECT_EQ(a->GetCurrentAnimatorStateInfo(5).shortNameHash, 0);
+  EXPECT_EQ(log().Count(LogLevel::Warning), 4);
+  EXPECT_TRUE(log().Contains(LogLevel::Warning, "controller 'Ant' has no parameter 'Sped'"));
+  EXPECT_TRUE(log().Contains(LogLevel::Warning, "parameter 'Speed' of 'Ant' is a Float, not a Int"));
+
+  Animator* none = MakeAnimator("Missing");
+  none->SetTrigger("Hit");
+  Step(1, kDt);
+  EXPECT_EQ(none->runtimeController(), nullptr);
+  EXPECT_TRUE(log().Contains(LogLevel::Warning, "no animator controller 'Missing'"));
+}
+
+TEST_F(AnimatorTest, SceneContentNamesTheControllerAndSwitchingItStartsOver) {
+  LoadSceneText(R"({"objects": [{"name": "Ant", "components": [
+    {"type": "Animator", "fields": {"controller": "Ant", "speed": 0.5, "updateMode": "UnscaledTime"}}]}]})");
+  Animator* a = engine().scenes().GetActiveScene()->GetRootGameObjects()[0]->GetComponent<Animator>();
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(a->updateMode, AnimatorUpdateMode::UnscaledTime);
+  a->SetFloat("Speed", 1);
+  Step(1, kDt);
+  EXPECT_EQ(StateOf(*a), "Walk");
+
+  WriteResource("Other", R"({"asset": "AnimatorController", "fields": {"layers": [{"states": [{"name": "Target"}]}]}})");
+  a->controller = ResourceRef<AnimatorController>("Other");
+  EXPECT_EQ(StateOf(*a), "Target");
+  EXPECT_EQ(a->layerCount(), 1);
+}
+
+// ---- broken controllers -----------------------------------------------------------------------
+
+struct BrokenControllerCase {
+  const char* what;
+  const char* layers;  // the "layers" list; parameters are Speed (Float) and Go (Trigger)
+  const char* message;
+};
+
+class BrokenControllerTest : public AnimatorTest, public ::testing::WithParamInterface<BrokenControllerCase> {};
+
+TEST_P(BrokenControllerTest, IsAContentErrorNamingTheFileAndTheProblem) {
+  WriteResource("Broken", fmt::format(R"({{"asset": "AnimatorController", "fields": {{
+    "parameters": [{{"name": "Speed", "type": "Float"}}, {{"name": "Go", "type": "Trigger"}}], "layers": {}}}}})",
+                                      GetParam().layers));
+  try {
+    engine().resources().Load<AnimatorController>("Broken");
+    FAIL() << "no error for " << GetParam().what;
+  } catch (const ContentError& e) {
+    EXPECT_NE(std::string(e.what()).find("resources/Broken.json"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find(GetParam().message), std::string::npos) << e.what();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, BrokenControllerTest,
+    ::testing::Values(
+        BrokenControllerCase{"unknown target", R"([{"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "B", "exitTime": 1}]}])",
+                             "transition 'A' -> 'B': no state 'B'"},
+        BrokenControllerCase{"unknown source", R"([{"states": [{"name": "A"}], "transitions": [{"from": "Any", "to": "A", "exitTime": 1}]}])",
+                             "no state 'Any'"},
+        BrokenControllerCase{"unknown parameter",
+                             R"([{"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A", "conditions": [{"parameter": "Sped", "mode": "Greater"}]}]}])",
+                             "no parameter 'Sped'"},
+        BrokenControllerCase{"comparison on a trigger",
+                             R"([{"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A", "conditions": [{"parameter": "Go", "mode": "Greater"}]}]}])",
+                             "parameter 'Go' cannot be tested with that mode"},
+        BrokenControllerCase{"If on a float",
+                             R"([{"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A", "conditions": [{"parameter": "Speed", "mode": "If"}]}]}])",
+                             "parameter 'Speed' cannot be tested with that mode"},
+        BrokenControllerCase{"never waits", R"([{"states": [{"name": "A"}], "transitions": [{"from": "Any State", "to": "A"}]}])",
+                             "needs a condition or an exit time"},
+        BrokenControllerCase{"missing default state", R"([{"defaultState": "B", "states": [{"name": "A"}]}])",
+                             "default state 'B' is not a state of the layer"},
+        BrokenControllerCase{"duplicate state", R"([{"states": [{"name": "A"}, {"name": "A"}]}])", "two states named 'A'"},
+        BrokenControllerCase{"no states", R"([{"name": "Empty"}])", "layer 'Empty' has no states"},
+        BrokenControllerCase{"unknown mode",
+                             R"([{"states": [{"name": "A"}], "transitions": [{"from": "A", "to": "A", "conditions": [{"parameter": "Go", "mode": "Maybe"}]}]}])",
+                             "unknown value 'Maybe'"}));
+
+// ---- position constraint ------------------------------------------------------------------------
+
+TEST_F(AnimatorTest, PositionConstraintFollowsTheWeightedSourcesPlusOffsetWhenLocked) {
+  GameObject* a = GameObject::Create("A");
+  GameObject* b = GameObject::Create("B");
+  a->transform().SetPosition({0, 0, 0});
+  b->transform().SetPosition({4, 0, 0});
+  auto* follower = GameObject::Create("Follower")->AddComponent<PositionConstraint>();
+  follower->sources = {{Handle<GameObject>(a), 1}, {Handle<GameObject>(b), 3}, {Handle<GameObject>(), 5}};
+  follower->translationOffset = {0, 1, 0};
+  Step();
+  EXPECT_EQ(follower->transform().position(), Vector3(3, 1, 0));  // the empty source counts for nothing
+
+  b->transform().SetPosition({8, 0, 0});
+  Step();
+  EXPECT_EQ(follower->transform().position(), Vector3(6, 1, 0));
+
+  // Unlocked, the object stays where it is put and the offset follows it.
+  follower->locked = false;
+  follower->transform().SetPosition({6, 5, 0});
+  Step();
+  EXPECT_EQ(follower->transform().position(), Vector3(6, 5, 0));
+  EXPECT_EQ(follower->translationOffset, Vector3(0, 5, 0));
+
+  // Inactive, it is left alone; with its sources gone, too.
+  follower->locked = true;
+  follower->constraintActive = false;
+  b->transform().SetPosition({0, 0, 0});
+  Step();
+  EXPECT_EQ(follower->transform().position(), Vector3(6, 5, 0));
+  Destroy(a);
+  Destroy(b);
+  Step();
+  follower->constraintActive = true;
+  Step();
+  EXPECT_EQ(follower->transform().position(), Vector3(6, 5, 0));
+}
+
+}  // namespace
+}  // namespace engine
