@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/Registration.h"
+#include "data/LevelDesigner.h"
 #include "engine/ContentError.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -42,6 +43,8 @@ int Run(const RunOptions& options) {
   }
   try {
     engine::Engine engine(engineOptions);
+    // The balance data is read (and checked) before any scene needs it.
+    if (!LevelDesigner::Instance()) engine::Log::Warning("No balance data: resources/LevelDesigner.json is missing");
     engine.scenes().LoadScene(options.scene);
     const auto dt = static_cast<float>(options.dt);
     double nextReport = 1.0;

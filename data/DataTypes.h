@@ -1,3 +1,3 @@
 #pragma once
-// Makes the saved-value classes known by name to content files.
+// Makes the saved-value and balance-data classes known by name to content files.
 void RegisterDataTypes();

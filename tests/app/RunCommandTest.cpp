@@ -68,4 +68,16 @@ TEST(RunCommand, UnreadableSaveStopsUntouchedUnlessFreshIsAsked) {
   std::filesystem::remove_all(dir);
 }
 
+TEST(RunCommand, BrokenBalanceDataExitsOneNamingTheTable) {
+  const auto root = std::filesystem::temp_directory_path() / ("app-balance-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root / "scenes");
+  std::filesystem::create_directories(root / "resources");
+  std::ofstream(root / "scenes" / "Sample.json") << R"({"objects": []})";
+  std::ofstream(root / "resources" / "LevelDesigner.json") << R"({"asset": "LevelDesigner", "fields": {"waveStates": []}})";
+  const Result r = RunApp("run --content " + root.string() + " --save " + (root / "save.sqlite").string());
+  std::filesystem::remove_all(root);
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_NE(r.output.find("resources/LevelDesigner.json"), std::string::npos) << r.output;
+}
+
 }  // namespace
