@@ -21,7 +21,7 @@ struct AssetType {
 class Asset : public Object {
  public:
   const std::string& name() const { return name_; }
-  virtual const AssetType& Type() const = 0;
+  virtual const AssetType& GetAssetType() const = 0;
   virtual void Fields(FieldVisitor& fields) { (void)fields; }
   // Called once after the fields were read; may throw ContentError to refuse the data.
   virtual void OnLoaded() {}
@@ -51,6 +51,6 @@ void Register() {
 #define ENGINE_ASSET(Class)                                                                     \
  public:                                                                                        \
   static constexpr std::string_view TypeName = #Class;                                          \
-  const ::engine::AssetType& Type() const override { return ::engine::AssetTypeOf<Class>(); }   \
+  const ::engine::AssetType& GetAssetType() const override { return ::engine::AssetTypeOf<Class>(); }   \
                                                                                                 \
  private:

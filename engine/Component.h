@@ -41,7 +41,7 @@ class Component : public Object {
     return gameObject_->GetComponentInParent<T>(includeInactive);
   }
 
-  virtual const ComponentType& Type() const = 0;
+  virtual const ComponentType& GetComponentType() const = 0;
 
   // Designer fields: declare each once here; the same list reads content, copies on
   // instantiate and writes back. Derived classes call their base's Fields first.

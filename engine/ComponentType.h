@@ -43,6 +43,6 @@ void Register() {
 #define ENGINE_COMPONENT(Class)                                                             \
  public:                                                                                    \
   static constexpr std::string_view TypeName = #Class;                                      \
-  const ::engine::ComponentType& Type() const override { return ::engine::TypeOf<Class>(); } \
+  const ::engine::ComponentType& GetComponentType() const override { return ::engine::TypeOf<Class>(); } \
                                                                                             \
  private:

@@ -227,7 +227,7 @@ Json ContentWriter::WriteObject(const GameObject& object) {
   for (Component* component : object.components()) {
     if (component->IsDestroyed()) continue;
     Json c;
-    c["type"] = component->Type().name;
+    c["type"] = component->GetComponentType().name;
     c["id"] = ids_.at(component);
     c["enabled"] = component->enabled();
     Json fieldValues = Json::object();

@@ -97,8 +97,11 @@ void Engine::Step(float unscaledDt) {
 void Engine::AddPhaseHook(FramePhase phase, PhaseHook hook) { hooks_.emplace_back(phase, std::move(hook)); }
 
 void Engine::RunHooks(FramePhase phase) {
-  for (auto& [hookPhase, hook] : hooks_) {
-    if (hookPhase != phase) continue;
+  // By index: a hook may add hooks (a module's world made on first use); they run from next frame.
+  const std::size_t count = hooks_.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    if (hooks_[i].first != phase) continue;
+    const PhaseHook hook = hooks_[i].second;
     try {
       hook();
     } catch (const std::exception& e) {

@@ -14,9 +14,9 @@ void InvokeCallback(Component& component, void (Component::*callback)(), const c
   try {
     (component.*callback)();
   } catch (const std::exception& e) {
-    Log::ErrorF("{}.{} on '{}' threw: {}", component.Type().name, name, component.gameObject()->Path(), e.what());
+    Log::ErrorF("{}.{} on '{}' threw: {}", component.GetComponentType().name, name, component.gameObject()->Path(), e.what());
   } catch (...) {
-    Log::ErrorF("{}.{} on '{}' threw an unknown exception", component.Type().name, name, component.gameObject()->Path());
+    Log::ErrorF("{}.{} on '{}' threw an unknown exception", component.GetComponentType().name, name, component.gameObject()->Path());
   }
 }
 
@@ -32,7 +32,7 @@ void Lifecycle::PassList::MergePending() {
 
 void Lifecycle::ComponentAdded(Component& component) {
   component.creationSeq_ = NextCreationSeq();
-  const ComponentType& type = component.Type();
+  const ComponentType& type = component.GetComponentType();
   const Entry entry{type.runOrder, component.creationSeq_, &component};
   if (type.hasUpdate) updates_.pending.push_back(entry);
   if (type.hasLateUpdate) lateUpdates_.pending.push_back(entry);
@@ -57,8 +57,8 @@ void Lifecycle::CollectDeactivated(GameObject& object, std::vector<Component*>& 
 
 void Lifecycle::SortByRunOrder(std::vector<Component*>& components) {
   std::stable_sort(components.begin(), components.end(), [](const Component* a, const Component* b) {
-    const int oa = a->Type().runOrder;
-    const int ob = b->Type().runOrder;
+    const int oa = a->GetComponentType().runOrder;
+    const int ob = b->GetComponentType().runOrder;
     return oa != ob ? oa < ob : a->creationSeq_ < b->creationSeq_;
   });
 }
@@ -95,7 +95,7 @@ void Lifecycle::DisableOne(Component& c) {
 void Lifecycle::QueueStart(Component& c) {
   if (c.started_ || c.startQueued_) return;
   c.startQueued_ = true;
-  startQueue_.push_back(Entry{c.Type().runOrder, c.creationSeq_, &c});
+  startQueue_.push_back(Entry{c.GetComponentType().runOrder, c.creationSeq_, &c});
 }
 
 void Lifecycle::Activate(const std::vector<GameObject*>& roots) {
@@ -168,7 +168,7 @@ void Lifecycle::RunStarts() {
     if (c->started_) continue;
     if (!c->isActiveAndEnabled()) continue;  // queued again when it is next enabled
     c->started_ = true;
-    if (c->Type().hasStart) InvokeCallback(*c, &Component::Start, "Start");
+    if (c->GetComponentType().hasStart) InvokeCallback(*c, &Component::Start, "Start");
   }
 }
 
