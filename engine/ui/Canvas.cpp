@@ -1,0 +1,91 @@
+#include "engine/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/GameObject.h"
+#include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/UiScreen.h"
+#include "engine/ui/UiSystem.h"
+
+namespace engine::ui {
+
+void Canvas::Fields(FieldVisitor& f) {
+  f("renderMode", renderMode);
+  f("sortingOrder", sortingOrder);
+  f("overrideSorting", overrideSorting);
+  f("pixelPerfect", pixelPerfect);
+}
+
+void Canvas::OnEnable() {
+  UiSystem::Get().canvases.Add(this);
+  // A new root canvas takes the screen at once, so world positions below it are right.
+  if (auto* rect = GetComponent<RectTransform>()) rect->Refresh();
+}
+void Canvas::OnDisable() { UiSystem::Get().canvases.Remove(this); }
+
+bool Canvas::isRootCanvas() const {
+  for (const GameObject* o = gameObject()->parent(); o; o = o->parent()) {
+    if (o->GetComponent<Canvas>()) return false;
+  }
+  return true;
+}
+
+Canvas* Canvas::rootCanvas() const {
+  Canvas* root = const_cast<Canvas*>(this);
+  for (const GameObject* o = gameObject()->parent(); o; o = o->parent()) {
+    if (auto* canvas = o->GetComponent<Canvas>()) root = canvas;
+  }
+  return root;
+}
+
+float Canvas::scaleFactor() const {
+  const Canvas* root = rootCanvas();
+  if (root->renderMode == RenderMode::WorldSpace) return 1.0f;
+  const auto* scaler = root->GetComponent<CanvasScaler>();
+  return scaler && scaler->enabled() ? scaler->CurrentScaleFactor() : 1.0f;
+}
+
+int Canvas::renderOrder() const {
+  for (const Canvas* c = this;;) {
+    if (c->overrideSorting || c->isRootCanvas()) return c->sortingOrder;
+    const GameObject* o = c->gameObject()->parent();
+    while (o && !o->GetComponent<Canvas>()) o = o->parent();
+    if (!o) return c->sortingOrder;
+    c = o->GetComponent<Canvas>();
+  }
+}
+
+void Canvas::ForceUpdateCanvases() {
+  LayoutRebuilder::RebuildChangedLayouts();
+  UiSystem::Get().rects.ForEach([](RectTransform& rect) { rect.Refresh(); });
+}
+
+void CanvasScaler::Fields(FieldVisitor& f) {
+  f("uiScaleMode", uiScaleMode);
+  f("scaleFactor", scaleFactor);
+  f("referenceResolution", referenceResolution);
+  f("screenMatchMode", screenMatchMode);
+  f("matchWidthOrHeight", matchWidthOrHeight);
+}
+
+float CanvasScaler::CurrentScaleFactor() const {
+  if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0.0f ? scaleFactor : 1.0f;
+  if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f) return 1.0f;
+  const Vector2 ratio = UiScreen::size() / referenceResolution;
+  switch (screenMatchMode) {
+    case ScreenMatchMode::Expand:
+      return std::min(ratio.x, ratio.y);
+    case ScreenMatchMode::Shrink:
+      return std::max(ratio.x, ratio.y);
+    case ScreenMatchMode::MatchWidthOrHeight:
+      break;
+  }
+  // Blending in log space keeps the result fair: half way between 2x and 0.5x is 1x.
+  const float logWidth = std::log2(ratio.x);
+  const float logHeight = std::log2(ratio.y);
+  return std::exp2(Mathf::LerpUnclamped(logWidth, logHeight, Mathf::Clamp01(matchWidthOrHeight)));
+}
+
+}  // namespace engine::ui

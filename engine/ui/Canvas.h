@@ -1,0 +1,77 @@
+#pragma once
+// Canvases: the roots of UI trees. A root canvas in a screen-space mode covers the screen; its
+// scale factor (from a CanvasScaler on the same object, else 1) turns canvas units into pixels.
+// Canvases draw by sortingOrder (higher on top; equal orders by hierarchy order, later on top);
+// a nested canvas draws inside its parent unless it sets overrideSorting. A screen-space canvas
+// writes its local pose, so keep it a root object (or under parents at the world origin).
+
+#include "engine/Component.h"
+#include "engine/Fields.h"
+#include "engine/ui/UiTypes.h"
+
+namespace engine::ui {
+
+class RectTransform;
+
+class Canvas : public Component {
+  ENGINE_COMPONENT(Canvas)
+ public:
+  // There is no camera model yet: ScreenSpaceCamera canvases behave like overlays, and
+  // WorldSpace canvases are neither driven by the screen nor hit by pointer raycasts.
+  enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
+
+  RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+  int sortingOrder = 0;
+  bool overrideSorting = false;  // nested canvases only
+  bool pixelPerfect = false;     // kept for the renderer
+
+  void Fields(FieldVisitor& f) override;
+  void OnEnable() override;
+  void OnDisable() override;
+
+  // No enabled-or-not Canvas above it.
+  bool isRootCanvas() const;
+  Canvas* rootCanvas() const;
+  // Pixels per canvas unit: the root canvas's scaler decides.
+  float scaleFactor() const;
+  // The order this canvas draws at: its own for roots and override canvases, else its parent's.
+  int renderOrder() const;
+
+  // Rebuilds the layouts that changed and places every enabled RectTransform. The engine does this
+  // before the UI reads input and at the end of each frame.
+  static void ForceUpdateCanvases();
+};
+
+class CanvasScaler : public Component {
+  ENGINE_COMPONENT(CanvasScaler)
+ public:
+  enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
+  enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
+
+  ScaleMode uiScaleMode = ScaleMode::ConstantPixelSize;
+  float scaleFactor = 1.0f;  // ConstantPixelSize
+  Vector2 referenceResolution{1080.0f, 1920.0f};
+  ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
+  // 0 scales with the width, 1 with the height, in between blends them logarithmically.
+  float matchWidthOrHeight = 0.0f;
+
+  void Fields(FieldVisitor& f) override;
+
+  // Pixels per canvas unit for the current UiScreen size.
+  float CurrentScaleFactor() const;
+};
+
+// Lets pointer raycasts hit the graphics whose nearest canvas carries it.
+class GraphicRaycaster : public Component {
+  ENGINE_COMPONENT(GraphicRaycaster)
+ public:
+  bool ignoreReversedGraphics = true;  // graphics turned away from the screen are not hit
+
+  void Fields(FieldVisitor& f) override { f("ignoreReversedGraphics", ignoreReversedGraphics); }
+};
+
+}  // namespace engine::ui
+
+ENGINE_ENUM(engine::ui::Canvas::RenderMode, "ScreenSpaceOverlay", "ScreenSpaceCamera", "WorldSpace");
+ENGINE_ENUM(engine::ui::CanvasScaler::ScaleMode, "ConstantPixelSize", "ScaleWithScreenSize");
+ENGINE_ENUM(engine::ui::CanvasScaler::ScreenMatchMode, "MatchWidthOrHeight", "Expand", "Shrink");

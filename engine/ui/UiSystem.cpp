@@ -1,0 +1,20 @@
+#include "engine/ui/UiSystem.h"
+
+#include "engine/Engine.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/EventSystem.h"
+
+namespace engine::ui {
+
+UiSystem::UiSystem() {
+  Engine& engine = Engine::Current();
+  engine.AddPhaseHook(FramePhase::Physics, [] {
+    Canvas::ForceUpdateCanvases();
+    EventSystem::ProcessInjectedInput();
+  });
+  engine.AddPhaseHook(FramePhase::EndOfFrame, [] { Canvas::ForceUpdateCanvases(); });
+}
+
+UiSystem& UiSystem::Get() { return Engine::Current().Statics<UiSystem>(); }
+
+}  // namespace engine::ui
