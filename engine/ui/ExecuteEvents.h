@@ -44,7 +44,7 @@ bool Execute(GameObject* object, std::string_view what, const std::function<void
     try {
       call(*handler);
     } catch (const std::exception& e) {
-      Log::ErrorF("{}.{} on '{}' threw: {}", c->Type().name, what, object->Path(), e.what());
+      Log::ErrorF("{}.{} on '{}' threw: {}", c->GetComponentType().name, what, object->Path(), e.what());
     }
   }
   return handled;
