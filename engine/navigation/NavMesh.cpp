@@ -1,6 +1,5 @@
 #include "engine/navigation/NavMesh.h"
 
-#include <numeric>
 
 #include "engine/navigation/NavFloor.h"
 #include "engine/navigation/NavMeshAgent.h"

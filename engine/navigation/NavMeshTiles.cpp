@@ -7,6 +7,8 @@
 #include <DetourAlloc.h>
 #include <DetourNavMeshBuilder.h>
 
+#include "engine/Log.h"
+
 namespace engine::nav {
 
 namespace {
@@ -81,8 +83,10 @@ NavMeshTiles::NavMeshTiles(const NavMeshSettings& settings, NavGeometry geometry
   config_.minRegionArea = 4;
   config_.mergeRegionArea = 400;
   config_.maxVertsPerPoly = 6;
-  config_.tileSize = std::clamp(settings_.tileSize, 8, 200);
   config_.borderSize = config_.walkableRadius + 3;
+  // Tile cache layers store their side in a byte.
+  const int maxTileSize = useTileCache() ? 255 - 2 * config_.borderSize : 4096;
+  config_.tileSize = std::clamp(settings_.tileSize, 8, maxTileSize);
   config_.width = config_.tileSize + config_.borderSize * 2;
   config_.height = config_.width;
   config_.detailSampleDist = 6.0f * cs;
@@ -310,7 +314,13 @@ NavMeshTiles::ObstacleKey NavMeshTiles::AddObstacle(const ObstacleShape& shape) 
     } else {
       status = tileCache_->addBoxObstacle(&piece.center[0], &piece.halfExtents[0], piece.yaw, &added.ref);
     }
-    if (dtStatusSucceed(status)) obstacle.pieces.push_back(added);
+    if (dtStatusSucceed(status)) {
+      obstacle.pieces.push_back(added);
+    } else if (!warnedFull_) {
+      warnedFull_ = true;
+      Log::WarningF("Navigation: the tile cache holds at most {} obstacle pieces; further obstacles do not carve",
+                    kMaxObstaclePieces);
+    }
   }
   return key;
 }
@@ -331,24 +341,12 @@ void NavMeshTiles::RemoveObstacle(ObstacleKey key) {
   obstacles_.erase(it);
 }
 
-std::vector<ObstacleShape> NavMeshTiles::SplitForTileCache(const ObstacleShape& shape) const {
-  // Boxes turned by a multiple of a right angle are axis-aligned boxes, whose bounds are tighter.
-  ObstacleShape box = shape;
-  const float quarter = Mathf::PI * 0.5f;
-  float turns = std::floor(box.yaw / quarter + 0.5f);
-  float rest = box.yaw - turns * quarter;
-  if (std::abs(rest) < 1e-4f) {
-    if (static_cast<long long>(turns) % 2 != 0) std::swap(box.halfExtents.x, box.halfExtents.z);
-    box.yaw = 0.0f;
-  }
-  // The cache remembers at most DT_MAX_TOUCHED_TILES tiles per obstacle: split bigger boxes so
-  // each piece's bounds (the cache widens turned boxes by 1.41) cover at most two tiles a side.
-  const float limit = (box.yaw == 0.0f ? 0.5f : 0.35f) * tileWorldSize_;
-  const int nx = std::max(1, static_cast<int>(std::ceil(box.halfExtents.x / limit)));
-  const int nz = std::max(1, static_cast<int>(std::ceil(box.halfExtents.z / limit)));
+namespace {
+
+// Splits a box into nx by nz equal boxes along its own axes.
+void SplitBox(const ObstacleShape& box, int nx, int nz, std::vector<ObstacleShape>& out) {
   const Vector3 right(std::cos(box.yaw), 0.0f, -std::sin(box.yaw));
   const Vector3 forward(std::sin(box.yaw), 0.0f, std::cos(box.yaw));
-  std::vector<ObstacleShape> pieces;
   for (int iz = 0; iz < nz; ++iz) {
     for (int ix = 0; ix < nx; ++ix) {
       ObstacleShape piece = box;
@@ -357,7 +355,43 @@ std::vector<ObstacleShape> NavMeshTiles::SplitForTileCache(const ObstacleShape& 
       const float ox = (2.0f * static_cast<float>(ix) + 1.0f - static_cast<float>(nx)) * piece.halfExtents.x;
       const float oz = (2.0f * static_cast<float>(iz) + 1.0f - static_cast<float>(nz)) * piece.halfExtents.z;
       piece.center = box.center + right * ox + forward * oz;
+      out.push_back(piece);
+    }
+  }
+}
+
+}  // namespace
+
+std::vector<ObstacleShape> NavMeshTiles::SplitForTileCache(const ObstacleShape& shape) const {
+  // Boxes turned by a multiple of a right angle are axis-aligned boxes, whose bounds are tighter.
+  ObstacleShape box = shape;
+  const float quarter = Mathf::PI * 0.5f;
+  const float turns = std::floor(box.yaw / quarter + 0.5f);
+  if (std::abs(box.yaw - turns * quarter) < 1e-4f) {
+    if (static_cast<long long>(turns) % 2 != 0) std::swap(box.halfExtents.x, box.halfExtents.z);
+    box.yaw = 0.0f;
+  }
+  // The cache remembers at most DT_MAX_TOUCHED_TILES tiles per obstacle: split bigger boxes so
+  // each piece's bounds (the cache widens turned boxes by 1.41) cover at most two tiles a side,
+  // and split again where stacked layers still make too many.
+  const float limit = (box.yaw == 0.0f ? 0.5f : 0.35f) * tileWorldSize_;
+  std::vector<ObstacleShape> pending;
+  SplitBox(box, std::max(1, static_cast<int>(std::ceil(box.halfExtents.x / limit))),
+           std::max(1, static_cast<int>(std::ceil(box.halfExtents.z / limit))), pending);
+  std::vector<ObstacleShape> pieces;
+  while (!pending.empty()) {
+    const ObstacleShape piece = pending.back();
+    pending.pop_back();
+    Vector3 min, max;
+    TileBoundsOf(piece, min, max);
+    dtCompressedTileRef touched[kTileCacheQueueLimit];
+    int count = 0;
+    tileCache_->queryTiles(&min[0], &max[0], touched, &count, kTileCacheQueueLimit);
+    const bool small = std::max(piece.halfExtents.x, piece.halfExtents.z) < config_.cs;
+    if (count <= DT_MAX_TOUCHED_TILES || small) {
       pieces.push_back(piece);
+    } else {
+      SplitBox(piece, 2, 2, pending);
     }
   }
   return pieces;

@@ -97,6 +97,7 @@ class NavMeshTiles {
   std::set<dtCompressedTileRef> cachedTilesBuilt_;
   std::set<dtCompressedTileRef> pendingTiles_;
   int pendingRequests_ = 0;
+  bool warnedFull_ = false;
 };
 
 }  // namespace engine::nav

@@ -223,6 +223,18 @@ TEST_P(CarvingTest, ManyObstaclesAtOnceAndOneSpanningManyTilesAreAllCarved) {
   EXPECT_TRUE(NavMesh::SamplePosition({-28, 0, 27}, 0.1f).has_value());  // open floor stays
 }
 
+TEST_P(CarvingTest, ObstacleCarvesOnlyTheFloorItStandsOn) {
+  Floor({0, 0, 0}, {20, 1, 20});
+  Floor({0, 0, 0}, {20, 0.5f, 20}, 3.0f);  // a deck above, high enough to walk under
+  Obstacle({2, 0, 2}, {2, 1, 2});
+  Step();
+  EXPECT_FALSE(NavMesh::SamplePosition({2, 0, 2}, 0.5f).has_value());
+  const auto above = NavMesh::SamplePosition({2, 3, 2}, 0.5f);
+  ASSERT_TRUE(above.has_value());
+  EXPECT_NEAR(above->y, 3.0f, 0.05f);
+  EXPECT_TRUE(NavMesh::SamplePosition({-5, 0, -5}, 0.5f).has_value());
+}
+
 TEST_F(NavigationTest, UnreachableIslandGivesPartialPathAndAgentEndsAtClosestPoint) {
   Floor({0, 0, 0}, {20, 1, 20});
   Floor({20, 0, 0}, {6, 1, 6});  // an island across a gap
