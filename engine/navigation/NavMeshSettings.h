@@ -1,0 +1,38 @@
+#pragma once
+// How the navigation mesh is built and how agents find it. One set per engine (NavMesh::SetSettings).
+
+#include "engine/Math.h"
+
+namespace engine {
+
+// How carving obstacles reach the mesh when they change.
+enum class NavMeshUpdateMode {
+  TileCache,     // Detour's tile cache: stored height layers re-carved per touched tile
+  RebuildTiles,  // touched tiles rebuilt from the floor geometry with Recast
+};
+
+struct NavMeshSettings {
+  // The one agent type the mesh is built for: walls and obstacles are kept agentRadius away.
+  float agentRadius = 0.3f;
+  float agentHeight = 1.0f;
+  float agentMaxClimb = 0.3f;
+  float agentMaxSlope = 45.0f;  // degrees
+
+  // Voxel size of the build, and tile side in voxels.
+  float cellSize = 0.15f;
+  float cellHeight = 0.1f;
+  int tileSize = 48;
+
+  NavMeshUpdateMode updateMode = NavMeshUpdateMode::TileCache;
+
+  // Agent radii are clamped to this for the crowd (it sizes the crowd's neighbour grid).
+  float maxAgentRadius = 1.0f;
+  // How far (half box) around an agent's position a mesh point is looked for when it joins.
+  Vector3 agentPlacementExtents{1.0f, 1.0f, 1.0f};
+  // How far around a requested destination a mesh point is looked for.
+  Vector3 destinationExtents{5.0f, 5.0f, 5.0f};
+
+  bool operator==(const NavMeshSettings&) const = default;
+};
+
+}  // namespace engine

@@ -1,0 +1,103 @@
+#pragma once
+// The tiled navigation mesh: floors rasterized with Recast, tile by tile, and carved by obstacle
+// boxes. Carving goes through Detour's tile cache, or rebuilds the touched tiles from the floor
+// geometry (NavMeshUpdateMode). The dtNavMesh object stays the same for the tiles' whole life,
+// so queries and the crowd built on it survive obstacle changes.
+
+#include <map>
+#include <set>
+#include <vector>
+
+#include <DetourTileCacheBuilder.h>
+
+#include "engine/navigation/DetourPointers.h"
+#include "engine/navigation/NavGeometry.h"
+#include "engine/navigation/NavMeshSettings.h"
+
+namespace engine::nav {
+
+class NavMeshTiles {
+ public:
+  // Sets up the tile grid over the geometry's bounds; with the tile cache, also rasterizes every
+  // tile into the cache's height layers. Tiles become walkable mesh at the first Flush.
+  NavMeshTiles(const NavMeshSettings& settings, NavGeometry geometry);
+  ~NavMeshTiles();
+  NavMeshTiles(const NavMeshTiles&) = delete;
+  NavMeshTiles& operator=(const NavMeshTiles&) = delete;
+
+  // False when there was nothing to build or Detour refused the set-up.
+  bool valid() const { return navMesh_ != nullptr; }
+  dtNavMesh* navMesh() const { return navMesh_.get(); }
+  int tilesX() const { return tilesX_; }
+  int tilesZ() const { return tilesZ_; }
+
+  using ObstacleKey = int;
+  // Queued; the tiles change at the next Flush.
+  ObstacleKey AddObstacle(const ObstacleShape& shape);
+  void RemoveObstacle(ObstacleKey key);
+
+  // Builds the tiles never built and re-carves those touched by obstacle changes. True when any
+  // tile changed.
+  bool Flush();
+
+ private:
+  struct Piece {
+    ObstacleShape shape;
+    dtObstacleRef ref = 0;
+  };
+  struct Obstacle {
+    ObstacleShape shape;
+    std::vector<Piece> pieces;  // tile cache mode: boxes small enough for the cache's limits
+  };
+  struct PassThroughCompressor final : dtTileCacheCompressor {
+    int maxCompressedSize(int bufferSize) override { return bufferSize; }
+    dtStatus compress(const unsigned char* buffer, int bufferSize, unsigned char* compressed, int maxCompressedSize,
+                      int* compressedSize) override;
+    dtStatus decompress(const unsigned char* compressed, int compressedSize, unsigned char* buffer, int maxBufferSize,
+                        int* bufferSize) override;
+  };
+  struct MarkWalkable final : dtTileCacheMeshProcess {
+    void process(dtNavMeshCreateParams* params, unsigned char* polyAreas, unsigned short* polyFlags) override;
+  };
+
+  bool useTileCache() const { return settings_.updateMode == NavMeshUpdateMode::TileCache; }
+  // The tile's heightfield, floors rasterized, filtered and eroded by the agent radius.
+  CompactHeightfieldPtr RasterizeTile(int tx, int tz, rcConfig& config);
+  void AddTileLayers(int tx, int tz);
+  void BuildTileFromGeometry(int tx, int tz);
+  void MarkDirty(const ObstacleShape& shape);
+
+  // Tile cache requests, flushed before the cache's fixed request and update queues overflow.
+  std::vector<ObstacleShape> SplitForTileCache(const ObstacleShape& shape) const;
+  void TileBoundsOf(const ObstacleShape& piece, Vector3& min, Vector3& max) const;
+  void BeforeTileCacheRequest(const ObstacleShape& piece);
+  bool FlushTileCache();
+  bool BuildMissingCachedTiles();
+
+  NavMeshSettings settings_;
+  NavGeometry geometry_;
+  std::vector<unsigned char> triangleAreas_;
+  rcContext context_{false};
+  rcConfig config_{};
+  float tileWorldSize_ = 0;
+  int tilesX_ = 0;
+  int tilesZ_ = 0;
+
+  PassThroughCompressor compressor_;
+  dtTileCacheAlloc allocator_;
+  MarkWalkable meshProcess_;
+  NavMeshPtr navMesh_;
+  TileCachePtr tileCache_;
+
+  std::map<ObstacleKey, Obstacle> obstacles_;
+  ObstacleKey nextKey_ = 1;
+  // Rebuild mode: which tiles are current.
+  std::vector<bool> tileBuilt_;
+  // Tile cache mode: compressed tiles already turned into mesh, and the queued work.
+  std::set<dtCompressedTileRef> cachedTilesBuilt_;
+  std::set<dtCompressedTileRef> pendingTiles_;
+  int pendingRequests_ = 0;
+  bool warnedFull_ = false;
+};
+
+}  // namespace engine::nav

@@ -1,0 +1,642 @@
+#include "engine/navigation/NavigationWorld.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <DetourCommon.h>
+
+#include "engine/Engine.h"
+#include "engine/GameObject.h"
+#include "engine/Time.h"
+#include "engine/navigation/NavFloor.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavMeshTiles.h"
+#include "engine/navigation/NavObstacle.h"
+
+namespace engine::nav {
+
+namespace {
+
+constexpr int kQueryNodes = 4096;
+constexpr int kMaxPathPolys = 1024;
+constexpr int kMaxStraightCorners = 256;
+// Detour drops path corners closer than this to the agent, so an agent this near the end is there.
+constexpr float kArrivalTolerance = 0.01f;
+constexpr int kAvoidanceBands = 8;
+constexpr unsigned char kUpdateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
+                                       DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
+constexpr float kInfinity = std::numeric_limits<float>::infinity();
+
+Vector3 ToVector(const float* v) { return {v[0], v[1], v[2]}; }
+
+void Store(const Vector3& v, float* out) {
+  out[0] = v.x;
+  out[1] = v.y;
+  out[2] = v.z;
+}
+
+bool IsRequesting(const dtCrowdAgent& agent) {
+  return agent.targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
+         agent.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_QUEUE ||
+         agent.targetState == DT_CROWDAGENT_TARGET_WAITING_FOR_PATH;
+}
+
+// Priorities 0..99 fall into the crowd's eight avoidance settings, the most important first.
+int AvoidanceBand(int priority) { return std::clamp(priority, 0, 99) * kAvoidanceBands / 100; }
+
+float SumOfSegments(const Vector3& start, const float* corners, int count) {
+  float length = 0.0f;
+  Vector3 from = start;
+  for (int i = 0; i < count; ++i) {
+    const Vector3 to = ToVector(&corners[i * 3]);
+    length += Vec3::Distance(from, to);
+    from = to;
+  }
+  return length;
+}
+
+}  // namespace
+
+NavigationWorld::NavigationWorld() {
+  Engine::Current().AddPhaseHook(FramePhase::Navigation, [this] { Step(Time::deltaTime()); });
+}
+
+NavigationWorld::~NavigationWorld() = default;
+
+NavigationWorld& NavigationWorld::Get() { return Engine::Current().Statics<NavigationWorld>(); }
+
+dtNavMesh* NavigationWorld::navMesh() const { return tiles_ ? tiles_->navMesh() : nullptr; }
+
+void NavigationWorld::SetSettings(const NavMeshSettings& settings) {
+  if (settings == settings_) return;
+  settings_ = settings;
+  meshDirty_ = true;
+}
+
+// ---- sources --------------------------------------------------------------------------------
+
+void NavigationWorld::AddFloor(NavFloor& floor) {
+  floors_.push_back({Handle<NavFloor>(&floor), floor.WorldCorners()});
+  meshDirty_ = true;
+}
+
+void NavigationWorld::RemoveFloor(NavFloor& floor) {
+  const Handle<NavFloor> handle(&floor);
+  std::erase_if(floors_, [&](const FloorEntry& e) { return e.floor == handle; });
+  meshDirty_ = true;
+}
+
+void NavigationWorld::AddObstacle(NavObstacle& obstacle) {
+  const Handle<NavObstacle> handle(&obstacle);
+  for (ObstacleEntry& entry : obstacles_) {
+    if (entry.obstacle == handle) {
+      entry.wanted = true;
+      return;
+    }
+  }
+  ObstacleEntry entry;
+  entry.obstacle = handle;
+  obstacles_.push_back(entry);
+}
+
+void NavigationWorld::RemoveObstacle(NavObstacle& obstacle) {
+  const Handle<NavObstacle> handle(&obstacle);
+  for (ObstacleEntry& entry : obstacles_) {
+    if (entry.obstacle == handle) entry.wanted = false;
+  }
+}
+
+void NavigationWorld::AddAgent(NavMeshAgent& agent) {
+  agent.registered_ = true;
+  agents_.emplace_back(&agent);
+}
+
+void NavigationWorld::RemoveAgent(NavMeshAgent& agent) {
+  Leave(agent);
+  const Handle<NavMeshAgent> handle(&agent);
+  std::erase_if(agents_, [&](const Handle<NavMeshAgent>& h) { return h == handle; });
+  agent.registered_ = false;
+  agent.travel_ = NavMeshAgent::Travel::None;
+  agent.pathStatus_ = NavMeshPathStatus::Invalid;
+}
+
+// ---- the mesh -------------------------------------------------------------------------------
+
+bool NavigationWorld::EnsureMesh() {
+  if (meshDirty_) Rebuild();
+  return tiles_ && crowd_;
+}
+
+void NavigationWorld::PollFloors() {
+  if (meshDirty_) return;
+  for (const FloorEntry& entry : floors_) {
+    const NavFloor* floor = entry.floor.Get();
+    if (!floor || floor->WorldCorners() != entry.corners) {
+      meshDirty_ = true;
+      return;
+    }
+  }
+}
+
+void NavigationWorld::TearDown() {
+  for (const Handle<NavMeshAgent>& handle : agents_) {
+    if (NavMeshAgent* agent = handle.Get()) agent->crowdIndex_ = -1;
+  }
+  crowd_.reset();
+  query_.reset();
+  tiles_.reset();
+  for (ObstacleEntry& entry : obstacles_) entry.carved.reset();
+}
+
+bool NavigationWorld::Rebuild() {
+  meshDirty_ = false;
+  TearDown();
+  NavGeometry geometry;
+  for (FloorEntry& entry : floors_) {
+    if (const NavFloor* floor = entry.floor.Get()) {
+      entry.corners = floor->WorldCorners();
+      geometry.AddBox(entry.corners);
+    }
+  }
+  if (geometry.empty()) return false;
+  auto tiles = std::make_unique<NavMeshTiles>(settings_, std::move(geometry));
+  if (!tiles->valid()) return false;
+  tiles_ = std::move(tiles);
+  ApplyObstacleChanges();  // carves every obstacle and builds every tile
+  query_.reset(dtAllocNavMeshQuery());
+  if (!query_ || dtStatusFailed(query_->init(tiles_->navMesh(), kQueryNodes))) {
+    TearDown();
+    return false;
+  }
+  CreateCrowd(crowdCapacity_);
+  if (!crowd_) {
+    TearDown();
+    return false;
+  }
+  return true;
+}
+
+bool NavigationWorld::ApplyObstacleChanges() {
+  if (!tiles_) return false;
+  for (auto it = obstacles_.begin(); it != obstacles_.end();) {
+    const NavObstacle* obstacle = it->obstacle.Get();
+    std::optional<ObstacleShape> wanted;
+    if (obstacle && it->wanted && obstacle->carve) wanted = obstacle->CarvedShape(settings_);
+    if (wanted != it->carved) {
+      if (it->carved) tiles_->RemoveObstacle(it->key);
+      if (wanted) it->key = tiles_->AddObstacle(*wanted);
+      it->carved = wanted;
+    }
+    if ((!it->wanted || !obstacle) && !it->carved) {
+      it = obstacles_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return tiles_->Flush();
+}
+
+// ---- the crowd ------------------------------------------------------------------------------
+
+void NavigationWorld::CreateCrowd(int capacity) {
+  crowd_.reset(dtAllocCrowd());
+  if (!crowd_ || !crowd_->init(capacity, settings_.maxAgentRadius, tiles_->navMesh())) {
+    crowd_.reset();
+    return;
+  }
+  crowdCapacity_ = capacity;
+  // Avoidance by priority band: important agents look less far ahead and weigh collisions less,
+  // so they keep their course and the others step aside. Band 4 (priority 50) is Detour's own
+  // medium setting.
+  for (int band = 0; band < kAvoidanceBands; ++band) {
+    dtObstacleAvoidanceParams params = *crowd_->getObstacleAvoidanceParams(0);
+    const float share = static_cast<float>(band + 1) / 5.0f;
+    params.velBias = 0.5f;
+    params.weightDesVel = 2.0f;
+    params.weightCurVel = 0.75f;
+    params.weightSide = 0.75f * share;
+    params.weightToi = 2.5f * share;
+    params.horizTime = 2.5f * share;
+    params.adaptiveDivs = 7;
+    params.adaptiveRings = 2;
+    params.adaptiveDepth = 5;
+    crowd_->setObstacleAvoidanceParams(band, &params);
+  }
+}
+
+dtCrowdAgentParams NavigationWorld::ParametersFor(const NavMeshAgent& agent) const {
+  dtCrowdAgentParams params{};
+  params.radius = std::clamp(agent.radius_, 0.05f, settings_.maxAgentRadius);
+  params.height = std::max(agent.height_, 0.1f);
+  params.maxAcceleration = std::max(agent.acceleration_, 0.0f);
+  params.maxSpeed = agent.stopped_ ? 0.0f : std::max(agent.speed_, 0.0f);
+  params.collisionQueryRange = params.radius * 12.0f;
+  params.pathOptimizationRange = params.radius * 30.0f;
+  params.updateFlags = kUpdateFlags;
+  if (agent.stopped_ || agent.finalStretch_) {
+    params.updateFlags &= static_cast<unsigned char>(~DT_CROWD_OBSTACLE_AVOIDANCE);
+  }
+  // Detour has no priority: a more important agent pushes less to keep its distance
+  // (separation) and uses a more stubborn avoidance band.
+  const int priority = std::clamp(agent.avoidancePriority_, 0, 99);
+  params.separationWeight = 2.0f * static_cast<float>(priority) / 50.0f;
+  params.obstacleAvoidanceType = static_cast<unsigned char>(AvoidanceBand(priority));
+  params.queryFilterType = 0;
+  return params;
+}
+
+bool NavigationWorld::AddToCrowd(NavMeshAgent& agent, const Vector3& point) {
+  const dtCrowdAgentParams params = ParametersFor(agent);
+  int index = crowd_->addAgent(&point[0], &params);
+  if (index < 0) {
+    // Full: a crowd twice the size, everyone carried over where they stand.
+    struct Carried {
+      NavMeshAgent* agent;
+      float position[3];
+      float velocity[3];
+      dtPolyRef targetRef;
+      float target[3];
+      bool hasTarget;
+    };
+    std::vector<Carried> carried;
+    for (const Handle<NavMeshAgent>& handle : agents_) {
+      NavMeshAgent* other = handle.Get();
+      if (!other || other->crowdIndex_ < 0) continue;
+      const dtCrowdAgent* a = crowd_->getAgent(other->crowdIndex_);
+      Carried c{other, {}, {}, a->targetRef, {}, a->targetState != DT_CROWDAGENT_TARGET_NONE &&
+                                                      a->targetState != DT_CROWDAGENT_TARGET_FAILED};
+      dtVcopy(c.position, a->npos);
+      dtVcopy(c.velocity, a->vel);
+      dtVcopy(c.target, a->targetPos);
+      carried.push_back(c);
+      other->crowdIndex_ = -1;
+    }
+    CreateCrowd(crowdCapacity_ * 2);
+    if (!crowd_) return false;
+    for (const Carried& c : carried) {
+      const dtCrowdAgentParams p = ParametersFor(*c.agent);
+      c.agent->crowdIndex_ = crowd_->addAgent(c.position, &p);
+      if (c.agent->crowdIndex_ < 0) continue;
+      dtVcopy(crowd_->getEditableAgent(c.agent->crowdIndex_)->vel, c.velocity);
+      if (c.hasTarget) crowd_->requestMoveTarget(c.agent->crowdIndex_, c.targetRef, c.target);
+    }
+    index = crowd_->addAgent(&point[0], &params);
+  }
+  agent.crowdIndex_ = index;
+  return index >= 0;
+}
+
+void NavigationWorld::Leave(NavMeshAgent& agent) {
+  if (agent.crowdIndex_ >= 0 && crowd_) crowd_->removeAgent(agent.crowdIndex_);
+  agent.crowdIndex_ = -1;
+}
+
+bool NavigationWorld::Join(NavMeshAgent& agent) {
+  if (agent.crowdIndex_ >= 0) return true;
+  if (!agent.registered_ || !EnsureMesh()) return false;
+  Vector3 position = agent.transform().position();
+  position.y -= agent.baseOffset_;
+  dtPolyRef ref = 0;
+  Vector3 point;
+  if (!Nearest(position, settings_.agentPlacementExtents, ref, point) || !AddToCrowd(agent, point)) return false;
+  agent.transform().SetPosition(point + Vector3(0.0f, agent.baseOffset_, 0.0f));
+  if (agent.travel_ != NavMeshAgent::Travel::None && agent.travel_ != NavMeshAgent::Travel::Arrived) {
+    RequestDestination(agent);
+  }
+  return true;
+}
+
+void NavigationWorld::JoinWaitingAgents() {
+  for (std::size_t i = 0; i < agents_.size(); ++i) {
+    if (NavMeshAgent* agent = agents_[i].Get(); agent && agent->crowdIndex_ < 0) Join(*agent);
+  }
+}
+
+void NavigationWorld::RequestDestination(NavMeshAgent& agent) {
+  agent.unreachable_ = false;
+  dtPolyRef ref = 0;
+  Vector3 point;
+  if (Nearest(agent.destination_, settings_.destinationExtents, ref, point) &&
+      crowd_->requestMoveTarget(agent.crowdIndex_, ref, &point[0])) {
+    agent.travel_ = NavMeshAgent::Travel::Following;
+    return;
+  }
+  agent.travel_ = NavMeshAgent::Travel::Waiting;
+  agent.pathStatus_ = NavMeshPathStatus::Invalid;
+  agent.distanceLeft_ = kInfinity;
+}
+
+void NavigationWorld::RetryAfterMeshChange() {
+  for (const Handle<NavMeshAgent>& handle : agents_) {
+    NavMeshAgent* agent = handle.Get();
+    if (!agent || agent->crowdIndex_ < 0) continue;
+    const bool partial = crowd_->getAgent(agent->crowdIndex_)->partial || agent->unreachable_;
+    if (agent->travel_ == NavMeshAgent::Travel::Waiting ||
+        (agent->travel_ == NavMeshAgent::Travel::Following && partial)) {
+      RequestDestination(*agent);
+    }
+  }
+}
+
+void NavigationWorld::Step(float dt) {
+  PollFloors();
+  if (!EnsureMesh()) return;
+  if (ApplyObstacleChanges()) RetryAfterMeshChange();
+  JoinWaitingAgents();
+  if (dt <= 0.0f) return;  // paused: nothing moves
+  crowd_->update(dt, nullptr);
+  AfterCrowdUpdate(dt);
+}
+
+std::optional<float> NavigationWorld::DistanceToEndIfNear(dtCrowdAgent& crowdAgent, Vector3* nextCorner) const {
+  if (crowdAgent.corridor.getPathCount() == 0) return std::nullopt;
+  float corners[DT_CROWDAGENT_MAX_CORNERS * 3];
+  unsigned char flags[DT_CROWDAGENT_MAX_CORNERS];
+  dtPolyRef polys[DT_CROWDAGENT_MAX_CORNERS];
+  const int count =
+      crowdAgent.corridor.findCorners(corners, flags, polys, DT_CROWDAGENT_MAX_CORNERS, query_.get(), &filter_);
+  const Vector3 position = ToVector(crowdAgent.npos);
+  if (nextCorner) *nextCorner = count > 0 ? ToVector(corners) : ToVector(crowdAgent.corridor.getTarget());
+  if (count == 0) return Vec3::Distance(position, ToVector(crowdAgent.corridor.getTarget()));
+  if (!(flags[count - 1] & DT_STRAIGHTPATH_END)) return std::nullopt;
+  return SumOfSegments(position, corners, count);
+}
+
+void NavigationWorld::KeepFullSpeed(NavMeshAgent& agent, dtCrowdAgent& crowdAgent, float distanceLeft,
+                                    const Vector3& nextCorner, float dt) {
+  // Detour slows every agent down over the last two radii of its path; without auto braking
+  // the agent goes on at full speed: the distance the crowd held back is walked here.
+  const float slowDownRadius = crowdAgent.params.radius * 2.0f;
+  if (distanceLeft >= slowDownRadius) return;
+  const Vector3 position = ToVector(crowdAgent.npos);
+  const Vector3 toCorner = nextCorner - position;
+  const Vector3 direction = Vec3::Normalized(Vector3(toCorner.x, 0.0f, toCorner.z));
+  if (direction == Vec3::Zero) return;
+  const float walked = Vec3::Magnitude(Vector3(crowdAgent.vel[0], 0.0f, crowdAgent.vel[2])) * dt;
+  const float wanted = std::min(agent.speed_ * dt, distanceLeft);
+  const float extra = std::min(wanted - walked, Vec3::Magnitude(toCorner));
+  if (extra <= 0.0f) return;
+  float target[3];
+  Store(position + direction * extra, target);
+  crowdAgent.corridor.movePosition(target, query_.get(), &filter_);
+  dtVcopy(crowdAgent.npos, crowdAgent.corridor.getPos());
+  Store(direction * agent.speed_, crowdAgent.vel);
+}
+
+void NavigationWorld::AfterCrowdUpdate(float dt) {
+  for (const Handle<NavMeshAgent>& handle : agents_) {
+    NavMeshAgent* agent = handle.Get();
+    if (!agent || agent->crowdIndex_ < 0) continue;
+    const int index = agent->crowdIndex_;
+    dtCrowdAgent& crowdAgent = *crowd_->getEditableAgent(index);
+    if (!crowdAgent.active || crowdAgent.state == DT_CROWDAGENT_STATE_INVALID) {
+      Leave(*agent);  // the mesh went away under it; it joins again once mesh is near
+      continue;
+    }
+    if (agent->travel_ == NavMeshAgent::Travel::Following) {
+      if (crowdAgent.targetState == DT_CROWDAGENT_TARGET_NONE ||
+          crowdAgent.targetState == DT_CROWDAGENT_TARGET_FAILED) {
+        agent->travel_ = NavMeshAgent::Travel::Waiting;  // the destination left the mesh
+        agent->pathStatus_ = NavMeshPathStatus::Invalid;
+        agent->distanceLeft_ = kInfinity;
+      } else if (crowdAgent.targetState == DT_CROWDAGENT_TARGET_VALID) {
+        if (crowdAgent.partial && !agent->unreachable_) {
+          // Head for the reachable point nearest to the destination instead.
+          dtPolyRef ref = 0;
+          Vector3 point;
+          ClosestReachable(crowdAgent.corridor.getLastPoly(), agent->destination_, ref, point);
+          agent->unreachable_ = true;
+          crowd_->requestMoveTarget(index, ref, &point[0]);
+        }
+        const bool partial = crowdAgent.partial || agent->unreachable_;
+        agent->pathStatus_ = partial ? NavMeshPathStatus::Partial : NavMeshPathStatus::Complete;
+        Vector3 nextCorner;
+        std::optional<float> left = DistanceToEndIfNear(crowdAgent, &nextCorner);
+        // Avoidance keeps a radius from the mesh edge, which the mesh already keeps: an end on
+        // the edge (a partial path, a doorway) would never be reached. The last stretch goes
+        // straight, still on the mesh and still pushed apart from other agents.
+        const bool finalStretch = left && *left <= crowdAgent.params.collisionQueryRange;
+        if (finalStretch != agent->finalStretch_) {
+          agent->finalStretch_ = finalStretch;
+          PushParameters(*agent);
+        }
+        const float stopAt = std::max(agent->stoppingDistance_, kArrivalTolerance);
+        if (left && *left > stopAt && !agent->autoBraking_ && !agent->stopped_) {
+          KeepFullSpeed(*agent, crowdAgent, *left, nextCorner, dt);
+          left = DistanceToEndIfNear(crowdAgent);
+        }
+        if (left && *left <= stopAt) {
+          crowd_->resetMoveTarget(index);
+          dtVset(crowdAgent.vel, 0.0f, 0.0f, 0.0f);
+          dtVset(crowdAgent.nvel, 0.0f, 0.0f, 0.0f);
+          dtVset(crowdAgent.dvel, 0.0f, 0.0f, 0.0f);
+          agent->distanceLeft_ = *left;
+          agent->travel_ = partial ? NavMeshAgent::Travel::Waiting : NavMeshAgent::Travel::Arrived;
+        }
+      }
+    }
+    WriteTransform(*agent, crowdAgent, dt);
+  }
+}
+
+void NavigationWorld::WriteTransform(NavMeshAgent& agent, const dtCrowdAgent& crowdAgent, float dt) {
+  Transform& transform = agent.transform();
+  transform.SetPosition(ToVector(crowdAgent.npos) + Vector3(0.0f, agent.baseOffset_, 0.0f));
+  if (!agent.updateRotation_) return;
+  const Vector3 flat(crowdAgent.vel[0], 0.0f, crowdAgent.vel[2]);
+  if (Vec3::SqrMagnitude(flat) < 1e-6f) return;
+  transform.SetRotation(
+      Quat::RotateTowards(transform.rotation(), Quat::LookRotation(flat), agent.angularSpeed_ * dt));
+}
+
+// ---- agent operations -------------------------------------------------------------------------
+
+bool NavigationWorld::SetDestination(NavMeshAgent& agent, const Vector3& target) {
+  if (!Join(agent)) return false;
+  dtPolyRef ref = 0;
+  Vector3 point;
+  if (!Nearest(target, settings_.destinationExtents, ref, point)) return false;
+  if (!crowd_->requestMoveTarget(agent.crowdIndex_, ref, &point[0])) return false;
+  agent.destination_ = point;
+  agent.unreachable_ = false;
+  agent.travel_ = NavMeshAgent::Travel::Following;
+  agent.pathStatus_ = NavMeshPathStatus::Invalid;
+  agent.distanceLeft_ = 0.0f;
+  return true;
+}
+
+void NavigationWorld::ResetPath(NavMeshAgent& agent) {
+  if (agent.crowdIndex_ >= 0 && crowd_) crowd_->resetMoveTarget(agent.crowdIndex_);
+  agent.travel_ = NavMeshAgent::Travel::None;
+  agent.pathStatus_ = NavMeshPathStatus::Invalid;
+}
+
+bool NavigationWorld::Warp(NavMeshAgent& agent, const Vector3& position) {
+  if (!agent.registered_ || !EnsureMesh()) return false;
+  dtPolyRef ref = 0;
+  Vector3 point;
+  if (!Nearest(position, settings_.agentPlacementExtents, ref, point)) return false;
+  Leave(agent);
+  agent.travel_ = NavMeshAgent::Travel::None;
+  agent.pathStatus_ = NavMeshPathStatus::Invalid;
+  if (!AddToCrowd(agent, point)) return false;
+  agent.transform().SetPosition(point + Vector3(0.0f, agent.baseOffset_, 0.0f));
+  return true;
+}
+
+bool NavigationWorld::CalculatePath(NavMeshAgent& agent, const Vector3& target, NavMeshPath& path) {
+  path.Clear();
+  if (!Join(agent)) return false;
+  const dtCrowdAgent* crowdAgent = crowd_->getAgent(agent.crowdIndex_);
+  return FindPath(crowdAgent->corridor.getFirstPoly(), ToVector(crowdAgent->npos), target, path);
+}
+
+void NavigationWorld::PushParameters(NavMeshAgent& agent) {
+  if (agent.crowdIndex_ < 0 || !crowd_) return;
+  const dtCrowdAgentParams params = ParametersFor(agent);
+  crowd_->updateAgentParameters(agent.crowdIndex_, &params);
+}
+
+void NavigationWorld::StopInPlace(NavMeshAgent& agent) {
+  PushParameters(agent);
+  if (agent.crowdIndex_ < 0 || !crowd_ || !agent.stopped_) return;
+  dtCrowdAgent* crowdAgent = crowd_->getEditableAgent(agent.crowdIndex_);
+  dtVset(crowdAgent->vel, 0.0f, 0.0f, 0.0f);
+  dtVset(crowdAgent->nvel, 0.0f, 0.0f, 0.0f);
+  dtVset(crowdAgent->dvel, 0.0f, 0.0f, 0.0f);
+}
+
+bool NavigationWorld::PathPending(const NavMeshAgent& agent) const {
+  if (agent.travel_ != NavMeshAgent::Travel::Following || agent.crowdIndex_ < 0 || !crowd_) return false;
+  const dtCrowdAgent* crowdAgent = crowd_->getAgent(agent.crowdIndex_);
+  return IsRequesting(*crowdAgent) && !crowdAgent->targetReplan;
+}
+
+bool NavigationWorld::HasPath(const NavMeshAgent& agent) const {
+  if (agent.travel_ != NavMeshAgent::Travel::Following || agent.crowdIndex_ < 0 || !crowd_) return false;
+  const dtCrowdAgent* crowdAgent = crowd_->getAgent(agent.crowdIndex_);
+  // A replan keeps following the old corridor until the new one arrives.
+  return crowdAgent->targetState == DT_CROWDAGENT_TARGET_VALID ||
+         (IsRequesting(*crowdAgent) && crowdAgent->targetReplan);
+}
+
+float NavigationWorld::RemainingDistance(const NavMeshAgent& agent) const {
+  switch (agent.travel_) {
+    case NavMeshAgent::Travel::None:
+      return 0.0f;
+    case NavMeshAgent::Travel::Arrived:
+    case NavMeshAgent::Travel::Waiting:
+      return agent.distanceLeft_;
+    case NavMeshAgent::Travel::Following:
+      break;
+  }
+  if (!HasPath(agent)) return kInfinity;
+  const dtPathCorridor& corridor = crowd_->getAgent(agent.crowdIndex_)->corridor;
+  if (corridor.getPathCount() == 0) return kInfinity;
+  cornerScratch_.resize(kMaxStraightCorners * 3);
+  int count = 0;
+  query_->findStraightPath(corridor.getPos(), corridor.getTarget(), corridor.getPath(), corridor.getPathCount(),
+                           cornerScratch_.data(), nullptr, nullptr, &count, kMaxStraightCorners);
+  return SumOfSegments(ToVector(corridor.getPos()), cornerScratch_.data(), count);
+}
+
+Vector3 NavigationWorld::Velocity(const NavMeshAgent& agent) const {
+  if (agent.crowdIndex_ < 0 || !crowd_) return Vec3::Zero;
+  return ToVector(crowd_->getAgent(agent.crowdIndex_)->vel);
+}
+
+// ---- queries ----------------------------------------------------------------------------------
+
+bool NavigationWorld::Nearest(const Vector3& point, const Vector3& halfExtents, dtPolyRef& ref,
+                              Vector3& nearest) const {
+  ref = 0;
+  if (!query_) return false;
+  float found[3];
+  if (dtStatusFailed(query_->findNearestPoly(&point[0], &halfExtents[0], &filter_, &ref, found)) || ref == 0) {
+    return false;
+  }
+  nearest = ToVector(found);
+  return true;
+}
+
+bool NavigationWorld::FindPath(dtPolyRef startRef, const Vector3& start, const Vector3& end, NavMeshPath& path) const {
+  path.Clear();
+  dtPolyRef endRef = 0;
+  Vector3 endPoint;
+  if (!startRef || !Nearest(end, settings_.destinationExtents, endRef, endPoint)) return false;
+  polyScratch_.resize(kMaxPathPolys);
+  int polyCount = 0;
+  const dtStatus status = query_->findPath(startRef, endRef, &start[0], &endPoint[0], &filter_, polyScratch_.data(),
+                                           &polyCount, kMaxPathPolys);
+  if (dtStatusFailed(status) || polyCount == 0) return false;
+  const dtPolyRef last = polyScratch_[static_cast<std::size_t>(polyCount - 1)];
+  const bool partial = last != endRef;
+  Vector3 goal = endPoint;
+  if (partial) {
+    dtPolyRef closestRef = last;
+    ClosestReachable(last, endPoint, closestRef, goal);
+    if (closestRef != last &&
+        dtStatusFailed(query_->findPath(startRef, closestRef, &start[0], &goal[0], &filter_, polyScratch_.data(),
+                                        &polyCount, kMaxPathPolys))) {
+      return false;
+    }
+  }
+  cornerScratch_.resize(kMaxStraightCorners * 3);
+  int cornerCount = 0;
+  query_->findStraightPath(&start[0], &goal[0], polyScratch_.data(), polyCount, cornerScratch_.data(), nullptr,
+                           nullptr, &cornerCount, kMaxStraightCorners);
+  for (int i = 0; i < cornerCount; ++i) path.corners.push_back(ToVector(&cornerScratch_[static_cast<std::size_t>(i) * 3]));
+  path.status = partial ? NavMeshPathStatus::Partial : NavMeshPathStatus::Complete;
+  return true;
+}
+
+void NavigationWorld::ClosestReachable(dtPolyRef from, const Vector3& goal, dtPolyRef& bestRef,
+                                       Vector3& bestPoint) const {
+  // Detour ends a partial path at the polygon whose search node came nearest, not at the point
+  // nearest to the goal; walk outwards from there through polygons closer to the goal.
+  constexpr int kMaxAround = 128;
+  const auto flatDistance = [&](const Vector3& p) { return Vec2::Distance(Vector2(p.x, p.z), Vector2(goal.x, goal.z)); };
+  float closest[3];
+  bestRef = from;
+  query_->closestPointOnPoly(from, &goal[0], closest, nullptr);
+  bestPoint = ToVector(closest);
+  for (int round = 0; round < 8; ++round) {
+    dtPolyRef around[kMaxAround];
+    int count = 0;
+    query_->findPolysAroundCircle(bestRef, &goal[0], flatDistance(bestPoint) + 0.01f, &filter_, around, nullptr,
+                                  nullptr, &count, kMaxAround);
+    bool improved = false;
+    for (int i = 0; i < count; ++i) {
+      query_->closestPointOnPoly(around[i], &goal[0], closest, nullptr);
+      const Vector3 point = ToVector(closest);
+      if (flatDistance(point) < flatDistance(bestPoint) - 1e-3f) {
+        bestRef = around[i];
+        bestPoint = point;
+        improved = true;
+      }
+    }
+    if (!improved) return;
+  }
+}
+
+std::optional<Vector3> NavigationWorld::SamplePosition(const Vector3& point, float maxDistance) {
+  if (!EnsureMesh() || maxDistance < 0.0f) return std::nullopt;
+  dtPolyRef ref = 0;
+  Vector3 nearest;
+  if (!Nearest(point, Vector3(maxDistance), ref, nearest) || Vec3::Distance(point, nearest) > maxDistance) {
+    return std::nullopt;
+  }
+  return nearest;
+}
+
+bool NavigationWorld::CalculatePath(const Vector3& from, const Vector3& to, NavMeshPath& path) {
+  path.Clear();
+  if (!EnsureMesh()) return false;
+  dtPolyRef startRef = 0;
+  Vector3 start;
+  if (!Nearest(from, settings_.agentPlacementExtents, startRef, start)) return false;
+  return FindPath(startRef, start, to, path);
+}
+
+}  // namespace engine::nav
