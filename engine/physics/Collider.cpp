@@ -1,0 +1,104 @@
+#include "engine/physics/Collider.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/Engine.h"
+#include "engine/physics/PhysicsWorld.h"
+
+namespace engine {
+
+namespace {
+
+// Hands out creation ranks per engine, so runs repeat whatever ran before in the process.
+struct ColliderCounter {
+  std::uint64_t last = 0;
+};
+
+}  // namespace
+
+Collider::Collider() : creationOrder_(++Engine::Current().Statics<ColliderCounter>().last) {}
+
+void Collider::Fields(FieldVisitor& f) {
+  f("isTrigger", isTrigger);
+  f("center", center);
+}
+
+Bounds Collider::bounds() const { return Geometry::BoundsOf(WorldShape()); }
+
+Vector3 Collider::ClosestPoint(const Vector3& point) const { return Geometry::ClosestPoint(WorldShape(), point); }
+
+void Collider::OnEnable() { PhysicsWorld::Current().Add(*this); }
+
+void Collider::OnDisable() {
+  // Only a collider that made it into the world has anything to undo (the world may have
+  // failed to load its settings).
+  if (worldSlot_ != kNotInWorld) PhysicsWorld::Current().Remove(*this);
+}
+
+Collider::Pose Collider::WorldPose() const {
+  const Transform& t = transform();
+  Pose pose;
+  pose.matrix = t.LocalToWorldMatrix();
+  pose.rotation = glm::mat3_cast(t.rotation());
+  // What is left of the world matrix once the rotation is undone is the scale (skew dropped).
+  const glm::mat3 unrotated = glm::transpose(pose.rotation) * glm::mat3(pose.matrix);
+  pose.scale = {unrotated[0][0], unrotated[1][1], unrotated[2][2]};
+  return pose;
+}
+
+// ---- box ----------------------------------------------------------------------------------------
+
+void BoxCollider::Fields(FieldVisitor& f) {
+  Collider::Fields(f);
+  f("size", size);
+}
+
+Geometry::OrientedBox BoxCollider::WorldBox() const {
+  const Pose pose = WorldPose();
+  return {pose.Point(center), pose.rotation, glm::abs(size * pose.scale) * 0.5f};
+}
+
+Geometry::Shape BoxCollider::WorldShape() const { return WorldBox(); }
+
+// ---- sphere -------------------------------------------------------------------------------------
+
+void SphereCollider::Fields(FieldVisitor& f) {
+  Collider::Fields(f);
+  f("radius", radius);
+}
+
+Geometry::Sphere SphereCollider::WorldSphere() const {
+  const Pose pose = WorldPose();
+  const Vector3 s = glm::abs(pose.scale);
+  return {pose.Point(center), std::abs(radius) * std::max({s.x, s.y, s.z})};
+}
+
+Geometry::Shape SphereCollider::WorldShape() const { return WorldSphere(); }
+
+// ---- capsule ------------------------------------------------------------------------------------
+
+void CapsuleCollider::Fields(FieldVisitor& f) {
+  Collider::Fields(f);
+  f("radius", radius);
+  f("height", height);
+  f("direction", direction);
+}
+
+Geometry::Capsule CapsuleCollider::WorldCapsule() const {
+  const Pose pose = WorldPose();
+  const int along = static_cast<int>(direction);
+  const int across1 = (along + 1) % 3;
+  const int across2 = (along + 2) % 3;
+  const Vector3 s = glm::abs(pose.scale);
+  const float worldRadius = std::abs(radius) * std::max(s[across1], s[across2]);
+  const float halfHeight = std::abs(height) * s[along] * 0.5f;
+  const float halfSegment = std::max(0.0f, halfHeight - worldRadius);
+  const Vector3 middle = pose.Point(center);
+  const Vector3 axis = pose.rotation[along] * halfSegment;
+  return {middle - axis, middle + axis, worldRadius};
+}
+
+Geometry::Shape CapsuleCollider::WorldShape() const { return WorldCapsule(); }
+
+}  // namespace engine

@@ -1,0 +1,104 @@
+#pragma once
+// Colliders: box, sphere and capsule shapes on scene objects. Triggers among them report
+// overlaps to the components of both objects (see PhysicsWorld for the rules). The world shape
+// follows the object's transform: position, rotation and lossy scale.
+
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/Component.h"
+#include "engine/Fields.h"
+#include "engine/physics/Bounds.h"
+#include "engine/physics/Geometry.h"
+
+namespace engine {
+enum class CapsuleDirection { X, Y, Z };
+}  // namespace engine
+ENGINE_ENUM(engine::CapsuleDirection, "X", "Y", "Z");
+
+namespace engine {
+
+class Collider : public Component {
+  ENGINE_COMPONENT(Collider)
+
+ public:
+  // A trigger reports overlaps through OnTriggerEnter / OnTriggerExit.
+  bool isTrigger = false;
+  // Centre of the shape in the object's local space.
+  Vector3 center{0.0f};
+
+  void Fields(FieldVisitor& f) override;
+
+  // The shape in world space, from the object's transform as it is now.
+  virtual Geometry::Shape WorldShape() const = 0;
+  // The world-space axis-aligned box around the shape.
+  Bounds bounds() const;
+  // The point of the shape nearest to `point`; the point itself when it lies inside.
+  Vector3 ClosestPoint(const Vector3& point) const;
+
+  // Rank among this engine's colliders by creation: the key that orders trigger callbacks.
+  std::uint64_t creationOrder() const { return creationOrder_; }
+
+  // Joining and leaving the physics world; final so that no subclass can skip them.
+  void OnEnable() final;
+  void OnDisable() final;
+
+ protected:
+  Collider();
+
+  // The object's world matrix, rotation and lossy scale, worked out once per shape.
+  struct Pose {
+    glm::mat4 matrix;
+    glm::mat3 rotation;
+    Vector3 scale;
+    Vector3 Point(const Vector3& local) const { return Vector3(matrix * Vector4(local, 1.0f)); }
+  };
+  Pose WorldPose() const;
+
+ private:
+  friend class PhysicsWorld;
+  static constexpr std::size_t kNotInWorld = static_cast<std::size_t>(-1);
+  std::uint64_t creationOrder_ = 0;
+  std::size_t worldSlot_ = kNotInWorld;
+};
+
+class BoxCollider : public Collider {
+  ENGINE_COMPONENT(BoxCollider)
+
+ public:
+  // Edge lengths in the object's local space.
+  Vector3 size{1.0f};
+
+  void Fields(FieldVisitor& f) override;
+  Geometry::Shape WorldShape() const override;
+  Geometry::OrientedBox WorldBox() const;
+};
+
+class SphereCollider : public Collider {
+  ENGINE_COMPONENT(SphereCollider)
+
+ public:
+  // Scaled by the largest axis of the object's lossy scale.
+  float radius = 0.5f;
+
+  void Fields(FieldVisitor& f) override;
+  Geometry::Shape WorldShape() const override;
+  Geometry::Sphere WorldSphere() const;
+};
+
+// A cylinder with half-sphere ends along one local axis. `height` includes both ends; a height
+// below twice the radius makes it a sphere.
+class CapsuleCollider : public Collider {
+  ENGINE_COMPONENT(CapsuleCollider)
+
+ public:
+  float radius = 0.5f;  // scaled by the larger of the two other axes' scale
+  float height = 2.0f;  // scaled by the scale along `direction`
+  CapsuleDirection direction = CapsuleDirection::Y;
+
+  void Fields(FieldVisitor& f) override;
+  Geometry::Shape WorldShape() const override;
+  Geometry::Capsule WorldCapsule() const;
+};
+
+}  // namespace engine

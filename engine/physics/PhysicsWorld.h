@@ -1,0 +1,142 @@
+#pragma once
+// Trigger detection for the current engine, run once per frame at the physics phase (before
+// starts and updates), and overlap queries over the same colliders.
+//
+// The trigger rule:
+// - Nothing is evaluated while the scaled frame time is 0: overlaps that begin or end during a
+//   pause are seen when time runs again.
+// - Two colliders interact when at least one is a trigger, both are enabled, both objects are
+//   active in the hierarchy, they sit on different objects and their layers interact (see
+//   LayerMatrix).
+// - Enter: an interacting pair starts to overlap, which includes a collider being created,
+//   enabled or shown while it overlaps.
+// - Exit: a pair of live, enabled colliders on active objects stops interacting, which is moving
+//   apart (or a layer or trigger flag change that ends the interaction). Disabling a collider,
+//   hiding or destroying its object sends no exit: its pairs are forgotten at once, and being
+//   enabled or shown again while overlapping is a new Enter.
+// - Callbacks go to every component of the collider's object (disabled components too), as
+//   OnTriggerEnter(other) / OnTriggerExit(other), `other` being the other object's collider.
+// - Order: this frame's overlapping pairs are found first; then all exits, then all enters, each
+//   sorted by the pair's (earlier-created collider, later-created collider); within a pair the
+//   earlier-created collider's object hears first, its components in their order on the object.
+// - Before each single callback the pair is checked again: both colliders live, enabled and on
+//   active objects (and, for an enter, not forgotten meanwhile). So a callback may destroy,
+//   disable, hide or move anything; what it moves is seen at the next frame.
+// - A callback that throws is logged as "Class.OnTriggerEnter on 'path' threw: what"; the rest
+//   are still delivered.
+
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <vector>
+
+#include "engine/Handle.h"
+#include "engine/Math.h"
+#include "engine/physics/Broadphase.h"
+#include "engine/physics/Geometry.h"
+#include "engine/physics/LayerMatrix.h"
+
+namespace engine {
+
+class Collider;
+class Component;
+class GameObject;
+
+// Calls one trigger callback, logging (with class and callback name) whatever it throws.
+void InvokeTriggerCallback(Component& component, void (Component::*callback)(Collider&), Collider& other,
+                           const char* name);
+
+struct RaycastHit {
+  Collider* collider = nullptr;
+  Vector3 point{0.0f};
+  Vector3 normal{0.0f};
+  float distance = 0;
+};
+
+class PhysicsWorld {
+ public:
+  // Reads the layer matrix from <contentRoot>/settings/Layers.json and hooks the current
+  // engine's physics phase.
+  PhysicsWorld();
+  PhysicsWorld(const PhysicsWorld&) = delete;
+  PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+  // The current engine's world, made on first use.
+  static PhysicsWorld& Current();
+
+  LayerMatrix& layerMatrix() { return matrix_; }
+
+  // The physics phase: updates triggers unless scaled time stands still.
+  void Step();
+  // Finds the overlapping pairs now and delivers exits and enters, paused or not.
+  void UpdateTriggers();
+
+  // Enabled colliders on active objects, in creation order.
+  std::vector<Collider*> Colliders() const;
+  // Whether the two overlapped at the last update and neither was disabled or hidden since.
+  bool IsTouching(const Collider& a, const Collider& b) const;
+  std::size_t touchingPairCount() const { return pairs_.size(); }
+
+  // Queries over the colliders as they are now: enabled ones on active objects whose layer is
+  // in `layerMask`, triggers included. Each looks at every such collider once.
+  // Colliders overlapping the sphere, in creation order.
+  std::vector<Collider*> OverlapSphere(const Vector3& center, float radius, std::uint32_t layerMask) const;
+  // The nearest hit within maxDistance (earlier-created collider on a tie); a ray starting
+  // inside a collider does not hit that collider.
+  std::optional<RaycastHit> Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+                                    std::uint32_t layerMask) const;
+
+ private:
+  friend class Collider;
+
+  struct Member {
+    Collider* collider;
+    Handle<Collider> handle;
+    std::uint64_t order;
+  };
+  // What the overlap pass needs of one collider, worked out once per update.
+  struct Proxy {
+    Collider* collider;
+    const GameObject* object;
+    std::uint64_t order;
+    Geometry::Shape shape;
+    int layer;
+    bool trigger;
+  };
+  // An overlapping pair; `first` is the earlier-created collider.
+  struct Pair {
+    std::uint64_t firstOrder;
+    std::uint64_t secondOrder;
+    Handle<Collider> first;
+    Handle<Collider> second;
+    bool operator<(const Pair& other) const {
+      return firstOrder != other.firstOrder ? firstOrder < other.firstOrder : secondOrder < other.secondOrder;
+    }
+  };
+
+  // Called from the collider's OnEnable / OnDisable.
+  void Add(Collider& collider);
+  void Remove(Collider& collider);
+  void RemoveSlot(std::size_t slot);
+  void Forget(std::uint64_t order);
+  bool IsListed(const Pair& pair) const;
+
+  void CollectProxies();
+  void FindOverlaps(std::vector<Pair>& out);
+  void Deliver(const Pair& pair, bool enter);
+  void DeliverTo(const Pair& pair, const Handle<Collider>& receiver, const Handle<Collider>& other, bool enter);
+  bool Stands(const Pair& pair, bool enter) const;
+
+  LayerMatrix matrix_;
+  Broadphase broadphase_;
+  std::vector<Member> members_;
+  std::vector<Pair> pairs_;  // overlapping at the last update, sorted
+
+  // Scratch, kept to reuse memory.
+  std::vector<Proxy> proxies_;
+  std::vector<Bounds> bounds_;
+  std::vector<Broadphase::IndexPair> candidates_;
+  std::vector<Pair> current_;
+};
+
+}  // namespace engine

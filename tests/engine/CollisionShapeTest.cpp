@@ -1,0 +1,289 @@
+// The narrow phase (exact overlap tests between shapes), world shapes of colliders from their
+// transforms, and the queries built on them.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+
+#include "engine/physics/Broadphase.h"
+#include "engine/physics/Geometry.h"
+#include "engine/physics/Physics.h"
+#include "engine/testing/EngineFixture.h"
+
+namespace engine {
+namespace {
+
+using Geometry::Capsule;
+using Geometry::OrientedBox;
+using Geometry::Shape;
+using Geometry::Sphere;
+
+constexpr float kRoot2 = 1.41421356f;
+
+void ExpectNear(const Vector3& actual, const Vector3& expected) {
+  EXPECT_NEAR(glm::length(actual - expected), 0, 1e-5f) << actual.x << ", " << actual.y << ", " << actual.z;
+}
+
+glm::mat3 Turn(const Quaternion& q) { return glm::mat3_cast(q); }
+
+OrientedBox Cube(Vector3 center, float half, const Quaternion& rotation = Quat::Identity) {
+  return {center, Turn(rotation), Vector3(half)};
+}
+
+// Along y from y = -1.5 to 1.5 with radius 0.5 (a height-4 capsule at the origin).
+const Capsule kUpright{{0, -1.5f, 0}, {0, 1.5f, 0}, 0.5f};
+
+// A cube of half size 1 turned so that one of its edges runs along (1, -1, 0) and points back
+// along the diagonal (-1, -1, 0): only the cross product of that edge with the unit cube's z edge
+// separates it from the unit cube once its centre is more than 2 * sqrt(2) out along the diagonal,
+// while every face axis still overlaps up to 3.83.
+OrientedBox EdgeOnCube(float distanceAlongDiagonal) {
+  const Quaternion turn = Quat::AngleAxis(45, Vec3::Forward) * Quat::AngleAxis(45, Vec3::Up);
+  const Vector3 diagonal = Vector3(1, 1, 0) / kRoot2;
+  return Cube(diagonal * distanceAlongDiagonal, 1, turn);
+}
+
+struct PairCase {
+  const char* name;
+  Shape a;
+  Shape b;
+  bool overlaps;
+};
+
+TEST(CollisionShapeTest, OverlapTestsBetweenEveryPairOfShapes) {
+  const Quaternion z45 = Quat::AngleAxis(45, Vec3::Forward);
+  const std::vector<PairCase> cases = {
+      {"spheres touching", Sphere{{0, 0, 0}, 1}, Sphere{{1.5f, 0, 0}, 0.5f}, true},
+      {"spheres apart", Sphere{{0, 0, 0}, 1}, Sphere{{1.51f, 0, 0}, 0.5f}, false},
+      {"sphere in the turned box's bounds but off its face", Cube({0, 0, 0}, 1, z45), Sphere{{1.3f, 1.3f, 0}, 0.5f},
+       false},
+      {"sphere on the turned box's face", Cube({0, 0, 0}, 1, z45), Sphere{{0.9f, 0.9f, 0}, 0.3f}, true},
+      {"sphere deep inside a box", Cube({0, 0, 0}, 5), Sphere{{1, 1, 1}, 0.1f}, true},
+      {"boxes corner to face, apart", Cube({0, 0, 0}, 0.5f), Cube(Vector3(1.3f, 1.3f, 0) / kRoot2, 0.5f, z45), false},
+      {"boxes corner to face, overlapping", Cube({0, 0, 0}, 0.5f), Cube(Vector3(1.1f, 1.1f, 0) / kRoot2, 0.5f, z45),
+       true},
+      {"boxes edge to edge, apart", Cube({0, 0, 0}, 1), EdgeOnCube(3.0f), false},
+      {"boxes edge to edge, crossing", Cube({0, 0, 0}, 1), EdgeOnCube(2.7f), true},
+      {"boxes faces touching", Cube({0, 0, 0}, 1), Cube({2, 0, 0}, 1), true},
+      {"box inside a box", Cube({0, 0, 0}, 3), Cube({0.5f, 0, 0}, 1, z45), true},
+      {"capsule side touching a sphere", kUpright, Sphere{{0.75f, 0, 0}, 0.25f}, true},
+      {"capsule side missing a sphere", kUpright, Sphere{{0.8f, 0, 0}, 0.25f}, false},
+      {"sphere by the capsule's rounded end", kUpright, Sphere{{0.4f, 2.0f, 0}, 0.2f}, true},
+      {"sphere off the capsule's rounded end (inside a flat end)", kUpright, Sphere{{0.6f, 2.1f, 0}, 0.2f}, false},
+      {"capsules crossing, touching", Capsule{{-2, 0, 0}, {2, 0, 0}, 0.5f},
+       Capsule{{0, -2, 0.75f}, {0, 2, 0.75f}, 0.25f}, true},
+      {"capsules crossing, apart", Capsule{{-2, 0, 0}, {2, 0, 0}, 0.5f}, Capsule{{0, -2, 0.8f}, {0, 2, 0.8f}, 0.25f},
+       false},
+      {"capsules end to end, touching", kUpright, Capsule{{0, 2.5f, 0}, {0, 5.5f, 0}, 0.5f}, true},
+      {"capsules end to end, apart", kUpright, Capsule{{0, 2.6f, 0}, {0, 5.6f, 0}, 0.5f}, false},
+      {"capsules side by side", kUpright, Capsule{{1, -1, 0}, {1, 1, 0}, 0.5f}, true},
+      {"capsules side by side, apart", kUpright, Capsule{{1.05f, -1, 0}, {1.05f, 1, 0}, 0.5f}, false},
+      {"capsule end near a box corner", kUpright, Cube({0.9f, 2.2f, 0}, 0.5f), true},
+      {"capsule end off a box corner", kUpright, Cube({1.0f, 2.3f, 0}, 0.5f), false},
+      {"slanted capsule passing a box corner closely", Capsule{{-2, -2, 0}, {2, 2, 0}, 0.3f},
+       Cube({1.2f, -0.2f, 0}, 0.5f), true},
+      {"slanted capsule passing a box corner", Capsule{{-2, -2, 0}, {2, 2, 0}, 0.3f}, Cube({1.25f, -0.25f, 0}, 0.5f),
+       false},
+      {"thin capsule through a box", Capsule{{-5, 0.2f, 0.3f}, {5, 0.2f, 0.3f}, 0.0f}, Cube({0, 0, 0}, 0.5f), true},
+      {"capsule grazing a turned box's corner", Capsule{{-3, 1.5f, 0}, {3, 1.5f, 0}, 0.1f}, Cube({0, 0, 0}, 1, z45),
+       true},
+      {"capsule above a turned box's corner", Capsule{{-3, 1.6f, 0}, {3, 1.6f, 0}, 0.1f}, Cube({0, 0, 0}, 1, z45),
+       false},
+      {"short capsule is a sphere", Capsule{{0, 0, 0}, {0, 0, 0}, 1}, Sphere{{2, 0, 0}, 1}, true},
+  };
+  for (const PairCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Geometry::Overlaps(c.a, c.b), c.overlaps);
+    EXPECT_EQ(Geometry::Overlaps(c.b, c.a), c.overlaps) << "swapped";
+  }
+}
+
+TEST(CollisionShapeTest, BoundsAndClosestPoints) {
+  const OrientedBox turned = Cube({1, 0, 0}, 1, Quat::AngleAxis(45, Vec3::Forward));
+  const Bounds bounds = Geometry::BoundsOf(turned);
+  EXPECT_NEAR(bounds.extents.x, kRoot2, 1e-5f);
+  EXPECT_NEAR(bounds.extents.y, kRoot2, 1e-5f);
+  EXPECT_NEAR(bounds.extents.z, 1, 1e-5f);
+
+  const Vector3 inside{1.2f, 0.1f, 0.3f};
+  EXPECT_EQ(Geometry::ClosestPoint(turned, inside), inside);
+  ExpectNear(Geometry::ClosestPoint(turned, {4, 3, 0}), {1 + 1 / kRoot2, 1 / kRoot2, 0});  // out from a face
+  ExpectNear(Geometry::ClosestPoint(turned, {1, 5, 0}), {1, kRoot2, 0});                   // nearest a corner
+
+  ExpectNear(Geometry::ClosestPoint(Sphere{{0, 0, 0}, 2}, {5, 0, 0}), {2, 0, 0});
+  ExpectNear(Geometry::ClosestPoint(kUpright, {0, 5, 0}), {0, 2, 0});
+  ExpectNear(Geometry::ClosestPoint(kUpright, {3, 1, 0}), {0.5f, 1, 0});
+  EXPECT_EQ(Geometry::ClosestPoint(kUpright, {0.1f, 1.9f, 0}), Vector3(0.1f, 1.9f, 0));  // inside the end
+
+  const Bounds capsuleBounds = Geometry::BoundsOf(kUpright);
+  EXPECT_EQ(capsuleBounds.min(), Vector3(-0.5f, -2, -0.5f));
+  EXPECT_EQ(capsuleBounds.max(), Vector3(0.5f, 2, 0.5f));
+}
+
+struct RayCase {
+  const char* name;
+  Shape shape;
+  Vector3 origin;
+  Vector3 direction;
+  std::optional<float> distance;
+  Vector3 normal;
+};
+
+TEST(CollisionShapeTest, RaysHitTheNearestSurfaceFromOutsideOnly) {
+  const std::vector<RayCase> cases = {
+      {"sphere", Sphere{{0, 0, 0}, 1}, {-5, 0, 0}, {1, 0, 0}, 4.0f, {-1, 0, 0}},
+      {"sphere missed", Sphere{{0, 0, 0}, 1}, {-5, 1.1f, 0}, {1, 0, 0}, std::nullopt, {}},
+      {"sphere behind", Sphere{{0, 0, 0}, 1}, {5, 0, 0}, {1, 0, 0}, std::nullopt, {}},
+      {"from inside a sphere", Sphere{{0, 0, 0}, 1}, {0, 0, 0}, {1, 0, 0}, std::nullopt, {}},
+      {"box face", Cube({0, 0, 0}, 1), {0, 5, 0}, {0, -1, 0}, 4.0f, {0, 1, 0}},
+      {"turned box corner side",
+       Cube({0, 0, 0}, 1, Quat::AngleAxis(45, Vec3::Forward)),
+       {5, 5, 0},
+       Vector3(-1, -1, 0) / kRoot2,
+       5 * kRoot2 - 1,
+       Vector3(1, 1, 0) / kRoot2},
+      {"from inside a box", Cube({0, 0, 0}, 1), {0, 0, 0}, {0, 1, 0}, std::nullopt, {}},
+      {"capsule side", kUpright, {5, 1, 0}, {-1, 0, 0}, 4.5f, {1, 0, 0}},
+      {"capsule end", kUpright, {0, 5, 0}, {0, -1, 0}, 3.0f, {0, 1, 0}},
+      {"capsule missed past its end", kUpright, {5, 2.1f, 0}, {-1, 0, 0}, std::nullopt, {}},
+  };
+  for (const RayCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto hit = Geometry::Raycast(c.shape, c.origin, c.direction);
+    ASSERT_EQ(hit.has_value(), c.distance.has_value());
+    if (!hit) continue;
+    EXPECT_NEAR(hit->distance, *c.distance, 1e-4f);
+    ExpectNear(hit->normal, c.normal);
+    ExpectNear(hit->point, c.origin + c.direction * *c.distance);
+  }
+}
+
+TEST(CollisionShapeTest, BroadphaseFindsExactlyTheIntersectingBoxes) {
+  // Crowds of small boxes around the origin (negative cells too), some huge zones, points,
+  // duplicates and boxes that only touch: every pair must come out once, as a brute force finds.
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> position(-30, 30);
+  std::uniform_real_distribution<float> extent(0, 2);
+  std::vector<Bounds> boxes;
+  for (int i = 0; i < 400; ++i)
+    boxes.push_back({{position(random), position(random), position(random) * 0.1f},
+                     {extent(random), extent(random), extent(random)}});
+  boxes.push_back({{0, 0, 0}, {40, 40, 40}});
+  boxes.push_back({{10, 0, 0}, {100, 1, 1}});
+  boxes.push_back({{3, 3, 0}, {0, 0, 0}});
+  boxes.push_back(boxes[5]);
+  boxes.push_back({{1, 0, 0}, {0.5f, 0.5f, 0.5f}});
+  boxes.push_back({{2, 0, 0}, {0.5f, 0.5f, 0.5f}});  // touches the one before
+
+  std::vector<Broadphase::IndexPair> expected;
+  for (std::uint32_t i = 0; i < boxes.size(); ++i) {
+    for (std::uint32_t j = i + 1; j < boxes.size(); ++j) {
+      if (boxes[i].Intersects(boxes[j])) expected.emplace_back(i, j);
+    }
+  }
+  Broadphase broadphase;
+  std::vector<Broadphase::IndexPair> found;
+  broadphase.FindPairs(boxes, found);
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, expected);
+  EXPECT_GT(expected.size(), boxes.size());  // the crowd is dense enough to matter
+}
+
+// ---- colliders on objects ---------------------------------------------------------------------------
+
+class ColliderTest : public testing::EngineFixture {
+ protected:
+  ColliderTest() {
+    RegisterPhysicsComponents();
+    engine().scenes().CreateScene("Test");
+  }
+};
+
+TEST_F(ColliderTest, WorldShapesFollowPositionRotationAndLossyScale) {
+  GameObject* parent = GameObject::Create("parent");
+  parent->transform().SetLocalScale({2, 3, 1});
+  parent->transform().SetPosition({10, 0, 0});
+  GameObject* child = GameObject::Create("child");
+  child->SetParent(parent, false);
+  child->transform().SetLocalPosition({1, 0, 0});  // x 12 in the world
+
+  auto* sphere = child->AddComponent<SphereCollider>();
+  sphere->center = {0, 1, 0};
+  sphere->radius = 1;
+  const Sphere s = sphere->WorldSphere();
+  EXPECT_EQ(s.center, Vector3(12, 3, 0));
+  EXPECT_FLOAT_EQ(s.radius, 3);  // the largest axis
+
+  auto* capsule = child->AddComponent<CapsuleCollider>();
+  capsule->direction = CapsuleDirection::X;
+  capsule->radius = 0.5f;
+  capsule->height = 4;
+  const Capsule c = capsule->WorldCapsule();
+  EXPECT_FLOAT_EQ(c.radius, 1.5f);                    // 0.5 by the larger of y (3) and z (1)
+  EXPECT_NEAR(glm::length(c.b - c.a), 8 - 3, 1e-5f);  // height 8 in the world, less the two ends
+  EXPECT_NEAR(c.a.y, 0, 1e-5f);
+
+  GameObject* turned = GameObject::Create("turned");
+  turned->transform().SetPosition({0, 5, 0});
+  turned->transform().SetRotation(Quat::AngleAxis(90, Vec3::Forward));  // local x is world y
+  turned->transform().SetLocalScale({2, 1, 1});
+  auto* box = turned->AddComponent<BoxCollider>();
+  box->center = {1, 0, 0};
+  box->size = {1, 4, 2};
+  const Bounds b = box->bounds();
+  ExpectNear(b.center, {0, 7, 0});
+  ExpectNear(b.extents, {2, 1, 1});
+  ExpectNear(box->ClosestPoint({5, 7, 0}), {2, 7, 0});
+}
+
+TEST_F(ColliderTest, FieldsReadFromContentAndCopiedOnInstantiate) {
+  LoadSceneText(R"({"objects": [
+    {"name": "pill", "components": [{"type": "CapsuleCollider", "enabled": false, "fields":
+      {"isTrigger": true, "center": [1, 2, 3], "radius": 0.25, "height": 3, "direction": "Z"}}]}
+  ]})");
+  GameObject* pill = engine().scenes().GetActiveScene()->GetRootGameObjects().front();
+  GameObject* copy = Instantiate(*pill);
+  for (GameObject* o : {pill, copy}) {
+    auto* c = o->GetComponent<CapsuleCollider>();
+    ASSERT_NE(c, nullptr);
+    EXPECT_FALSE(c->enabled());
+    EXPECT_TRUE(c->isTrigger);
+    EXPECT_EQ(c->center, Vector3(1, 2, 3));
+    EXPECT_FLOAT_EQ(c->radius, 0.25f);
+    EXPECT_FLOAT_EQ(c->height, 3);
+    EXPECT_EQ(c->direction, CapsuleDirection::Z);
+  }
+  EXPECT_LT(pill->GetComponent<Collider>()->creationOrder(), copy->GetComponent<Collider>()->creationOrder());
+}
+
+TEST_F(ColliderTest, QueriesSeeEnabledCollidersOnActiveObjectsInTheMask) {
+  const int worker = engine().layers().NameToLayer("Worker");
+  auto make = [](const char* name, Vector3 position, int layer) {
+    GameObject* o = GameObject::Create(name);
+    o->transform().SetPosition(position);
+    o->SetLayer(layer);
+    return o->AddComponent<SphereCollider>();
+  };
+  SphereCollider* near = make("near", {3, 0, 0}, 0);
+  SphereCollider* far = make("far", {6, 0, 0}, 0);
+  SphereCollider* onWorker = make("worker", {2, 0, 0}, worker);
+  make("hidden", {1, 0, 0}, 0)->gameObject()->SetActive(false);
+  make("off", {1.5f, 0, 0}, 0)->SetEnabled(false);
+  far->isTrigger = true;  // queries see triggers too
+
+  EXPECT_EQ(Physics::OverlapSphere({4.5f, 0, 0}, 1.0f), (std::vector<Collider*>{near, far}));
+  EXPECT_EQ(Physics::OverlapSphere({0, 0, 0}, 10.0f, 1u << worker), (std::vector<Collider*>{onWorker}));
+
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, hit));
+  EXPECT_EQ(hit.collider, onWorker);
+  EXPECT_FLOAT_EQ(hit.distance, 1.5f);
+  ASSERT_TRUE(Physics::Raycast({0, 0, 0}, {2, 0, 0}, hit, 100, ~(1u << worker)));  // direction need not be unit
+  EXPECT_EQ(hit.collider, near);
+  EXPECT_EQ(hit.point, Vector3(2.5f, 0, 0));
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {1, 0, 0}, 1.4f));
+  EXPECT_FALSE(Physics::Raycast({0, 0, 0}, {0, 1, 0}));
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,403 @@
+// Trigger detection: when Enter and Exit are sent, to whom, in which order, and what callbacks
+// may do to the scene meanwhile.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+
+#include "engine/Component.h"
+#include "engine/physics/Physics.h"
+#include "engine/testing/EngineFixture.h"
+
+namespace engine {
+namespace {
+
+using testing::CallLog;
+
+// Logs "<label>.Enter(<other object>)" and "<label>.Exit(<other object>)"; the label defaults to
+// the object's name.
+class TriggerProbe : public Component {
+  ENGINE_COMPONENT(TriggerProbe)
+ public:
+  std::string label;
+  // Runs after the first Enter this probe hears, then is dropped.
+  std::function<void(TriggerProbe& self, Collider& other)> onFirstEnter;
+
+  void OnTriggerEnter(Collider& other) override {
+    CallLog().push_back(Who() + ".Enter(" + other.name() + ")");
+    if (auto once = std::move(onFirstEnter)) {
+      onFirstEnter = nullptr;
+      once(*this, other);
+    }
+  }
+  void OnTriggerExit(Collider& other) override { CallLog().push_back(Who() + ".Exit(" + other.name() + ")"); }
+
+ private:
+  std::string Who() const { return label.empty() ? name() : label; }
+};
+
+using Lines = std::vector<std::string>;
+
+Lines Take() {
+  Lines lines = CallLog();
+  CallLog().clear();
+  return lines;
+}
+
+// A 2x2x2 box, a trigger unless told otherwise, with a probe.
+GameObject* MakeZone(const std::string& name, Vector3 position, bool trigger = true) {
+  GameObject* o = GameObject::Create(name);
+  o->transform().SetPosition(position);
+  auto* box = o->AddComponent<BoxCollider>();
+  box->size = {2, 2, 2};
+  box->isTrigger = trigger;
+  o->AddComponent<TriggerProbe>();
+  return o;
+}
+
+// A solid sphere of radius 0.5 unless told otherwise, with a probe.
+GameObject* MakeAnt(const std::string& name, Vector3 position, bool trigger = false) {
+  GameObject* o = GameObject::Create(name);
+  o->transform().SetPosition(position);
+  o->AddComponent<SphereCollider>()->isTrigger = trigger;
+  o->AddComponent<TriggerProbe>();
+  return o;
+}
+
+// Runs a test body in an engine of its own, so table rows do not share colliders or pairs.
+class FreshEngine {
+ public:
+  FreshEngine() { engine_.scenes().CreateScene("Test"); }
+  void Step() { engine_.Step(1.0f / 60.0f); }
+
+ private:
+  Engine engine_;
+};
+
+class TriggerTest : public testing::EngineFixture {
+ protected:
+  TriggerTest() {
+    RegisterPhysicsComponents();
+    ComponentTypes::Register<TriggerProbe>();
+    engine().scenes().CreateScene("Test");
+    CallLog().clear();
+  }
+};
+
+// ---- the rule, one scene per row ------------------------------------------------------------------
+
+// A trigger zone at the origin and a solid ant outside it (at x = 5), both made before the first
+// frame, the zone first.
+struct Actors {
+  GameObject* zone;
+  GameObject* ant;
+  GameObject* late = nullptr;  // made by a row, if at all
+  Collider& zoneCollider() const { return *zone->GetComponent<Collider>(); }
+  Collider& antCollider() const { return *ant->GetComponent<Collider>(); }
+};
+
+using Action = std::function<void(Actors&)>;
+
+struct Frame {
+  Action before;   // what the game does before the frame, if anything
+  Lines expected;  // what the probes hear during the frame
+};
+
+struct RuleCase {
+  const char* name;
+  std::vector<Frame> frames;
+};
+
+int Layer(const char* name) { return Engine::Current().layers().NameToLayer(name); }
+
+Action Then(Action a, Action b) {
+  return [a, b](Actors& actors) {
+    a(actors);
+    b(actors);
+  };
+}
+Action MoveAntTo(float x) {
+  return [x](Actors& a) { a.ant->transform().SetPosition({x, 0, 0}); };
+}
+const Action kNothing = [](Actors&) {};
+const Action kIn = MoveAntTo(0);
+const Action kOut = MoveAntTo(5);
+const Action kDisableAnt = [](Actors& a) { a.antCollider().SetEnabled(false); };
+const Action kEnableAnt = [](Actors& a) { a.antCollider().SetEnabled(true); };
+const Action kHideAnt = [](Actors& a) { a.ant->SetActive(false); };
+const Action kShowAnt = [](Actors& a) { a.ant->SetActive(true); };
+const Action kPause = [](Actors&) { Time::SetTimeScale(0); };
+const Action kResume = [](Actors&) { Time::SetTimeScale(1); };
+
+const Lines kEnter = {"zone.Enter(ant)", "ant.Enter(zone)"};
+const Lines kExit = {"zone.Exit(ant)", "ant.Exit(zone)"};
+
+const std::vector<RuleCase>& RuleCases() {
+  static const std::vector<RuleCase> cases = {
+      {"moving in and out of a trigger",
+       {{kNothing, {}}, {kIn, kEnter}, {kNothing, {}}, {kOut, kExit}, {kNothing, {}}}},
+      {"touching surfaces overlap", {{MoveAntTo(1.5f), kEnter}, {MoveAntTo(1.51f), kExit}}},
+      {"created inside",
+       {{[](Actors&) {
+           MakeAnt("late", {0, 0, 0});
+         },
+         {"zone.Enter(late)", "late.Enter(zone)"}}}},
+      {"two solid colliders never report",
+       {{Then([](Actors& a) { static_cast<BoxCollider&>(a.zoneCollider()).isTrigger = false; }, kIn), {}}, {kOut, {}}}},
+      {"two triggers report",
+       {{Then([](Actors& a) { a.antCollider().isTrigger = true; }, kIn), kEnter}, {kOut, kExit}}},
+      {"disabled inside: no exit; enabled again: enter",
+       {{kIn, kEnter}, {kDisableAnt, {}}, {kNothing, {}}, {kEnableAnt, kEnter}, {kOut, kExit}}},
+      {"disabled and enabled again between two frames: enter",
+       {{kIn, kEnter}, {Then(kDisableAnt, kEnableAnt), kEnter}}},
+      {"disabled inside, moved out, enabled: nothing",
+       {{kIn, kEnter}, {kDisableAnt, {}}, {Then(kOut, kEnableAnt), {}}}},
+      {"the trigger disabled inside: no exit",
+       {{kIn, kEnter}, {[](Actors& a) { a.zoneCollider().SetEnabled(false); }, {}}, {kOut, {}}}},
+      {"hidden inside: no exit; shown again: enter",
+       {{kIn, kEnter}, {kHideAnt, {}}, {kShowAnt, kEnter}, {kOut, kExit}}},
+      {"parent hidden inside: no exit; shown again: enter",
+       {{Then(
+             [](Actors& a) {
+               GameObject* column = GameObject::Create("column");
+               a.ant->SetParent(column);
+             },
+             kIn),
+         kEnter},
+        {[](Actors& a) { a.ant->parent()->SetActive(false); }, {}},
+        {[](Actors& a) { a.ant->parent()->SetActive(true); }, kEnter}}},
+      {"created hidden inside, then shown: enter",
+       {{[](Actors& a) {
+           a.late = MakeAnt("late", {0, 0, 0});
+           a.late->SetActive(false);
+         },
+         {}},
+        {[](Actors& a) { a.late->SetActive(true); }, {"zone.Enter(late)", "late.Enter(zone)"}}}},
+      {"object destroyed inside: no exit, the trigger goes on",
+       {{kIn, kEnter},
+        {[](Actors& a) { Destroy(a.ant); }, {}},
+        {kNothing, {}},
+        {[](Actors&) {
+           MakeAnt("late", {0, 0, 0});
+         },
+         {"zone.Enter(late)", "late.Enter(zone)"}}}},
+      {"collider destroyed inside: no exit",
+       {{kIn, kEnter}, {[](Actors& a) { Destroy(&a.antCollider()); }, {}}, {kOut, {}}}},
+      {"layers the matrix ignores never report",
+       {{Then(
+             [](Actors& a) {
+               a.ant->SetLayer(Layer("Worker"));
+               a.zone->SetLayer(Layer("WorkSpace"));
+               Physics::IgnoreLayerCollision(Layer("Worker"), Layer("WorkSpace"));
+             },
+             kIn),
+         {}},
+        {kOut, {}}}},
+      {"moved to an ignored layer inside: exit",
+       {{[](Actors& a) {
+           Physics::IgnoreLayerCollision(0, Layer("Worker"));
+           kIn(a);
+         },
+         kEnter},
+        {[](Actors& a) { a.ant->SetLayer(Layer("Worker")); }, kExit}}},
+      {"paused: nothing until time runs, then enter", {{Then(kPause, kIn), {}}, {kNothing, {}}, {kResume, kEnter}}},
+      {"paused: out and back in during the pause: nothing",
+       {{kIn, kEnter}, {Then(kPause, kOut), {}}, {kIn, {}}, {kResume, {}}}},
+      {"paused: moved out during the pause: exit once time runs",
+       {{kIn, kEnter}, {Then(kPause, kOut), {}}, {kResume, kExit}}},
+      {"paused: disabled and enabled inside during the pause: enter once time runs",
+       {{kIn, kEnter}, {Then(kPause, kDisableAnt), {}}, {kEnableAnt, {}}, {kResume, kEnter}}},
+      {"a disabled component still hears",
+       {{Then([](Actors& a) { a.ant->GetComponent<TriggerProbe>()->SetEnabled(false); }, kIn), kEnter}}},
+  };
+  return cases;
+}
+
+TEST_F(TriggerTest, TheTriggerRule) {
+  for (const RuleCase& c : RuleCases()) {
+    SCOPED_TRACE(c.name);
+    FreshEngine run;
+    Actors actors{MakeZone("zone", {0, 0, 0}), MakeAnt("ant", {5, 0, 0})};
+    Take();
+    for (std::size_t i = 0; i < c.frames.size(); ++i) {
+      if (c.frames[i].before) c.frames[i].before(actors);
+      run.Step();
+      EXPECT_EQ(Take(), c.frames[i].expected) << "frame " << i;
+    }
+  }
+}
+
+TEST_F(TriggerTest, ZeroFrameTimeDetectsNothing) {
+  MakeZone("zone", {0, 0, 0});
+  MakeAnt("ant", {0, 0, 0});
+  Step(1, 0.0f);
+  EXPECT_TRUE(Take().empty());
+  Step();
+  EXPECT_EQ(Take(), kEnter);
+}
+
+// ---- who hears, and in which order ---------------------------------------------------------------
+
+TEST_F(TriggerTest, ExitsThenEntersSortedByCreationOrderOfTheColliders) {
+  // Made in this order: z1, z2, z3, a1, a2.
+  MakeZone("z1", {0, 0, 0});
+  MakeZone("z2", {10, 0, 0});
+  MakeZone("z3", {2.4f, 0, 0});
+  GameObject* a1 = MakeAnt("a1", {1.2f, 0, 0});  // in z1 and z3
+  GameObject* a2 = MakeAnt("a2", {10, 0, 0});    // in z2
+  Step();
+  EXPECT_EQ(Take(),
+            (Lines{"z1.Enter(a1)", "a1.Enter(z1)", "z2.Enter(a2)", "a2.Enter(z2)", "z3.Enter(a1)", "a1.Enter(z3)"}));
+
+  a1->transform().SetPosition({10, 0, 0});
+  a2->transform().SetPosition({0, 0, 0});
+  Step();
+  EXPECT_EQ(Take(), (Lines{"z1.Exit(a1)", "a1.Exit(z1)", "z2.Exit(a2)", "a2.Exit(z2)", "z3.Exit(a1)", "a1.Exit(z3)",
+                           "z1.Enter(a2)", "a2.Enter(z1)", "z2.Enter(a1)", "a1.Enter(z2)"}));
+}
+
+TEST_F(TriggerTest, EveryComponentOfBothObjectsHearsButNoChildOrSelfPair) {
+  GameObject* zone = MakeZone("zone", {0, 0, 0});
+  zone->GetComponent<TriggerProbe>()->label = "zone.first";
+  zone->AddComponent<TriggerProbe>()->label = "zone.second";
+  // A second collider on the zone's own object overlaps the first: no pair with itself.
+  zone->AddComponent<SphereCollider>()->isTrigger = true;
+  // A child with a probe but no collider of its own hears nothing.
+  GameObject* child = GameObject::Create("child");
+  child->SetParent(zone);
+  child->AddComponent<TriggerProbe>();
+  MakeAnt("ant", {1.2f, 0, 0});  // touches the box only, not the sphere
+  Step();
+  EXPECT_EQ(Take(), (Lines{"zone.first.Enter(ant)", "zone.second.Enter(ant)", "ant.Enter(zone)"}));
+}
+
+TEST_F(TriggerTest, OtherIsTheOtherObjectsCollider) {
+  GameObject* zone = MakeZone("zone", {0, 0, 0});
+  GameObject* ant = MakeAnt("ant", {0, 0, 0});
+  Collider* seenByZone = nullptr;
+  Collider* seenByAnt = nullptr;
+  zone->GetComponent<TriggerProbe>()->onFirstEnter = [&](TriggerProbe&, Collider& other) { seenByZone = &other; };
+  ant->GetComponent<TriggerProbe>()->onFirstEnter = [&](TriggerProbe&, Collider& other) { seenByAnt = &other; };
+  Step();
+  EXPECT_EQ(seenByZone, ant->GetComponent<Collider>());
+  EXPECT_EQ(seenByAnt, zone->GetComponent<Collider>());
+  EXPECT_TRUE(PhysicsWorld::Current().IsTouching(*seenByZone, *seenByAnt));
+}
+
+// ---- callbacks that change the scene ---------------------------------------------------------------
+
+struct CallbackCase {
+  const char* name;
+  // Runs in the zone's first probe, on its first Enter.
+  std::function<void(TriggerProbe& self, Collider& other)> reaction;
+  Lines firstFrame;
+  Lines secondFrame;
+};
+
+// Where a travel zone leads: another zone with an ant already in it.
+constexpr const char* kFarScene = R"({"objects": [
+  {"name": "zone2", "components": [{"type": "BoxCollider", "fields": {"isTrigger": true}}, {"type": "TriggerProbe"}]},
+  {"name": "ant2", "components": [{"type": "SphereCollider"}, {"type": "TriggerProbe"}]}
+]})";
+
+const Lines kAllHear = {"zone.first.Enter(ant)", "zone.second.Enter(ant)", "ant.Enter(zone)"};
+
+TEST_F(TriggerTest, CallbacksMayDestroyHideOrMoveThings) {
+  const std::vector<CallbackCase> cases = {
+      {"destroying the other object: it still hears this frame, no exit after",
+       [](TriggerProbe&, Collider& other) { Destroy(other.gameObject()); },
+       kAllHear,
+       {}},
+      {"destroying its own object", [](TriggerProbe& self, Collider&) { Destroy(self.gameObject()); }, kAllHear, {}},
+      {"hiding the other object: the pair is forgotten at once",
+       [](TriggerProbe&, Collider& other) { other.gameObject()->SetActive(false); },
+       {"zone.first.Enter(ant)"},
+       {}},
+      {"disabling its own collider",
+       [](TriggerProbe& self, Collider&) { self.GetComponent<Collider>()->SetEnabled(false); },
+       {"zone.first.Enter(ant)"},
+       {}},
+      {"disabling and enabling the other collider: enter again next frame",
+       [](TriggerProbe&, Collider& other) {
+         other.SetEnabled(false);
+         other.SetEnabled(true);
+       },
+       {"zone.first.Enter(ant)"},
+       kAllHear},
+      {"moving the other out: exit next frame",
+       [](TriggerProbe&, Collider& other) {
+         other.transform().SetPosition({5, 0, 0});
+       },
+       kAllHear,
+       {"zone.first.Exit(ant)", "zone.second.Exit(ant)", "ant.Exit(zone)"}},
+      {"creating a collider inside: enter next frame",
+       [](TriggerProbe&, Collider&) {
+         MakeAnt("late", {0, 0, 0});
+       },
+       kAllHear,
+       {"zone.first.Enter(late)", "zone.second.Enter(late)", "late.Enter(zone)"}},
+      {"travelling: loading another scene destroys both at once",
+       [](TriggerProbe&, Collider&) {
+         auto file = SceneFile::FromText(kFarScene, "scenes/Far.json");
+         Engine::Current().scenes().LoadSceneFrom(*file, "Far", LoadSceneMode::Single);
+       },
+       {"zone.first.Enter(ant)"},
+       {"zone2.Enter(ant2)", "ant2.Enter(zone2)"}},
+      {"throwing: logged, the rest still hear",
+       [](TriggerProbe&, Collider&) { throw std::runtime_error("boom"); },
+       kAllHear,
+       {}},
+  };
+  for (const CallbackCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshEngine run;
+    GameObject* zone = MakeZone("zone", {0, 0, 0});
+    zone->GetComponent<TriggerProbe>()->label = "zone.first";
+    zone->GetComponent<TriggerProbe>()->onFirstEnter = c.reaction;
+    zone->AddComponent<TriggerProbe>()->label = "zone.second";
+    MakeAnt("ant", {0, 0, 0});
+    Take();
+    run.Step();
+    EXPECT_EQ(Take(), c.firstFrame);
+    run.Step();
+    EXPECT_EQ(Take(), c.secondFrame);
+  }
+  EXPECT_TRUE(log().Contains(LogLevel::Error, "TriggerProbe.OnTriggerEnter on 'zone' threw: boom"));
+}
+
+class ThrowOnExit : public Component {
+  ENGINE_COMPONENT(ThrowOnExit)
+ public:
+  void OnTriggerExit(Collider&) override { throw std::runtime_error("bad exit"); }
+};
+
+TEST_F(TriggerTest, ExitCallbacksAreExceptionSafeToo) {
+  GameObject* zone = MakeZone("zone", {0, 0, 0});
+  zone->AddComponent<ThrowOnExit>();
+  GameObject* ant = MakeAnt("ant", {0, 0, 0});
+  Step();
+  Take();
+  ant->transform().SetPosition({5, 0, 0});
+  Step();
+  EXPECT_EQ(Take(), kExit);
+  EXPECT_TRUE(log().Contains(LogLevel::Error, "ThrowOnExit.OnTriggerExit on 'zone' threw: bad exit"));
+}
+
+TEST_F(TriggerTest, SceneFileCollidersJoinWhenLoaded) {
+  LoadSceneText(R"({"objects": [
+    {"name": "zone", "components": [
+      {"type": "BoxCollider", "fields": {"isTrigger": true, "size": [4, 1, 1], "center": [2, 0, 0]}},
+      {"type": "TriggerProbe"}]},
+    {"name": "ant", "transform": {"position": [3.5, 0, 0]}, "components": [
+      {"type": "CapsuleCollider", "fields": {"radius": 0.25, "height": 1, "direction": "X"}},
+      {"type": "TriggerProbe"}]},
+    {"name": "off", "transform": {"position": [3.5, 0, 0]}, "components": [
+      {"type": "SphereCollider", "enabled": false},
+      {"type": "TriggerProbe"}]}
+  ]})");
+  Step();
+  EXPECT_EQ(Take(), kEnter);
+}
+
+}  // namespace
+}  // namespace engine
