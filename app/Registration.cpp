@@ -1,5 +1,6 @@
 #include "app/Registration.h"
 
+#include "colony/ColonyRegistration.h"
 #include "data/DataTypes.h"
 #include "shell/ShellTypes.h"
 
@@ -9,6 +10,7 @@ void RegisterGameTypes() {
   // Each game folder registers its classes here as its code arrives.
   RegisterDataTypes();
   RegisterShellTypes();
+  RegisterColonyTypes();
 }
 
 }  // namespace app

@@ -31,10 +31,10 @@ class PrefsStore;
 
 struct EngineOptions {
   // Designer data: scenes/, resources/ and settings/ below it.
-  std::filesystem::path contentRoot;
+  std::filesystem::path contentRoot{};
   // The saved values; an empty in-memory store when null. Shared so that a test can run two
   // engines one after the other on the same store, as two runs of the game.
-  std::shared_ptr<PrefsStore> prefs;
+  std::shared_ptr<PrefsStore> prefs{};
 };
 
 // Hooks that later engine parts (triggers, navigation) run at fixed points of the frame.

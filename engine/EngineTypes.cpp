@@ -3,7 +3,10 @@
 #include "engine/animation/AnimationComponents.h"
 #include "engine/audio/AudioComponents.h"
 #include "engine/camera/CameraComponents.h"
+#include "engine/navigation/NavMesh.h"
 #include "engine/particles/ParticleComponents.h"
+#include "engine/physics/Physics.h"
+#include "engine/ui/UiComponents.h"
 
 namespace engine {
 
@@ -12,6 +15,9 @@ void RegisterEngineComponents() {
   RegisterAnimationComponents();
   RegisterParticleComponents();
   RegisterAudioComponents();
+  ui::RegisterUiComponents();
+  RegisterPhysicsComponents();
+  RegisterNavigationComponents();
 }
 
 }  // namespace engine

@@ -15,9 +15,9 @@ void InvokeTriggerCallback(Component& component, void (Component::*callback)(Col
   try {
     (component.*callback)(other);
   } catch (const std::exception& e) {
-    Log::ErrorF("{}.{} on '{}' threw: {}", component.Type().name, name, component.gameObject()->Path(), e.what());
+    Log::ErrorF("{}.{} on '{}' threw: {}", component.GetComponentType().name, name, component.gameObject()->Path(), e.what());
   } catch (...) {
-    Log::ErrorF("{}.{} on '{}' threw an unknown exception", component.Type().name, name,
+    Log::ErrorF("{}.{} on '{}' threw an unknown exception", component.GetComponentType().name, name,
                 component.gameObject()->Path());
   }
 }
