@@ -20,6 +20,7 @@
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavObstacle.h"
+#include "engine/physics/Collider.h"
 
 namespace engine {
 namespace {
@@ -42,7 +43,9 @@ const char* StrategyName(int strategy) {
 
 class Colony {
  public:
-  Colony(int strategy, int obstacleCount, int agentCount, int tileSize = NavMeshSettings{}.tileSize) {
+  // With `zones`, every ant also carries a trigger sphere and that many trigger boxes stand about
+  // as work zones, as in a colony scene.
+  Colony(int strategy, int obstacleCount, int agentCount, int tileSize = NavMeshSettings{}.tileSize, int zones = 0) {
     Log::SetStderrLevel(LogLevel::Error);
     RegisterNavigationComponents();
     engine_.scenes().CreateScene("Colony");
@@ -65,6 +68,14 @@ class Colony {
       GameObject* ant = GameObject::Create("Ant");
       ant->transform().SetPosition(RandomPoint());
       agents_.push_back(ant->AddComponent<NavMeshAgent>());
+      if (zones > 0) ant->AddComponent<SphereCollider>()->radius = 0.3f;
+    }
+    for (int i = 0; i < zones; ++i) {
+      GameObject* zone = GameObject::Create("WorkZone");
+      zone->transform().SetPosition(RandomPoint());
+      auto* box = zone->AddComponent<BoxCollider>();
+      box->size = Vector3(1.5f, 1, 1.5f);
+      box->isTrigger = true;
     }
     engine_.Step(kFrame);
     for (NavMeshAgent* agent : agents_) agent->SetDestination(RandomPoint());
@@ -101,6 +112,14 @@ void BM_CrowdFrame(benchmark::State& state) {
   state.SetLabel(std::to_string(state.range(0)) + " agents");
 }
 BENCHMARK(BM_CrowdFrame)->Arg(200)->Unit(benchmark::kMillisecond);
+
+// 200 ants walking with a trigger each, among 300 trigger zones: 500 colliders in all.
+void BM_CrowdAndTriggersFrame(benchmark::State& state) {
+  Colony colony(0, 100, 200, NavMeshSettings{}.tileSize, 300);
+  for (int i = 0; i < 120; ++i) colony.Frame();
+  for (auto _ : state) colony.Frame();
+}
+BENCHMARK(BM_CrowdAndTriggersFrame)->Unit(benchmark::kMillisecond);
 
 void BM_BuildMesh(benchmark::State& state) {
   const int strategy = static_cast<int>(state.range(0));
