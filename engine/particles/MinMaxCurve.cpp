@@ -1,25 +1,12 @@
 #include "engine/particles/MinMaxCurve.h"
 
+#include "engine/CurveField.h"
+
 #include <algorithm>
 #include <vector>
 
 namespace engine {
 
-namespace {
-// A curve key as content writes it. Tangents default to 0 (flat); steps need code.
-struct CurveKey {
-  float time = 0;
-  float value = 0;
-  float inTangent = 0;
-  float outTangent = 0;
-  void Fields(FieldVisitor& f) {
-    f("time", time);
-    f("value", value);
-    f("inTangent", inTangent);
-    f("outTangent", outTangent);
-  }
-};
-}  // namespace
 
 float MinMaxCurve::Evaluate(float t, float between) const {
   switch (mode) {
@@ -67,14 +54,7 @@ void MinMaxCurve::SetMultiplier(float value) {
 void MinMaxCurve::Fields(FieldVisitor& f) {
   f("mode", mode);
   f("constant", constant);
-  std::vector<CurveKey> keys;
-  for (const Keyframe& key : curve.Keys()) keys.push_back({key.time, key.value, key.inTangent, key.outTangent});
-  f("curve", keys);
-  if (f.IsReading()) {
-    std::vector<Keyframe> read;
-    for (const CurveKey& key : keys) read.push_back({key.time, key.value, key.inTangent, key.outTangent});
-    curve = AnimationCurve(std::move(read));
-  }
+  f("curve", curve);
   f("curveMultiplier", curveMultiplier);
   f("constantMin", constantMin);
   f("constantMax", constantMax);
