@@ -1,6 +1,17 @@
 #include "shell/ShellTypes.h"
 
+#include "engine/ComponentType.h"
 #include "engine/SceneManager.h"
+#include "shell/BGMChanger.h"
+#include "shell/BuildNumberView.h"
 #include "shell/PoolManager.h"
+#include "shell/SettingsDialog.h"
+#include "shell/SoundManager.h"
 
-void RegisterShellTypes() { engine::SceneManager::AddApplicationStartHook(&PoolManager::Initialize); }
+void RegisterShellTypes() {
+  engine::SceneManager::AddApplicationStartHook(&PoolManager::Initialize);
+  engine::ComponentTypes::Register<SoundManager>();
+  engine::ComponentTypes::Register<SettingsDialog>();
+  engine::ComponentTypes::Register<BGMChanger>();
+  engine::ComponentTypes::Register<BuildNumberView>();
+}
