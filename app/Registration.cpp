@@ -2,6 +2,7 @@
 
 #include "colony/ColonyRegistration.h"
 #include "data/DataTypes.h"
+#include "services/ServicesTypes.h"
 #include "shell/ShellTypes.h"
 
 namespace app {
@@ -11,6 +12,7 @@ void RegisterGameTypes() {
   RegisterDataTypes();
   RegisterShellTypes();
   RegisterColonyTypes();
+  RegisterServicesTypes();
 }
 
 }  // namespace app

@@ -7,6 +7,7 @@ const char* ToString(ProgressionStatus status) {
     case ProgressionStatus::Start: return "Start";
     case ProgressionStatus::Complete: return "Complete";
     case ProgressionStatus::Fail: return "Fail";
+    case ProgressionStatus::Undefined: return "Undefined";
   }
   return "?";
 }

@@ -12,7 +12,8 @@
 
 namespace engine::services {
 
-enum class ProgressionStatus { Start, Complete, Fail };
+// Undefined is what a caller sends when it has no status; a real service refuses such events.
+enum class ProgressionStatus { Start, Complete, Fail, Undefined };
 enum class AdAction { Request, Loaded, Show, FailedShow, Clicked, RewardReceived };
 enum class AdType { Interstitial, RewardedVideo, Banner };
 enum class TrackingStatus { NotDetermined, Restricted, Denied, Authorized };

@@ -135,6 +135,7 @@ void LocalAnalytics::TrackProgression(ProgressionStatus status, const std::strin
   std::string problem;
   if (progression1.empty()) problem = "progression1 is empty";
   if (!progression3.empty() && progression2.empty()) problem = "progression3 is set without progression2";
+  if (status == ProgressionStatus::Undefined) problem = "the progression status is undefined";
   Track("TrackProgression", std::move(fields), problem);
 }
 

@@ -92,6 +92,8 @@ TEST_F(AnalyticsTest, ShapesARealServiceRefusesAreMarkedRejected) {
       {"third without second", [](Analytics& a) { a.TrackProgression(ProgressionStatus::Fail, "W1", "", "L3"); },
        "TrackProgression"},
       {"no progression", [](Analytics& a) { a.TrackProgression(ProgressionStatus::Start, ""); }, "TrackProgression"},
+      {"undefined status", [](Analytics& a) { a.TrackProgression(ProgressionStatus::Undefined, "W1"); },
+       "TrackProgression"},
       {"dimension slot 4", [](Analytics& a) { a.SetCustomDimension(4, "x"); }, "SetCustomDimension"},
       {"impression not an object", [](Analytics& a) { a.TrackImpression("m", ServiceJson::array()); },
        "TrackImpression"},

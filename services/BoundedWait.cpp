@@ -1,0 +1,10 @@
+#include "services/BoundedWait.h"
+
+#include "engine/FrameWait.h"
+#include "engine/TaskCombinators.h"
+
+engine::Task<bool> WaitUntilOrTimeout(std::function<bool()> condition, float seconds, engine::CancellationToken ct) {
+  const std::size_t first = co_await engine::WhenAny(engine::ToTask(engine::WaitUntil(std::move(condition), ct)),
+                                                     engine::ToTask(engine::Delay(seconds, ct)));
+  co_return first == 0;
+}

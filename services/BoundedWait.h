@@ -1,0 +1,13 @@
+#pragma once
+// Waits on an outside service never hang the game: each has a time limit, after which the
+// caller logs that the service was late and goes on without it.
+
+#include <functional>
+
+#include "engine/Cancellation.h"
+#include "engine/Task.h"
+
+// Checks `condition` once per frame (from the next frame on) for at most `seconds` of scaled
+// time. True when the condition held, false when the time ran out first. Cancelling `ct` ends
+// the wait as cancelled.
+engine::Task<bool> WaitUntilOrTimeout(std::function<bool()> condition, float seconds, engine::CancellationToken ct);

@@ -1,0 +1,5 @@
+#include "services/ServicesTypes.h"
+
+#include "services/ABTestStates.h"
+
+void RegisterServicesTypes() { engine::AssetTypes::Register<ABTestStates>(); }

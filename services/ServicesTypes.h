@@ -1,0 +1,3 @@
+#pragma once
+// Makes the analytics, A/B, consent and store-review classes known to content files.
+void RegisterServicesTypes();
