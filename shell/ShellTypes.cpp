@@ -4,6 +4,9 @@
 #include "engine/SceneManager.h"
 #include "shell/BGMChanger.h"
 #include "shell/BuildNumberView.h"
+#include "shell/EffectManager.h"
+#include "shell/FocusCamera.h"
+#include "shell/InputManager.h"
 #include "shell/PoolManager.h"
 #include "shell/SettingsDialog.h"
 #include "shell/SoundManager.h"
@@ -14,4 +17,7 @@ void RegisterShellTypes() {
   engine::ComponentTypes::Register<SettingsDialog>();
   engine::ComponentTypes::Register<BGMChanger>();
   engine::ComponentTypes::Register<BuildNumberView>();
+  engine::ComponentTypes::Register<InputManager>();
+  engine::ComponentTypes::Register<EffectManager>();
+  engine::ComponentTypes::Register<FocusCamera>();
 }
