@@ -1,9 +1,31 @@
 #include "colony/ColonyRegistration.h"
 
+#include "colony/Ant.h"
+#include "colony/AntRoom.h"
+#include "colony/AntsManager.h"
+#include "colony/CompleteEvent.h"
+#include "colony/EatQueue.h"
+#include "colony/HitPoint.h"
+#include "colony/Indicator.h"
 #include "colony/Item.h"
 #include "colony/ItemBox.h"
+#include "colony/ItemSweeper.h"
+#include "colony/RefreshSystem.h"
+#include "colony/WorkSpace.h"
+#include "colony/Worker.h"
 
 void RegisterColonyTypes() {
   engine::ComponentTypes::Register<Item>();
   engine::ComponentTypes::Register<ItemBox>();
+  engine::ComponentTypes::Register<CompleteEvent>();
+  engine::ComponentTypes::Register<WorkSpace>();
+  engine::ComponentTypes::Register<Ant>();
+  engine::ComponentTypes::Register<Worker>();
+  engine::ComponentTypes::Register<HitPoint>();
+  engine::ComponentTypes::Register<Indicator>();
+  engine::ComponentTypes::Register<EatQueue>();
+  engine::ComponentTypes::Register<RefreshSystem>();
+  engine::ComponentTypes::Register<AntsManager>();
+  engine::ComponentTypes::Register<AntRoom>();
+  engine::ComponentTypes::Register<ItemSweeper>();
 }

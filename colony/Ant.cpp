@@ -1,0 +1,265 @@
+#include "colony/Ant.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "colony/AntsManager.h"
+#include "engine/FrameWait.h"
+#include "engine/GameObject.h"
+#include "engine/Time.h"
+
+namespace {
+
+constexpr float kTurnRate = 30.0f;   // look-target turning, per second of scaled time
+constexpr float kLeanRate = 15.0f;   // avatar leaning, per second of scaled time
+constexpr float kWallBandMin = 0.0f;  // world z band where ants walk on the wall facing +z
+constexpr float kWallBandMax = 0.2f;
+
+// Parents an object under the ants manager's object, or at the scene root without one, so it
+// no longer follows the ant's rotation.
+void DetachFromAnt(engine::GameObject& object) {
+  AntsManager* manager = AntsManager::Main();
+  object.SetParent(manager ? manager->gameObject() : nullptr, true);
+}
+
+// Puts back what a Battle wait changed, also when the wait is cancelled with the ant alive.
+struct BattleWaitScope {
+  engine::Handle<Ant> ant;
+  ~BattleWaitScope() {
+    Ant* self = ant.Get();
+    if (!self) return;
+    self->IsWaitingAnimation = false;
+    if (engine::NavMeshAgent* agent = self->nav.Get()) agent->SetIsStopped(false);
+  }
+};
+
+}  // namespace
+
+int Ant::MotionNumberId() {
+  static const int id = engine::Animator::StringToHash("MotionNumber");
+  return id;
+}
+
+int Ant::SpeedId() {
+  static const int id = engine::Animator::StringToHash("Speed");
+  return id;
+}
+
+void Ant::Fields(engine::FieldVisitor& f) {
+  f("nav", nav);
+  f("animator", animator);
+  f("avatarParent", avatarParent);
+  f("levelEquipments", levelEquipments);
+  f("isAutoUpdateAvatar", isAutoUpdateAvatar);
+  f("myLevel", myLevel);
+}
+
+void Ant::Awake() { SetUpAnt(); }
+
+void Ant::SetUpAnt() {
+  Ct = gameObject()->destroyToken();
+  IsPlayer = CompareTag("Player");
+  if (engine::GameObject* avatar = avatarParent.Get()) DetachFromAnt(*avatar);
+  if (levelSubscribed_) return;
+  if (LevelValue* level = myLevel.Get()) {
+    levelSubscribed_ = true;
+    const engine::Handle<Ant> self(this);
+    level->Subscribe(
+        [self](int value) {
+          Ant* ant = self.Get();
+          if (ant && ant->isAutoUpdateAvatar) ant->UpdateAvatar(value);
+        },
+        *gameObject());
+  }
+}
+
+// ---- derived ---------------------------------------------------------------------------------
+
+bool Ant::IsActive() const {
+  const LevelValue* level = myLevel.Get();
+  return level && level->Value() > 0;
+}
+
+bool Ant::IsNavOnLine() const {
+  const engine::NavMeshAgent* agent = nav.Get();
+  return agent && agent->isOnNavMesh();
+}
+
+float Ant::MoveSpeed() const {
+  const engine::NavMeshAgent* agent = nav.Get();
+  return agent ? engine::Vec3::Magnitude(agent->velocity()) : 0.0f;
+}
+
+// ---- frame -----------------------------------------------------------------------------------
+
+void Ant::Update() {
+  TurnToLookTarget();
+  if (engine::Animator* body = animator.Get()) body->SetFloat(SpeedId(), MoveSpeed() * 0.5f + 1.0f);
+  CheckArrival();
+}
+
+void Ant::TurnToLookTarget() {
+  engine::Transform& self = transform();
+  const float factor = std::min(engine::Time::deltaTime() * kTurnRate, 1.0f);
+  const engine::GameObject* target = LookTarget.Get();
+  if (target && MoveSpeed() <= 0.0f) {
+    engine::Vector3 direction = engine::Vec3::Normalized(target->transform().position() - self.position());
+    direction.y = 0.0f;
+    if (engine::Vec3::Magnitude(direction) > 0.0f) {
+      self.SetRotation(engine::Quat::Slerp(self.rotation(), engine::Quat::LookRotation(direction), factor));
+    }
+    return;
+  }
+  // Keeps the heading and removes any roll.
+  self.SetRotation(
+      engine::Quat::Slerp(self.rotation(), engine::Quat::LookRotation(self.forward(), engine::Vec3::Up), factor));
+}
+
+void Ant::CheckArrival() {
+  if (OnNavMoveCompletedOneShot.Empty()) return;
+  const engine::NavMeshAgent* agent = nav.Get();
+  if (!agent || agent->pathPending() || IsWaitingAnimation) return;
+  if (agent->remainingDistance() > agent->stoppingDistance() * 2.0f) return;
+  OnNavMoveCompletedOneShot.InvokeSwapped();
+  OnNavMoveCompleted();
+}
+
+void Ant::LateUpdate() { FollowWithAvatar(); }
+
+void Ant::FollowWithAvatar() {
+  engine::GameObject* avatar = avatarParent.Get();
+  if (!avatar) return;
+  const engine::Transform& self = transform();
+  const engine::Vector3 position = self.position();
+  avatar->transform().SetPosition(position);
+  const float weight = std::min(engine::Time::deltaTime() * kLeanRate, 1.0f);
+  const bool onWall = position.z > kWallBandMin && position.z < kWallBandMax;
+  const engine::Vector3 normal = onWall ? engine::Vec3::Forward : engine::Vec3::Up;
+  const engine::Vector3 forward = self.forward();
+  const engine::Vector3 along = engine::Vec3::Normalized(forward - normal * engine::Vec3::Dot(normal, forward));
+  const engine::Quaternion lean = engine::Quat::LookRotation(along, normal);
+  avatar->transform().SetRotation(engine::Quat::Lerp(avatar->transform().rotation(), lean, weight));
+}
+
+// ---- walking ---------------------------------------------------------------------------------
+
+engine::Task<> Ant::MoveToAsync(engine::Vector3 destination, engine::CancellationToken ct) {
+  if (!IsNavOnLine()) co_return;
+  nav->SetDestination(destination);
+  co_await SetMotionAsync(Motion::Move, ct);
+}
+
+engine::Task<> Ant::MoveToActionAsync(engine::Vector3 destination, std::function<void()> onArrived,
+                                      engine::CancellationToken ct) {
+  if (!IsNavOnLine()) {
+    WarpTo(destination);
+    if (onArrived) onArrived();
+    co_return;
+  }
+  co_await MoveToAsync(destination, ct);
+  OnNavMoveCompletedOneShot.Add(std::move(onArrived));
+}
+
+void Ant::MoveCancel() { engine::Forget(MoveToAsync(transform().position(), Ct), "Ant.MoveCancel"); }
+
+void Ant::WarpTo(const engine::Vector3& position) {
+  transform().SetPosition(position);
+  if (engine::NavMeshAgent* agent = nav.Get()) agent->Warp(position);
+}
+
+void Ant::SetNavPriority(int priority) {
+  if (engine::NavMeshAgent* agent = nav.Get()) agent->SetAvoidancePriority(priority);
+}
+
+float Ant::NavMoveDistanceForTarget(const engine::Vector3& target) {
+  engine::NavMeshPath path;
+  if (IsNavOnLine() && nav->CalculatePath(target, path)) return GetPathLength(path);
+  return std::numeric_limits<float>::max();
+}
+
+float Ant::GetPathLength(const engine::NavMeshPath& path) {
+  float length = 0.0f;
+  for (std::size_t i = 1; i < path.corners.size(); ++i) {
+    length += engine::Vec3::Distance(path.corners[i - 1], path.corners[i]);
+  }
+  return length;
+}
+
+engine::Vector3 Ant::GetNextDirection(const engine::Vector3& destination) {
+  engine::NavMeshAgent* agent = nav.Get();
+  engine::NavMeshPath path;
+  if (!agent || !agent->CalculatePath(destination, path)) return engine::Vec3::Up;
+  const engine::Vector3 next = path.corners.size() > 1 ? path.corners[1] : destination;
+  return engine::Vec3::Normalized(next - agent->transform().position());
+}
+
+float Ant::GetNavGoalDistance() const {
+  const engine::NavMeshAgent* agent = nav.Get();
+  return agent ? agent->remainingDistance() : 0.0f;
+}
+
+// ---- motion ----------------------------------------------------------------------------------
+
+engine::Task<> Ant::SetMotionAsync(Motion motion, engine::CancellationToken ct) {
+  if (motion == _beginMotion) co_return;
+  const Motion previous = _beginMotion;
+  _beginMotion = motion;
+  if (!animator) co_return;
+  if (previous == Motion::Battle && !IsPlayer) {
+    const engine::AnimatorStateInfo state = animator->GetCurrentAnimatorStateInfo(0);
+    if (state.length > state.normalizedTime) {
+      // The caller's token may outlive the ant: the wait also ends with the ant.
+      const engine::CancellationSource linked = engine::CancellationSource::CreateLinked({ct, Ct});
+      const BattleWaitScope scope{engine::Handle<Ant>(this)};
+      IsWaitingAnimation = true;
+      if (engine::NavMeshAgent* agent = nav.Get()) agent->SetIsStopped(true);
+      co_await WaitForCurrentAnimationToEndAsync(linked.Token());
+    }
+  }
+  if (engine::Animator* body = animator.Get()) body->SetInteger(MotionNumberId(), static_cast<int>(_beginMotion));
+}
+
+engine::Task<> Ant::WaitForCurrentAnimationToEndAsync(engine::CancellationToken ct) {
+  const engine::Handle<engine::Animator> body = animator;
+  if (!body) co_return;
+  const int state = body->GetCurrentAnimatorStateInfo(0).fullPathHash;
+  // A hidden or disabled animator stands still, and another state means this one has ended.
+  while (body && body->isActiveAndEnabled()) {
+    const engine::AnimatorStateInfo current = body->GetCurrentAnimatorStateInfo(0);
+    if (current.fullPathHash != state || current.normalizedTime >= 1.0f) break;
+    co_await engine::NextFrame(ct);
+  }
+}
+
+void Ant::SetLookTarget(engine::GameObject* target) { LookTarget = target; }
+
+// ---- level and equipment ---------------------------------------------------------------------
+
+void Ant::UpdateAvatar(int level) {
+  const int count = static_cast<int>(levelEquipments.size());
+  if (count == 0) return;
+  const int shown = std::min(level, count - 1);
+  for (int i = 0; i < count; ++i) {
+    if (engine::GameObject* equipment = levelEquipments[static_cast<std::size_t>(i)].Get()) {
+      equipment->SetActive(i == shown);
+    }
+  }
+}
+
+bool Ant::ReachedLastEquipment() const {
+  if (levelEquipments.empty()) return false;
+  const LevelValue* level = myLevel.Get();
+  return level && level->Value() >= static_cast<int>(levelEquipments.size()) - 1;
+}
+
+void Ant::LevelUp() {
+  LevelValue* level = myLevel.Get();
+  if (!level || ReachedLastEquipment()) return;
+  level->SetValue(level->Value() + 1);
+}
+
+void Ant::SetLevel(int value) {
+  LevelValue* level = myLevel.Get();
+  if (!level || ReachedLastEquipment()) return;
+  level->SetValue(value);
+}

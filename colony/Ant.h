@@ -1,0 +1,105 @@
+#pragma once
+// The body of every ant: walking on the navigation mesh, turning to a look target while it
+// stands, feeding its animator (a motion number and a walking speed), a visual body (the
+// avatar) that follows it and leans to the surface, and the equipment object of its saved
+// level. The AI, the work spaces and the player controller drive ants only through these
+// operations.
+
+#include <functional>
+#include <vector>
+
+#include "data/LevelValue.h"
+#include "engine/Cancellation.h"
+#include "engine/Component.h"
+#include "engine/Event.h"
+#include "engine/Fields.h"
+#include "engine/Math.h"
+#include "engine/Task.h"
+#include "engine/animation/Animator.h"
+#include "engine/navigation/NavMeshAgent.h"
+#include "engine/navigation/NavMeshPath.h"
+
+class Ant : public engine::Component {
+  ENGINE_COMPONENT(Ant)
+ public:
+  // The animator's integer parameter "MotionNumber". Only Move is chosen by code; the others
+  // come from the motion of the work space an ant works in.
+  enum class Motion : int { Move = 0, AnyWork = 1, Battle = 2, Weak = 3, Down = 4 };
+
+  static int MotionNumberId();  // "MotionNumber"
+  static int SpeedId();         // "Speed"
+
+  // ---- designer fields -------------------------------------------------------------------------
+  engine::Handle<engine::NavMeshAgent> nav;
+  engine::Handle<engine::Animator> animator;
+  engine::Handle<engine::GameObject> avatarParent;  // detached at set-up, moved after every frame
+  std::vector<engine::Handle<engine::GameObject>> levelEquipments;  // one per level
+  bool isAutoUpdateAvatar = true;
+  engine::Handle<LevelValue> myLevel;  // 0 or less: not hatched yet
+
+  // ---- run time --------------------------------------------------------------------------------
+  Motion _beginMotion = Motion::Move;  // the motion last requested
+  engine::CancellationToken Ct;        // ends with the ant's object
+  engine::Handle<engine::GameObject> LookTarget;
+  engine::OneShotEvent<> OnNavMoveCompletedOneShot;  // arrival callbacks of the current walk
+  engine::Event<> OnNavMoveCompleted;                // every arrival, after the one-shot list
+  bool IsPlayer = false;
+  bool IsWaitingAnimation = false;  // a motion change waits for the attack animation to end
+
+  void Fields(engine::FieldVisitor& f) override;
+  void Awake() override;
+  void Update() override;
+  void LateUpdate() override;
+
+  // ---- derived ---------------------------------------------------------------------------------
+  bool IsActive() const;     // hatched: level above 0
+  bool IsNavOnLine() const;  // has an agent standing on the mesh
+  float MoveSpeed() const;   // length of the agent's velocity
+  LevelValue* MyLevel() const { return myLevel.Get(); }
+
+  // ---- walking ---------------------------------------------------------------------------------
+  // Without an agent on the mesh nothing moves.
+  engine::Task<> MoveToAsync(engine::Vector3 destination, engine::CancellationToken ct);
+  // Calls back on arrival; callbacks of earlier walks not yet arrived fire on this arrival too.
+  // Without an agent on the mesh the ant is warped there and called back at once.
+  engine::Task<> MoveToActionAsync(engine::Vector3 destination, std::function<void()> onArrived,
+                                   engine::CancellationToken ct);
+  void MoveCancel();
+  void WarpTo(const engine::Vector3& position);
+  void SetNavPriority(int priority);
+  // Path length over the mesh; the largest float when no path can be found.
+  float NavMoveDistanceForTarget(const engine::Vector3& target);
+  static float GetPathLength(const engine::NavMeshPath& path);
+  // Unit direction of the first leg of the path; world up when no path can be found.
+  engine::Vector3 GetNextDirection(const engine::Vector3& destination);
+  float GetNavGoalDistance() const;
+
+  // ---- motion ----------------------------------------------------------------------------------
+  // Leaving Battle (for an ant that is not the player's) first waits for the attack animation
+  // to play out, standing still; a request made during the wait wins.
+  engine::Task<> SetMotionAsync(Motion motion, engine::CancellationToken ct);
+  // Until the current state of layer 0 has played once. Also ends when the animator's object is
+  // hidden or its state changes, since then the animation would never finish.
+  engine::Task<> WaitForCurrentAnimationToEndAsync(engine::CancellationToken ct);
+  void SetLookTarget(engine::GameObject* target);
+
+  // ---- level and equipment ---------------------------------------------------------------------
+  // Shows the equipment of that level (the last one beyond the list); negative hides all.
+  void UpdateAvatar(int level);
+  void LevelUp();
+  void SetLevel(int level);
+
+ protected:
+  // The steps of creation; Worker::Init runs them again, which changes nothing.
+  void SetUpAnt();
+
+ private:
+  bool ReachedLastEquipment() const;
+  void TurnToLookTarget();
+  void CheckArrival();
+  void FollowWithAvatar();
+
+  bool levelSubscribed_ = false;
+};
+
+ENGINE_ENUM(Ant::Motion, "Move", "AnyWork", "Battle", "Weak", "Down");

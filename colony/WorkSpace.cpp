@@ -1,0 +1,326 @@
+#include "colony/WorkSpace.h"
+
+#include <algorithm>
+
+#include "colony/Indicator.h"
+#include "colony/ItemBox.h"
+#include "colony/Worker.h"
+#include "engine/Task.h"
+#include "engine/Time.h"
+
+namespace {
+
+// The workers' own gauges over a spread work space: a row two units up, 0.5 apart along +x.
+const engine::Vector3 kGaugeRowOffset{0.0f, 2.0f, 0.0f};
+constexpr float kGaugeSpacing = 0.5f;
+
+float Clamp01(float value) { return std::min(std::max(value, 0.0f), 1.0f); }
+
+}  // namespace
+
+void WorkSpace::Fields(engine::FieldVisitor& f) {
+  CompleteEvent::Fields(f);
+  f("type", type);
+  f("baseWorkTime", baseWorkTime);
+  f("workCollider", workCollider);
+  f("gaugeObjects", gaugeObjects);
+  f("gaugeImage", gaugeImage);
+  f("workerLookTarget", workerLookTarget);
+  f("workMotion", workMotion);
+  f("correctEffect", correctEffect);
+  f("isSpreadWork", isSpreadWork);
+  f("isDisplayGauge", isDisplayGauge);
+  f("isFastWork", isFastWork);
+  f("canMultiWork", canMultiWork);
+  f("queueOffset", queueOffset);
+  f("isPlayerOnly", isPlayerOnly);
+  f("isConstTime", isConstTime);
+  f("firstTimeIsZero", firstTimeIsZero);
+  f("isDontAutoRemove", isDontAutoRemove);
+  f("preliminaryTasks", preliminaryTasks);
+}
+
+// ---- host callbacks ------------------------------------------------------------------------
+
+void WorkSpace::Awake() {
+  // Closed until a work attaches itself; works start after work spaces in the run order.
+  SetActive(false);
+  if (auto* effect = correctEffect.Get()) effect->gameObject()->SetActive(false);
+}
+
+void WorkSpace::Update() {
+  DropDestroyedWorkers();
+  if (!IsSetAnyWorker() || !IsSetAnyWork()) return;
+
+  CancelFlag = false;
+  const std::vector<Worker*> contributors = Contributors();
+  PlayWorkMotion(contributors);
+  if (contributors.empty()) return;  // progress waits, it is never taken back
+
+  // Scaled time: work stands still while the game is paused. That includes a kept work space
+  // whose progress is full: it would otherwise go on completing every paused frame.
+  const float deltaTime = engine::Time::deltaTime();
+  if (deltaTime <= 0) return;
+  if (isSpreadWork) {
+    SpreadWork(contributors, deltaTime);
+  } else {
+    SharedWork(contributors, deltaTime);
+  }
+}
+
+void WorkSpace::OnTriggerEnter(engine::Collider& other) {
+  Worker* worker = other.gameObject()->GetComponent<Worker>();
+  if (!worker) return;
+  if (isPlayerOnly && !worker->CompareTag("Player")) return;
+  if (!CanAdmit(type, *worker)) return;
+  Add(*worker);
+  // A fighting zone announces every entry, also of an ant already admitted.
+  if (workMotion == Ant::Motion::Battle) worker->OnBattleStart();
+}
+
+void WorkSpace::OnTriggerExit(engine::Collider& other) {
+  Worker* worker = other.gameObject()->GetComponent<Worker>();
+  if (!worker) return;
+  if (isPlayerOnly && !worker->CompareTag("Player")) return;
+  Remove(*worker);
+}
+
+void WorkSpace::OnDisable() { RemoveAllWorker(); }
+
+// ---- admission -----------------------------------------------------------------------------
+
+bool WorkSpace::CanAdmit(WorkType workType, const Worker& worker) {
+  const ItemBox* box = worker.myBox.Get();
+  switch (workType) {
+    case WorkType::Battle:
+    case WorkType::Butcher:
+    case WorkType::GetGem:
+      return worker.HPValue() > 0;
+    case WorkType::GetFood:
+    case WorkType::GetEgg:
+    case WorkType::GetSand:
+      return box && !box->IsMax();
+    case WorkType::StashFood:
+    case WorkType::FeedFood:
+      return box && box->FindItem(ItemType::Food);
+    case WorkType::SetEgg:
+      return box && box->FindItem(ItemType::Egg);
+    case WorkType::TrashSand:
+      return box && box->FindItem(ItemType::Sand);
+    case WorkType::General:
+      return true;
+  }
+  return false;
+}
+
+void WorkSpace::Add(Worker& worker) {
+  if (FindWorker(worker)) return;
+  BeginWorkers.emplace_back(&worker);
+  worker.SetWork(*this);
+  if (firstTimeIsZero) worker.BeginPrimalWorkTime = baseWorkTime;
+  UpdateGauges();
+}
+
+void WorkSpace::Remove(Worker& worker) {
+  const auto it = std::find(BeginWorkers.begin(), BeginWorkers.end(), engine::Handle<Worker>(&worker));
+  if (it == BeginWorkers.end()) return;
+  BeginWorkers.erase(it);
+  worker.RemoveWork(*this);
+  if (BeginWorkers.empty()) OnEmptyWorker();
+  UpdateGauges();
+}
+
+void WorkSpace::RemoveAllWorker() {
+  for (Worker* worker : AdmittedWorkers()) Remove(*worker);
+  CancelFlag = true;
+}
+
+bool WorkSpace::FindWorker(const Worker& target) const {
+  return std::any_of(BeginWorkers.begin(), BeginWorkers.end(),
+                     [&](const engine::Handle<Worker>& worker) { return worker.Get() == &target; });
+}
+
+bool WorkSpace::IsSetAnyWorker() const {
+  return std::any_of(BeginWorkers.begin(), BeginWorkers.end(),
+                     [](const engine::Handle<Worker>& worker) { return worker.IsAlive(); });
+}
+
+void WorkSpace::DropDestroyedWorkers() {
+  // A destroyed ant sends no trigger exit; forget it rather than work with an empty handle.
+  const auto dead = std::remove_if(BeginWorkers.begin(), BeginWorkers.end(),
+                                   [](const engine::Handle<Worker>& worker) { return !worker.IsAlive(); });
+  if (dead == BeginWorkers.end()) return;
+  BeginWorkers.erase(dead, BeginWorkers.end());
+  if (BeginWorkers.empty()) OnEmptyWorker();
+  UpdateGauges();
+}
+
+std::vector<Worker*> WorkSpace::AdmittedWorkers() const {
+  std::vector<Worker*> workers;
+  workers.reserve(BeginWorkers.size());
+  for (const auto& worker : BeginWorkers) {
+    if (Worker* alive = worker.Get()) workers.push_back(alive);
+  }
+  return workers;
+}
+
+// ---- work and attachment -------------------------------------------------------------------
+
+IWork* WorkSpace::BeginWork() const {
+  if (workIsObject_ && !workOwner_.IsAlive()) return nullptr;
+  return work_;
+}
+
+void WorkSpace::SetWork(IWork& work, bool isAutoActive) {
+  if (IsSetAnyWork()) return;
+  work_ = &work;
+  auto* owner = dynamic_cast<engine::Object*>(&work);
+  workIsObject_ = owner != nullptr;
+  workOwner_ = owner;
+  ResetWorkTimer();
+  if (isAutoActive) SetActive(true);
+}
+
+void WorkSpace::SetActive(bool flag) {
+  SetActiveFlag(flag);
+  if (flag) {
+    const bool waiting = std::any_of(preliminaryTasks.begin(), preliminaryTasks.end(),
+                                     [](const engine::Handle<WorkSpace>& task) { return task && task->IsSetAnyWork(); });
+    // The owner opens it again later; nothing here re-tries.
+    if (waiting) return;
+  }
+  ResetWorkTimer();
+  if (auto* collider = workCollider.Get()) collider->SetEnabled(flag);
+  for (const auto& gauge : gaugeObjects) {
+    if (gauge) gauge->SetActive(flag);
+  }
+  if (!flag) {
+    for (Worker* worker : AdmittedWorkers()) Remove(*worker);
+  }
+}
+
+void WorkSpace::ResetWorkTimer() {
+  BeginWorkTime = 0;
+  SetGaugeValue(0);
+}
+
+void WorkSpace::SetGaugeValue(float value) {
+  if (auto* image = gaugeImage.Get()) image->SetFillAmount(value);
+}
+
+// ---- the frame's work ----------------------------------------------------------------------
+
+bool WorkSpace::IsHeadedHere(const Worker& worker) const {
+  if (WorkSpace* target = worker.TargetWorkSpace.Get()) return target == this;
+  for (const auto& first : worker.BeginWorks) {
+    if (WorkSpace* space = first.Get()) return space == this;
+  }
+  return false;
+}
+
+std::vector<Worker*> WorkSpace::BeginFastWorkers() const {
+  std::vector<Worker*> workers = AdmittedWorkers();
+  std::erase_if(workers, [this](const Worker* worker) { return !IsHeadedHere(*worker); });
+  return workers;
+}
+
+std::vector<Worker*> WorkSpace::StopBeginActiveWorkers() const {
+  std::vector<Worker*> workers = BeginFastWorkers();
+  std::erase_if(workers, [](const Worker* worker) { return worker->MoveSpeed() > StillSpeed; });
+  return workers;
+}
+
+std::vector<Worker*> WorkSpace::Contributors() const {
+  if (canMultiWork) return AdmittedWorkers();
+  if (isFastWork) return BeginFastWorkers();
+  return StopBeginActiveWorkers();
+}
+
+void WorkSpace::PlayWorkMotion(const std::vector<Worker*>& contributors) {
+  engine::GameObject* lookTarget = workerLookTarget.Get();
+  if (!lookTarget) return;
+  for (Worker* worker : contributors) {
+    // Started, not awaited; it ends quietly with the ant.
+    engine::Forget(worker->SetMotionAsync(workMotion, worker->Ct),
+                   engine::ForgetOptions("WorkSpace.WorkMotion").OnCanceled([] {}));
+    worker->SetLookTarget(lookTarget);
+  }
+}
+
+float WorkSpace::SpeedOf(const Worker& worker) const { return isConstTime ? 1.0f : worker.GetWorkSpeed(type); }
+
+float WorkSpace::Progress(float time) const { return baseWorkTime == 0 ? 0.0f : Clamp01(time / baseWorkTime); }
+
+void WorkSpace::SpreadWork(const std::vector<Worker*>& contributors, float deltaTime) {
+  for (Worker* worker : contributors) {
+    if (CancelFlag) return;
+    // A completion may have closed the zone or sent ants away: only the ants still admitted
+    // go on working.
+    if (!FindWorker(*worker)) continue;
+    const float own = worker->BeginPrimalWorkTime + SpeedOf(*worker) * deltaTime;
+    worker->BeginPrimalWorkTime = std::min(std::max(own, 0.0f), baseWorkTime);
+    if (isDisplayGauge) worker->SetSpreadWorkGauge(Progress(worker->BeginPrimalWorkTime));
+    if (worker->BeginPrimalWorkTime >= baseWorkTime) CompleteWork(worker);
+  }
+}
+
+void WorkSpace::SharedWork(const std::vector<Worker*>& contributors, float deltaTime) {
+  float speed = 0;
+  for (const Worker* worker : contributors) speed += SpeedOf(*worker);
+  BeginWorkTime = std::min(std::max(BeginWorkTime + speed * deltaTime, 0.0f), baseWorkTime);
+  SetGaugeValue(Progress(BeginWorkTime));
+  if (BeginWorkTime >= baseWorkTime) CompleteWork(nullptr);
+}
+
+void WorkSpace::CompleteWork(Worker* spreadWorker) {
+  Worker* beginWorker = spreadWorker;
+  if (!beginWorker) {
+    const std::vector<Worker*> admitted = AdmittedWorkers();
+    if (!admitted.empty()) beginWorker = admitted.front();
+  }
+  IWork* work = BeginWork();
+
+  if (auto* effect = correctEffect.Get()) {
+    effect->gameObject()->SetActive(true);
+    effect->Play();
+  }
+  Complete();
+  if (beginWorker) beginWorker->ResetPrimalWorkTimer();
+
+  if (IsAutoRemove()) {
+    work_ = nullptr;
+    workOwner_.Reset();
+    workIsObject_ = false;
+    SetActive(false);
+    ResetWorkTimer();
+    RemoveAllWorker();
+  } else if (type == WorkType::TrashSand) {
+    DropWorkersWithoutSand();
+  }
+  // Otherwise the shared progress stays full and completes again next frame, until the work
+  // resets the timer or closes the zone.
+
+  if (workMotion == Ant::Motion::Battle && spreadWorker) spreadWorker->PlayAttackAnimation();
+  // After the closing, so a work that goes on re-attaches itself and re-opens the zone.
+  if (work && beginWorker) work->ICompleteAction(*beginWorker);
+}
+
+void WorkSpace::DropWorkersWithoutSand() {
+  for (Worker* worker : AdmittedWorkers()) {
+    const ItemBox* box = worker->myBox.Get();
+    if (!box || !box->FindItem(ItemType::Sand)) Remove(*worker);
+  }
+}
+
+// ---- gauges --------------------------------------------------------------------------------
+
+void WorkSpace::UpdateGauges() {
+  if (!isSpreadWork || !gameObject()->activeInHierarchy()) return;
+  engine::Vector3 position = transform().position() + kGaugeRowOffset;
+  for (Worker* worker : AdmittedWorkers()) {
+    Indicator* indicator = worker->spreadIndicator.Get();
+    if (!indicator) continue;
+    indicator->transform().SetPositionAndRotation(position, engine::Quat::Identity);
+    position.x += kGaugeSpacing;
+  }
+}

@@ -1,0 +1,363 @@
+// Ant bodies: animation parameters, the wait that ends the attack animation, walking and
+// arrival callbacks, facing, path queries, the leaning avatar and the level equipment.
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "AntFixture.h"
+#include "engine/Task.h"
+#include "engine/testing/MathAssertions.h"
+
+namespace colony_test {
+namespace {
+
+using engine::testing::Near;
+using Motion = Ant::Motion;
+
+class AntTest : public AntFixture {
+ protected:
+  static int MotionNumber(const Ant& ant) { return ant.animator->GetInteger("MotionNumber"); }
+  static void SetMotion(Ant& ant, Motion motion) { engine::Forget(ant.SetMotionAsync(motion, ant.Ct)); }
+  static bool InState(const Ant& ant, const char* state) {
+    return ant.animator->GetCurrentAnimatorStateInfo(0).IsName(state);
+  }
+  // An ant that has fought for two frames of its one-second Battle animation.
+  Ant* FightingAnt(const AntOptions& options = {}) {
+    MakeFloor();
+    Ant* ant = MakeAnt("Ant", options);
+    Frames();
+    SetMotion(*ant, Motion::Battle);
+    Frames(2);
+    EXPECT_TRUE(InState(*ant, "Battle"));
+    return ant;
+  }
+};
+
+// ---- animation parameters --------------------------------------------------------------------
+
+TEST_F(AntTest, MotionChangesWriteTheMotionNumberOnlyWhenTheMotionChanges) {
+  Ant* ant = MakeAnt("Ant", {.agent = false});
+  Frames();
+  EXPECT_EQ(ant->_beginMotion, Motion::Move);
+  for (Motion motion : {Motion::AnyWork, Motion::Weak, Motion::Down, Motion::Move}) {
+    SetMotion(*ant, motion);
+    EXPECT_EQ(MotionNumber(*ant), static_cast<int>(motion));
+  }
+  // Asking again for the motion in force leaves the parameter alone.
+  ant->animator->SetInteger("MotionNumber", 3);
+  SetMotion(*ant, Motion::Move);
+  EXPECT_EQ(MotionNumber(*ant), 3);
+}
+
+TEST_F(AntTest, AnAntWithoutAnimatorKeepsItsMotion) {
+  Ant* ant = MakeAnt("Ant", {.agent = false, .animator = false});
+  Frames();
+  SetMotion(*ant, Motion::Battle);
+  SetMotion(*ant, Motion::Move);
+  EXPECT_EQ(ant->_beginMotion, Motion::Move);
+  EXPECT_FALSE(ant->IsWaitingAnimation);
+}
+
+TEST_F(AntTest, SpeedParameterFollowsTheWalkingSpeed) {
+  MakeFloor();
+  Ant* ant = MakeAnt("Ant", {.position = {-5, 0, 0}});
+  Frames(2);
+  EXPECT_FLOAT_EQ(ant->animator->GetFloat("Speed"), 1.0f);  // standing
+  engine::Forget(ant->MoveToAsync(Vector3(5, 0, 0), ant->Ct));
+  Frames(4);
+  ASSERT_GT(ant->MoveSpeed(), 1.0f);
+  EXPECT_FLOAT_EQ(ant->animator->GetFloat("Speed"), ant->MoveSpeed() * 0.5f + 1.0f);
+}
+
+// ---- leaving the Battle motion ---------------------------------------------------------------
+
+struct BattleExitCase {
+  const char* name;
+  bool player;
+  bool waits;
+};
+
+class AntBattleExitTest : public AntTest, public ::testing::WithParamInterface<BattleExitCase> {};
+
+TEST_P(AntBattleExitTest, AnAIAntStandsUntilTheAttackAnimationHasPlayedOnce) {
+  const BattleExitCase& row = GetParam();
+  Ant* ant = FightingAnt({.position = {-5, 0, 0}, .player = row.player});
+  int arrivals = 0;
+  engine::Forget(ant->MoveToActionAsync(Vector3(5, 0, 0), [&] { ++arrivals; }, ant->Ct));
+  EXPECT_EQ(ant->IsWaitingAnimation, row.waits);
+  EXPECT_EQ(ant->nav->isStopped(), row.waits);
+  EXPECT_EQ(MotionNumber(*ant), row.waits ? 2 : 0);
+  if (row.waits) {
+    const Vector3 start = ant->transform().position();
+    const int frames = FramesUntil([&] { return !ant->IsWaitingAnimation; });
+    EXPECT_EQ(frames, 7);  // the 7/8 s left of the 1 s animation
+    EXPECT_TRUE(Near(ant->transform().position(), start));
+    EXPECT_EQ(arrivals, 0);
+    EXPECT_FALSE(ant->nav->isStopped());
+    EXPECT_EQ(MotionNumber(*ant), 0);
+  }
+  FramesUntil([&] { return arrivals > 0; });
+  EXPECT_EQ(arrivals, 1);
+  EXPECT_TRUE(Near(ant->transform().position(), Vector3(5, 0, 0), 0.2f));
+}
+
+INSTANTIATE_TEST_SUITE_P(Ants, AntBattleExitTest,
+                         ::testing::Values(BattleExitCase{"AIAnt", false, true}, BattleExitCase{"PlayerAnt", true, false}),
+                         [](const ::testing::TestParamInfo<BattleExitCase>& param) { return std::string(param.param.name); });
+
+TEST_F(AntTest, ALaterMotionRequestDuringTheWaitWins) {
+  Ant* ant = FightingAnt();
+  SetMotion(*ant, Motion::Move);
+  ASSERT_TRUE(ant->IsWaitingAnimation);
+  SetMotion(*ant, Motion::AnyWork);
+  FramesUntil([&] { return !ant->IsWaitingAnimation; });
+  Frames();
+  EXPECT_EQ(ant->_beginMotion, Motion::AnyWork);
+  EXPECT_EQ(MotionNumber(*ant), 1);
+  EXPECT_TRUE(InState(*ant, "Work"));
+}
+
+struct BattleInterruptCase {
+  const char* name;
+  bool hide;  // else another state is played
+};
+
+class AntBattleInterruptTest : public AntTest, public ::testing::WithParamInterface<BattleInterruptCase> {};
+
+TEST_P(AntBattleInterruptTest, TheWaitEndsWhenTheAnimationCannotFinish) {
+  Ant* ant = FightingAnt();
+  SetMotion(*ant, Motion::Move);
+  ASSERT_TRUE(ant->IsWaitingAnimation);
+  if (GetParam().hide) {
+    ant->animator->gameObject()->SetActive(false);
+  } else {
+    ant->animator->Play("Attack");
+  }
+  Frames();
+  EXPECT_FALSE(ant->IsWaitingAnimation);
+  EXPECT_FALSE(ant->nav->isStopped());
+  EXPECT_EQ(MotionNumber(*ant), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Interruptions, AntBattleInterruptTest,
+                         ::testing::Values(BattleInterruptCase{"AnimatorHidden", true},
+                                           BattleInterruptCase{"StateChanged", false}),
+                         [](const ::testing::TestParamInfo<BattleInterruptCase>& param) {
+                           return std::string(param.param.name);
+                         });
+
+TEST_F(AntTest, AWaitStartedWithAnotherTokenStillEndsWithTheAnt) {
+  Ant* ant = FightingAnt();
+  engine::CancellationSource longLived;
+  engine::Forget(ant->SetMotionAsync(Motion::Move, longLived.Token()), "leave battle");
+  ASSERT_TRUE(ant->IsWaitingAnimation);
+  engine::Destroy(ant->gameObject());
+  Frames(10);  // nothing resumes on the destroyed ant (the sanitizers would tell)
+  EXPECT_TRUE(log().Contains("Task 'leave battle' canceled"));
+  EXPECT_EQ(log().Count(engine::LogLevel::Error), 0);
+}
+
+// ---- walking ---------------------------------------------------------------------------------
+
+TEST_F(AntTest, AWalkRequestedBeforeTheLastArrivedFiresBothCallbacksAtTheOneArrival) {
+  MakeFloor();
+  Ant* ant = MakeAnt("Ant", {.position = {-5, 0, 0}});
+  Frames();
+  std::vector<std::string> calls;
+  ant->OnNavMoveCompleted += [&] { calls.push_back("every arrival"); };
+  engine::Forget(ant->MoveToActionAsync(Vector3(5, 0, 0), [&] { calls.push_back("first"); }, ant->Ct));
+  Frames(3);
+  engine::Forget(ant->MoveToActionAsync(Vector3(5, 0, 3), [&] { calls.push_back("second"); }, ant->Ct));
+  EXPECT_TRUE(calls.empty());
+  FramesUntil([&] { return !calls.empty(); });
+  EXPECT_EQ(calls, (std::vector<std::string>{"first", "second", "every arrival"}));
+  EXPECT_TRUE(Near(ant->transform().position(), Vector3(5, 0, 3), 0.2f));
+  Frames(5);
+  EXPECT_EQ(calls.size(), 3u);  // one-shot callbacks are gone
+}
+
+struct OffMeshCase {
+  const char* name;
+  bool agent;
+};
+
+class AntOffMeshTest : public AntTest, public ::testing::WithParamInterface<OffMeshCase> {};
+
+TEST_P(AntOffMeshTest, AnAntOffTheMeshWarpsAndArrivesAtOnce) {
+  Ant* ant = MakeAnt("Ant", {.agent = GetParam().agent});  // no floor anywhere
+  Frames();
+  ASSERT_FALSE(ant->IsNavOnLine());
+  engine::Forget(ant->MoveToAsync(Vector3(3, 0, 0), ant->Ct));
+  EXPECT_TRUE(Near(ant->transform().position(), Vector3(0)));
+  int arrivals = 0;
+  engine::Forget(ant->MoveToActionAsync(Vector3(3, 0, 0), [&] { ++arrivals; }, ant->Ct));
+  EXPECT_EQ(arrivals, 1);
+  EXPECT_TRUE(Near(ant->transform().position(), Vector3(3, 0, 0)));
+  EXPECT_TRUE(ant->OnNavMoveCompletedOneShot.Empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Bodies, AntOffMeshTest,
+                         ::testing::Values(OffMeshCase{"NoFloor", true}, OffMeshCase{"NoAgent", false}),
+                         [](const ::testing::TestParamInfo<OffMeshCase>& param) { return std::string(param.param.name); });
+
+TEST_F(AntTest, MoveCancelStopsTheWalkWhereTheAntStands) {
+  MakeFloor();
+  Ant* ant = MakeAnt("Ant", {.position = {-5, 0, 0}});
+  Frames();
+  engine::Forget(ant->MoveToAsync(Vector3(5, 0, 0), ant->Ct));
+  Frames(4);
+  SetMotion(*ant, Motion::AnyWork);
+  ant->MoveCancel();
+  EXPECT_EQ(ant->_beginMotion, Motion::Move);
+  Frames(10);
+  EXPECT_LT(ant->transform().position().x, 0.0f);
+  EXPECT_LE(ant->MoveSpeed(), 0.1f);
+}
+
+// ---- path queries ----------------------------------------------------------------------------
+
+TEST_F(AntTest, PathQueriesMeasureOverTheMeshAndSortUnreachableTargetsLast) {
+  MakeFloor();
+  Ant* ant = MakeAnt("Ant", {.position = {-5, 0, 0}});
+  Ant* bodiless = MakeAnt("Bodiless", {.agent = false});
+  Frames();
+  EXPECT_NEAR(ant->NavMoveDistanceForTarget(Vector3(5, 0, 0)), 10.0f, 0.05f);
+  EXPECT_EQ(ant->NavMoveDistanceForTarget(Vector3(100, 0, 100)), std::numeric_limits<float>::max());
+  EXPECT_EQ(bodiless->NavMoveDistanceForTarget(Vector3(5, 0, 0)), 3.4028235e38f);
+  EXPECT_TRUE(Near(ant->GetNextDirection(Vector3(5, 0, 0)), Vector3(1, 0, 0), 0.01f));
+  EXPECT_TRUE(Near(ant->GetNextDirection(Vector3(100, 0, 100)), Vector3(0, 1, 0)));
+  EXPECT_TRUE(Near(bodiless->GetNextDirection(Vector3(5, 0, 0)), Vector3(0, 1, 0)));
+  EXPECT_EQ(bodiless->GetNavGoalDistance(), 0.0f);
+}
+
+TEST(AntPathLength, SumsTheStraightPiecesBetweenCorners) {
+  engine::NavMeshPath path;
+  EXPECT_EQ(Ant::GetPathLength(path), 0.0f);
+  path.corners = {Vector3(1, 0, 1)};
+  EXPECT_EQ(Ant::GetPathLength(path), 0.0f);
+  path.corners = {Vector3(0), Vector3(3, 0, 0), Vector3(3, 0, 4)};
+  EXPECT_FLOAT_EQ(Ant::GetPathLength(path), 7.0f);
+}
+
+// ---- facing and the avatar -------------------------------------------------------------------
+
+struct FacingCase {
+  const char* name;
+  Vector3 target;
+  Vector3 forward;  // after a second
+};
+
+class AntFacingTest : public AntTest, public ::testing::WithParamInterface<FacingCase> {};
+
+TEST_P(AntFacingTest, AStandingAntTurnsToItsLookTargetOnTheFlat) {
+  Ant* ant = MakeAnt("Ant", {.agent = false});
+  GameObject* target = GameObject::Create("Target");
+  target->transform().SetPosition(GetParam().target);
+  ant->SetLookTarget(target);
+  Frames(8);
+  EXPECT_TRUE(Near(ant->transform().forward(), GetParam().forward, 1e-3f));
+}
+
+INSTANTIATE_TEST_SUITE_P(Targets, AntFacingTest,
+                         ::testing::Values(FacingCase{"ToTheSide", {5, 3, 0}, {1, 0, 0}},
+                                           FacingCase{"Behind", {0, -2, -4}, {0, 0, -1}},
+                                           FacingCase{"StraightAbove", {0, 5, 0}, {0, 0, 1}}),
+                         [](const ::testing::TestParamInfo<FacingCase>& param) { return std::string(param.param.name); });
+
+TEST_F(AntTest, WithoutLookTargetAnAntLosesItsRollButKeepsItsHeading) {
+  Ant* ant = MakeAnt("Ant", {.agent = false});
+  ant->transform().SetRotation(engine::Quat::Euler(0, 90, 40));
+  Frames(8);
+  EXPECT_TRUE(Near(ant->transform().forward(), Vector3(1, 0, 0), 1e-3f));
+  EXPECT_TRUE(Near(ant->transform().up(), Vector3(0, 1, 0), 1e-3f));
+}
+
+struct LeanCase {
+  const char* name;
+  float z;
+  Vector3 up;
+};
+
+class AntLeanTest : public AntTest, public ::testing::WithParamInterface<LeanCase> {};
+
+TEST_P(AntLeanTest, TheAvatarFollowsTheAntAndLeansToTheSurface) {
+  Ant* ant = MakeAnt("Ant", {.position = {1, 0, GetParam().z}, .agent = false});
+  ant->transform().SetRotation(engine::Quat::Euler(0, 90, 0));  // walking along +x
+  Frames(8);
+  const engine::Transform& avatar = ant->avatarParent->transform();
+  EXPECT_EQ(ant->avatarParent->parent(), manager->gameObject());
+  EXPECT_TRUE(Near(avatar.position(), ant->transform().position()));
+  EXPECT_TRUE(Near(avatar.up(), GetParam().up, 1e-3f));
+  EXPECT_TRUE(Near(avatar.forward(), Vector3(1, 0, 0), 1e-3f));
+  // The ant's own turn does not carry the avatar along.
+  ant->transform().SetPosition(Vector3(2, 0, GetParam().z));
+  Frames();
+  EXPECT_TRUE(Near(avatar.position(), Vector3(2, 0, GetParam().z)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Surfaces, AntLeanTest,
+                         ::testing::Values(LeanCase{"Floor", 1.0f, {0, 1, 0}}, LeanCase{"Wall", 0.1f, {0, 0, 1}},
+                                           LeanCase{"WallEdgeIsFloor", 0.0f, {0, 1, 0}}),
+                         [](const ::testing::TestParamInfo<LeanCase>& param) { return std::string(param.param.name); });
+
+// ---- level and equipment ---------------------------------------------------------------------
+
+struct EquipmentCase {
+  const char* name;
+  int equipments;
+  int level;
+  int shown;  // -1: none
+};
+
+class AntEquipmentTest : public AntTest, public ::testing::WithParamInterface<EquipmentCase> {};
+
+TEST_P(AntEquipmentTest, ShowsTheEquipmentOfTheSavedLevel) {
+  const EquipmentCase& row = GetParam();
+  Ant* ant = MakeAnt("Ant", {.agent = false, .level = row.level, .equipments = row.equipments});
+  Frames();
+  for (int i = 0; i < row.equipments; ++i) {
+    EXPECT_EQ(ant->levelEquipments[static_cast<std::size_t>(i)]->activeSelf(), i == row.shown) << "equipment " << i;
+  }
+  EXPECT_EQ(ant->IsActive(), row.level > 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, AntEquipmentTest,
+                         ::testing::Values(EquipmentCase{"First", 3, 0, 0}, EquipmentCase{"Last", 3, 2, 2},
+                                           EquipmentCase{"BeyondTheLast", 3, 7, 2},
+                                           EquipmentCase{"NegativeHidesAll", 3, -1, -1},
+                                           EquipmentCase{"NoEquipment", 0, 4, -1}),
+                         [](const ::testing::TestParamInfo<EquipmentCase>& param) { return std::string(param.param.name); });
+
+TEST_F(AntTest, LevelChangesSwitchTheEquipmentUnlessAutoUpdateIsOff) {
+  Ant* ant = MakeAnt("Ant", {.agent = false, .level = 0, .equipments = 3});
+  Frames();
+  ant->LevelUp();
+  EXPECT_EQ(ant->MyLevel()->Value(), 1);
+  EXPECT_TRUE(ant->levelEquipments[1]->activeSelf());
+  EXPECT_FALSE(ant->levelEquipments[0]->activeSelf());
+  ant->isAutoUpdateAvatar = false;
+  ant->LevelUp();
+  EXPECT_EQ(ant->MyLevel()->Value(), 2);
+  EXPECT_TRUE(ant->levelEquipments[1]->activeSelf());
+}
+
+TEST_F(AntTest, LevelUpAndSetLevelStopAtTheLastEquipment) {
+  Ant* ant = MakeAnt("Ant", {.agent = false, .level = 0, .equipments = 3});
+  Ant* plain = MakeAnt("Plain", {.agent = false, .level = 0});
+  Frames();
+  for (int i = 0; i < 4; ++i) ant->LevelUp();
+  EXPECT_EQ(ant->MyLevel()->Value(), 2);
+  ant->SetLevel(0);
+  EXPECT_EQ(ant->MyLevel()->Value(), 2);
+  // Without equipment nothing caps the level.
+  plain->LevelUp();
+  plain->LevelUp();
+  EXPECT_EQ(plain->MyLevel()->Value(), 2);
+  plain->SetLevel(7);
+  EXPECT_EQ(plain->MyLevel()->Value(), 7);
+}
+
+}  // namespace
+}  // namespace colony_test
