@@ -10,6 +10,8 @@
 #include "colony/Item.h"
 #include "colony/ItemBox.h"
 #include "colony/ItemSweeper.h"
+#include "colony/Player.h"
+#include "colony/Queen.h"
 #include "colony/RefreshSystem.h"
 #include "colony/WorkSpace.h"
 #include "colony/Worker.h"
@@ -28,4 +30,6 @@ void RegisterColonyTypes() {
   engine::ComponentTypes::Register<AntsManager>();
   engine::ComponentTypes::Register<AntRoom>();
   engine::ComponentTypes::Register<ItemSweeper>();
+  engine::ComponentTypes::Register<Queen>();
+  engine::ComponentTypes::Register<Player>();
 }
