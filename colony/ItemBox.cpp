@@ -159,6 +159,9 @@ void ItemBox::Init() {
 }
 
 bool ItemBox::Enqueue(Item& item) {
+  // A box used before its start restores its saved items first; otherwise the restore at its
+  // start would show this item a second time.
+  Init();
   const engine::Handle<Item> handle(&item);
   if (std::find(Items.begin(), Items.end(), handle) != Items.end()) return false;
   if (SetItemModel(item, true)) {
@@ -178,6 +181,7 @@ bool ItemBox::Enqueue(Item& item) {
 }
 
 Item* ItemBox::DequeueItem(ItemType type) {
+  Init();
   if (isNotLimit && GetOverFlowItemCount(type) > 0) {
     SetOverFlowItemCount(myPath, type, GetOverFlowItemCount(type) - 1);
     Item* item = NewItem(type);

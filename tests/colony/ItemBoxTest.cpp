@@ -132,6 +132,15 @@ TEST_F(ItemBoxTest, RestoreCutsATooLongStringAndSkipsUnknownCharacters) {
   EXPECT_EQ(log().Count(engine::LogLevel::Warning), 2);
 }
 
+TEST_F(ItemBoxTest, AnItemPutInBeforeTheBoxStartedIsShownOnce) {
+  engine::PlayerPrefs::SetString("EarlyItem", "1");
+  ItemBox* box = MakeBox("Early", 3);
+  EXPECT_TRUE(box->Enqueue(*NewItem(ItemType::Sand)));  // before its start
+  Step();
+  EXPECT_EQ(Shown(*box), 2);
+  EXPECT_EQ(GetString("EarlyItem"), "10");
+}
+
 TEST_F(ItemBoxTest, CounterFormatsThousands) {
   struct Case {
     int count;
