@@ -5,14 +5,19 @@
 #include "colony/AntsManager.h"
 #include "colony/CompleteEvent.h"
 #include "colony/EatQueue.h"
+#include "colony/FoodEmitter.h"
 #include "colony/HitPoint.h"
 #include "colony/Indicator.h"
 #include "colony/Item.h"
 #include "colony/ItemBox.h"
+#include "colony/ItemCollector.h"
+#include "colony/ItemDistributor.h"
+#include "colony/ItemEmitter.h"
 #include "colony/ItemSweeper.h"
 #include "colony/Player.h"
 #include "colony/Queen.h"
 #include "colony/RefreshSystem.h"
+#include "colony/WorkPresenterSand.h"
 #include "colony/WorkSpace.h"
 #include "colony/Worker.h"
 
@@ -30,6 +35,11 @@ void RegisterColonyTypes() {
   engine::ComponentTypes::Register<AntsManager>();
   engine::ComponentTypes::Register<AntRoom>();
   engine::ComponentTypes::Register<ItemSweeper>();
+  engine::ComponentTypes::Register<ItemDistributor>();
+  engine::ComponentTypes::Register<FoodEmitter>();
+  engine::ComponentTypes::Register<ItemCollector>();
+  engine::ComponentTypes::Register<WorkPresenterSand>();
+  engine::ComponentTypes::Register<ItemEmitter>();
   engine::ComponentTypes::Register<Queen>();
   engine::ComponentTypes::Register<Player>();
 }
