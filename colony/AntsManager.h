@@ -1,26 +1,105 @@
 #pragma once
-// The colony registry, as far as the ants' life cycle needs it: the object that ant bodies'
-// loose parts (avatars, gauges, feeding spots) are parented under, and the list of collapsed
-// ants the feeders serve. The registration of ant slots, the re-planning per ant type and the
-// upgrade buffs are completed by the colony registry itself.
+// The colony registry: every ant slot of the scene's rooms by the type of its ant, the
+// re-plan requests per ant type that colony events raise and that are served in one batch per
+// frame, the collapsed ants with the feeder booked for each, ant counts, the food store and
+// the upgrade buffs. Ant bodies' loose parts (avatars, gauges, feeding spots) are parented under
+// its object.
 
+#include <map>
+#include <utility>
 #include <vector>
 
+#include "data/ColonyTypes.h"
 #include "engine/Component.h"
 #include "engine/Event.h"
+#include "engine/Fields.h"
 #include "engine/Handle.h"
 
+class AIAntPack;
+class AntRoom;
+class ItemBox;
+class WorkSpace;
 class Worker;
 
 class AntsManager : public engine::Component {
   ENGINE_COMPONENT(AntsManager)
  public:
-  std::vector<engine::Handle<Worker>> hungryAnts;
-  engine::Event<> OnAnyAntHungryChange;  // the feeders re-plan
+  using WorkerType = ::WorkerType;
+
+  // A collapsed ant waiting for food and the feeder booked to bring it (empty until one is).
+  struct HungryAnt {
+    engine::Handle<Worker> ant;
+    engine::Handle<Worker> feeder;
+  };
+
+  static constexpr float FirstRequestDelay = 3.0f;  // real seconds after start: every known type re-plans
+
+  // ---- designer fields -------------------------------------------------------------------------
+  std::vector<engine::Handle<AntRoom>> antRooms;
+
+  // ---- run time --------------------------------------------------------------------------------
+  std::vector<HungryAnt> hungryAnts;  // in the order they collapsed
+  // The re-plan flag of each type, in the order of each type's first request.
+  std::vector<std::pair<WorkerType, bool>> AiUpdateRequestFlags;
+  std::map<WorkerType, std::vector<engine::Handle<AIAntPack>>> aiPackTypes;  // in registration order
+
+  engine::Event<> OnAnyAntHungryChange;  // a collapsed ant was added or removed
+  engine::Event<> OnAnyChangeFoodBox;    // the item box of any room changed
+  engine::Event<> OnAnyAIAntToBattle;    // a slot ant was admitted to a fighting zone
+  engine::Event<> OnAnyAntAIUpdate;      // after the slots of one type re-planned
 
   // The first instance in the scene, inactive ones included.
   static AntsManager* Main();
 
+  void Fields(engine::FieldVisitor& f) override;
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+
+  // ---- re-planning ------------------------------------------------------------------------------
+  void AIUpdateRequest(WorkerType type);
+  // Raises the flag of every type requested before; others stay without one.
+  void AIUpdateRequestAll();
+  void UpdateAI(WorkerType type);
+  bool IsAIUpdateRequested(WorkerType type) const;
+
+  // ---- slots -----------------------------------------------------------------------------------
+  void AddWorker(AIAntPack& slot);
+  // All slots of all rooms, rooms in list order and slots in room order; built once.
+  const std::vector<engine::Handle<AIAntPack>>& AllAntPacks();
+  int GetAllActiveAntCount() const;
+  int GetAllDisableAntCount() const;
+  int GetAllAntCount() const;
+  int GetAntCountFromType(WorkerType type) const;
+  std::vector<AIAntPack*> GetAllAntsFromType(WorkerType type);
+
+  // ---- collapsed ants --------------------------------------------------------------------------
   void AddHungry(Worker& ant);
   void RemoveHungryAnt(Worker& ant);
+  // The feeding spot `feeder` should serve, booked for it: its earlier booking, else the
+  // nearest collapsed ant no feeder has booked; null when there is none.
+  WorkSpace* GetHungryAnt(Worker& feeder);
+
+  // ---- the food store --------------------------------------------------------------------------
+  // The food box of the first feeder room: the colony's food store.
+  ItemBox* GetFoodBox() const;
+  ItemBox* FoodBox() const { return GetFoodBox(); }
+  // The food store's take point (isGet) or put point; null without a feeder room.
+  WorkSpace* GetFoodBoxPoint(bool isGet) const;
+  // Appends `count` food digits to the food store's saved item string; they show at its next load.
+  void AddOverFlowData(int count);
+  // Moves the food overflow saved under the older food-store path to the current one.
+  void MergeOldData();
+
+  // ---- statistics ------------------------------------------------------------------------------
+  void UpdateBuffStates();
+  void DebugFullPower();
+
+ private:
+  AntRoom* FirstFeederRoom() const;
+  template <class Fn>
+  void ForEachRegistered(Fn&& fn) const;
+
+  std::vector<engine::Handle<AIAntPack>> _allAntPacks;
+  bool allAntPacksBuilt_ = false;
 };

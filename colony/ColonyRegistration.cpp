@@ -1,5 +1,6 @@
 #include "colony/ColonyRegistration.h"
 
+#include "colony/AIAntPack.h"
 #include "colony/Ant.h"
 #include "colony/AntRoom.h"
 #include "colony/AntsManager.h"
@@ -14,6 +15,7 @@
 #include "colony/ItemDistributor.h"
 #include "colony/ItemEmitter.h"
 #include "colony/ItemSweeper.h"
+#include "colony/MapManager.h"
 #include "colony/Player.h"
 #include "colony/Queen.h"
 #include "colony/RefreshSystem.h"
@@ -34,6 +36,8 @@ void RegisterColonyTypes() {
   engine::ComponentTypes::Register<RefreshSystem>();
   engine::ComponentTypes::Register<AntsManager>();
   engine::ComponentTypes::Register<AntRoom>();
+  engine::ComponentTypes::Register<AIAntPack>();
+  engine::ComponentTypes::Register<MapManager>();
   engine::ComponentTypes::Register<ItemSweeper>();
   engine::ComponentTypes::Register<ItemDistributor>();
   engine::ComponentTypes::Register<FoodEmitter>();
