@@ -1,5 +1,8 @@
 #include "colony/AntsManager.h"
 
+#include "colony/PlayerServices.h"
+#include "colony/QueenServices.h"
+
 #include <algorithm>
 #include <limits>
 #include <string>
@@ -82,6 +85,45 @@ void AntsManager::Awake() {
   if (const auto& subscribe = AntsManagerServices::Current().subscribeQueenStateUpdate) {
     subscribe(request(WorkerType::Sheff), lifetime);
   }
+  ConnectQueenAndPlayer();
+}
+
+// The queen's and the player's questions to the registry, answered by this registry while it
+// lives; hooks a test set already are kept.
+void AntsManager::ConnectQueenAndPlayer() {
+  QueenServices& queen = QueenServices::Current();
+  if (!queen.freeAntSlotCount && !queen.antSlotCount && !queen.addOverflowFood) {
+    queen.freeAntSlotCount = [] {
+      AntsManager* manager = Main();
+      return manager ? manager->GetAllDisableAntCount() : 1;
+    };
+    queen.antSlotCount = [] {
+      AntsManager* manager = Main();
+      return manager ? manager->GetAllAntCount() : 0;
+    };
+    queen.addOverflowFood = [](int count) {
+      if (AntsManager* manager = Main()) manager->AddOverFlowData(count);
+    };
+    installedQueenHooks_ = true;
+  }
+  PlayerServices& player = PlayerServices::Current();
+  if (!player.requestReplan) {
+    player.requestReplan = [](WorkerType type) {
+      if (AntsManager* manager = Main()) manager->AIUpdateRequest(type);
+    };
+    installedPlayerHook_ = true;
+  }
+}
+
+void AntsManager::OnDestroy() {
+  // A later scene without a registry must see none.
+  if (installedQueenHooks_) {
+    QueenServices& queen = QueenServices::Current();
+    queen.freeAntSlotCount = nullptr;
+    queen.antSlotCount = nullptr;
+    queen.addOverflowFood = nullptr;
+  }
+  if (installedPlayerHook_) PlayerServices::Current().requestReplan = nullptr;
 }
 
 void AntsManager::Start() {

@@ -54,6 +54,7 @@ class AntsManager : public engine::Component {
   void Fields(engine::FieldVisitor& f) override;
   void Awake() override;
   void Start() override;
+  void OnDestroy() override;
   void Update() override;
 
   // ---- re-planning ------------------------------------------------------------------------------
@@ -96,6 +97,9 @@ class AntsManager : public engine::Component {
   void DebugFullPower();
 
  private:
+  void ConnectQueenAndPlayer();
+  bool installedQueenHooks_ = false;
+  bool installedPlayerHook_ = false;
   AntRoom* FirstFeederRoom() const;
   template <class Fn>
   void ForEachRegistered(Fn&& fn) const;

@@ -1,5 +1,8 @@
 #include "colony/ColonyRegistration.h"
 
+#include "colony/ColonyConnections.h"
+#include "engine/SceneManager.h"
+
 #include "colony/AIAntPack.h"
 #include "colony/Ant.h"
 #include "colony/AntRoom.h"
@@ -24,6 +27,7 @@
 #include "colony/Worker.h"
 
 void RegisterColonyTypes() {
+  engine::SceneManager::AddApplicationStartHook(&ConnectColonyServices);
   engine::ComponentTypes::Register<Item>();
   engine::ComponentTypes::Register<ItemBox>();
   engine::ComponentTypes::Register<CompleteEvent>();
