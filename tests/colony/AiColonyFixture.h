@@ -23,6 +23,17 @@
 
 namespace colony_test {
 
+// Table rows are named by their `name` in test listings.
+template <class Row>
+std::string RowName(const ::testing::TestParamInfo<Row>& row) {
+  return row.param.name;
+}
+template <class Row>
+  requires requires(const Row& row) { row.name; }
+void PrintTo(const Row& row, std::ostream* out) {
+  *out << row.name;
+}
+
 struct SlotOptions {
   int level = 1;  // 0: the slot is empty until its ant hatches
   Vector3 position{0};

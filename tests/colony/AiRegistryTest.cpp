@@ -16,18 +16,6 @@ namespace {
 
 using WorkType = WorkSpace::WorkType;
 
-template <class Row>
-std::string RowName(const ::testing::TestParamInfo<Row>& row) {
-  return row.param.name;
-}
-
-// Rows print as their names in test listings.
-template <class Row>
-  requires requires(const Row& row) { row.name; }
-void PrintTo(const Row& row, std::ostream* out) {
-  *out << row.name;
-}
-
 class RegistryTest : public AiColonyFixture {
  protected:
   // Counts the worker ants' re-plans: each asks the gem rooms for a dig point once.

@@ -23,18 +23,6 @@ std::ostream& operator<<(std::ostream& out, Goal goal) {
   return out << names[static_cast<int>(goal)];
 }
 
-template <class Row>
-std::string RowName(const ::testing::TestParamInfo<Row>& row) {
-  return row.param.name;
-}
-
-// Rows print as their names in test listings.
-template <class Row>
-  requires requires(const Row& row) { row.name; }
-void PrintTo(const Row& row, std::ostream* out) {
-  *out << row.name;
-}
-
 // One room per ant type with one slot each (no agents: nothing re-plans by itself), the
 // feeder room's box being the food store, and a collapsed ant a feeder may serve.
 class WorkRulesTest : public AiColonyFixture {
