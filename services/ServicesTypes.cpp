@@ -1,5 +1,11 @@
 #include "services/ServicesTypes.h"
 
+#include "engine/SceneManager.h"
+#include "services/ColonyReports.h"
+
 #include "services/ABTestStates.h"
 
-void RegisterServicesTypes() { engine::AssetTypes::Register<ABTestStates>(); }
+void RegisterServicesTypes() {
+  engine::AssetTypes::Register<ABTestStates>();
+  engine::SceneManager::AddApplicationStartHook(&ConnectColonyReports);
+}
