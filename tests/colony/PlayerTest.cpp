@@ -14,6 +14,7 @@
 #include "engine/testing/MathAssertions.h"
 #include "engine/ui/EventSystem.h"
 #include "shell/InputManager.h"
+#include "shell/TouchScene.h"
 
 namespace colony_test {
 namespace {
@@ -25,31 +26,12 @@ using engine::testing::Near;
 constexpr float kUnit = 1080.0f;
 constexpr Vector2 kPress{540.0f, 960.0f};
 
-// The touch set-up of a world scene: a main camera, the event system, a full-screen touch
-// surface with the stick images, and the touch input wired to them.
-constexpr const char* kTouchScene = R"({"objects": [
-  {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera"}]},
-  {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
-  {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}, {"type": "GraphicRaycaster"}],
-   "children": [
-     {"name": "TouchSurface", "components": [
-        {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
-        {"type": "Image", "fields": {"color": "#00000000"}},
-        {"type": "EventTrigger", "id": "surface"}]},
-     {"name": "Ring", "components": [
-        {"type": "RectTransform"}, {"type": "Image", "id": "ring", "fields": {"raycastTarget": false}}]},
-     {"name": "Knob", "components": [
-        {"type": "RectTransform"}, {"type": "Image", "id": "knob", "fields": {"raycastTarget": false}}]}]},
-  {"name": "Input", "components": [
-     {"type": "InputManager", "fields": {"ring": "ring", "stick": "knob", "eventTrigger": "surface"}}]}
-]})";
-
 class PlayerTest : public AntFixture {
  protected:
   static constexpr float kMaxSpeed = 0.45f;
 
   PlayerTest() {
-    LoadSceneText(kTouchScene, "Touch", engine::LoadSceneMode::Additive);
+    LoadSceneText(shelltest::TouchSceneText(), "Touch", engine::LoadSceneMode::Additive);
     input = InputManager::Main();
     MakeFloor();
   }

@@ -16,6 +16,7 @@
 #include "engine/ui/UiScreen.h"
 #include "shell/InputManager.h"
 #include "shell/ShellTypes.h"
+#include "shell/TouchScene.h"
 
 namespace shelltest {
 
@@ -39,23 +40,7 @@ class TouchSceneFixture : public engine::testing::EngineFixture {
   // `inputFields` adds fields to the InputManager ("\"lockHorizontal\": true, "); `extraObjects`
   // adds objects to the scene (each followed by a comma).
   void LoadTouchScene(const std::string& inputFields = "", const std::string& extraObjects = "") {
-    LoadSceneText(R"({"objects": [)" + extraObjects + R"(
-      {"name": "Main Camera", "tag": "MainCamera", "components": [{"type": "Camera"}, {"type": "CameraBrain"}]},
-      {"name": "EventSystem", "components": [{"type": "EventSystem"}]},
-      {"name": "Canvas", "components": [{"type": "RectTransform"}, {"type": "Canvas"}, {"type": "GraphicRaycaster"}],
-       "children": [
-         {"name": "TouchSurface", "components": [
-            {"type": "RectTransform", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}},
-            {"type": "Image", "fields": {"color": "#00000000"}},
-            {"type": "EventTrigger", "id": "surface"}]},
-         {"name": "Ring", "components": [
-            {"type": "RectTransform"}, {"type": "Image", "id": "ring", "fields": {"raycastTarget": false}}]},
-         {"name": "Knob", "components": [
-            {"type": "RectTransform"}, {"type": "Image", "id": "knob", "fields": {"raycastTarget": false}}]}]},
-      {"name": "Input", "components": [{"type": "InputManager", "fields": {)" +
-                  inputFields + R"("ring": "ring", "stick": "knob", "eventTrigger": "surface"}}]}
-    ]})",
-                  "Game");
+    LoadSceneText(TouchSceneText(R"({"type": "CameraBrain"}, )", inputFields, extraObjects), "Game");
     input = InputManager::Main();
     ASSERT_NE(input, nullptr);
   }
