@@ -5,6 +5,7 @@
 
 #include "engine/Component.h"
 #include "engine/Engine.h"
+#include "engine/Resources.h"
 #include "engine/Scene.h"
 
 namespace engine {
@@ -69,19 +70,31 @@ GameObject* ContentReader::BuildObject(const Json& description, GameObject* pare
   context_.PushObject(parentPath + "?");
   context_.SetComponent("");
   if (!description.is_object()) context_.Fail("an object must be a JSON object");
+  const Json* templateName = Find(description, "template");
+  if (templateName && !templateName->is_string()) context_.Fail("'template' must name an object template");
   const Json* name = Find(description, "name");
-  if (!name || !name->is_string()) context_.Fail("an object needs a 'name' text");
-  context_.PushObject(parentPath + name->get<std::string>());
-  CheckKeys(description, {"name", "id", "tag", "layer", "active", "transform", "components", "children"}, context_, "object");
+  if (name && !name->is_string()) context_.Fail("'name' must be a text");
+  if (!name && !templateName) context_.Fail("an object needs a 'name' text");
+  if (name) context_.PushObject(parentPath + name->get<std::string>());
+  CheckKeys(description,
+            {"name", "id", "tag", "layer", "active", "transform", "components", "children", "template", "overrides"},
+            context_, "object");
+  if (Find(description, "overrides") && !templateName) context_.Fail("'overrides' needs a 'template'");
 
-  GameObject* object = Engine::Current().NewUnplacedObject(name->get<std::string>());
+  GameObject* object = templateName ? CopyTemplate(templateName->get<std::string>())
+                                    : Engine::Current().NewUnplacedObject(name->get<std::string>());
+  if (name) object->SetName(name->get<std::string>());
+  context_.PushObject(parentPath + object->name());
   if (parent) {
     object->transform().SetParent(&parent->transform(), false);
   } else {
     roots_.push_back(object);  // owned by the list from now on, so a failure drops it
   }
   const std::string path = object->Path();
-  paths_.emplace(path, object);
+  object->VisitTree(true, [this](const GameObject& o) {
+    paths_.emplace(o.Path(), const_cast<GameObject*>(&o));
+    return true;
+  });
 
   if (const Json* id = Find(description, "id")) {
     if (!id->is_string()) context_.Fail("'id' must be a text");
@@ -108,6 +121,12 @@ GameObject* ContentReader::BuildObject(const Json& description, GameObject* pare
     for (const Json& component : *components) ReadComponent(component, *object);
     context_.SetComponent("");
   }
+  if (const Json* overrides = Find(description, "overrides")) {
+    if (!overrides->is_array()) context_.Fail("'overrides' must be a list");
+    for (const Json& change : *overrides) ReadOverride(change, path);
+    context_.PushObject(path);
+    context_.SetComponent("");
+  }
   if (const Json* children = Find(description, "children")) {
     if (!children->is_array()) context_.Fail("'children' must be a list");
     for (const Json& child : *children) {
@@ -117,6 +136,49 @@ GameObject* ContentReader::BuildObject(const Json& description, GameObject* pare
   }
   if (!parent) roots_.pop_back();
   return object;
+}
+
+GameObject* ContentReader::CopyTemplate(const std::string& templateName) {
+  const GameObject* original = Engine::Current().resources().LoadTemplate(templateName);
+  if (!original) context_.Fail("no object template named '" + templateName + "' in resources/");
+  ContentWriter writer;
+  ContentReader copier(context_.file() + " (template '" + templateName + "')");
+  return copier.BuildAll(Json::array({writer.WriteTree(*original)})).front();
+}
+
+void ContentReader::ReadOverride(const Json& change, const std::string& instancePath) {
+  context_.PushObject(instancePath);
+  context_.SetComponent("");
+  if (!change.is_object()) context_.Fail("an override must be a JSON object");
+  CheckKeys(change, {"path", "type", "fields"}, context_, "override");
+  std::string target = instancePath;
+  if (const Json* relative = Find(change, "path")) {
+    if (!relative->is_string()) context_.Fail("an override's 'path' must be a text");
+    if (!relative->get<std::string>().empty()) target += "/" + relative->get<std::string>();
+  }
+  context_.PushObject(target);
+  const auto found = paths_.find(target);
+  if (found == paths_.end()) context_.Fail("the template has no object at this path");
+  const Json* type = Find(change, "type");
+  if (!type || !type->is_string()) context_.Fail("an override needs a component 'type' text");
+  context_.SetComponent(type->get<std::string>());
+  const ComponentType* componentType = ComponentTypes::Find(type->get<std::string>());
+  if (!componentType) context_.Fail("unknown component class '" + type->get<std::string>() + "'");
+  auto* object = static_cast<GameObject*>(found->second);
+  Component* component = nullptr;
+  for (Component* candidate : object->components()) {
+    if (&candidate->GetComponentType() == componentType) {
+      component = candidate;
+      break;
+    }
+  }
+  if (!component) context_.Fail("the object has no such component to override");
+  if (const Json* fieldValues = Find(change, "fields")) {
+    if (!fieldValues->is_object()) context_.Fail("'fields' must be a record");
+    FieldVisitor fields(*fieldValues, context_);
+    component->Fields(fields);
+    fields.CheckAllConsumed();
+  }
 }
 
 void ContentReader::ReadTransform(const Json& description, GameObject& object) {

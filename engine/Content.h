@@ -8,6 +8,11 @@
 //      "children": [ ... ]}
 //   ]}
 //
+// An object may be a copy of an object template ("template": "Ants/WorkerSlot"): it takes the
+// template's tree, then the entry's name, pose, tag, layer and activity; "overrides" set fields of
+// components inside the copy ({"path": "Ant/Box", "type": "ItemBox", "fields": {...}}, the path
+// relative to the copy), and "components" and "children" are added to it.
+//
 // References in fields name an object or component of the same file by its "id", or an object
 // by its path of names ("Colony/Room2/Worker3"). Reading builds everything first, unplaced, and
 // resolves references last; any error throws a ContentError naming the file, the object's path
@@ -50,6 +55,10 @@ class ContentReader {
   GameObject* BuildObject(const Json& description, GameObject* parent);
   void ReadTransform(const Json& description, GameObject& object);
   void ReadComponent(const Json& description, GameObject& object);
+  // A fresh unplaced copy of a named object template.
+  GameObject* CopyTemplate(const std::string& templateName);
+  // Sets fields of a component inside a template copy rooted at `instancePath`.
+  void ReadOverride(const Json& change, const std::string& instancePath);
   void ResolveFixups();
   void Register(const std::string& id, Object* object);
 

@@ -87,8 +87,20 @@ GameObject* Resources::LoadTemplate(const std::string& name) {
   const auto description = j.find("template");
   if (description == j.end()) return nullptr;  // an asset, not a template
   if (j.size() != 1) throw ContentError(label + ": a template file holds only 'template'");
-  ContentReader reader(label);
-  const std::vector<GameObject*> roots = reader.BuildAll(Json::array({*description}));
+  // A template may hold copies of other templates, but never (through others) of itself.
+  if (std::find(loadingTemplates_.begin(), loadingTemplates_.end(), name) != loadingTemplates_.end()) {
+    throw ContentError(label + ": template '" + name + "' contains itself");
+  }
+  loadingTemplates_.push_back(name);
+  std::vector<GameObject*> roots;
+  try {
+    ContentReader reader(label);
+    roots = reader.BuildAll(Json::array({*description}));
+  } catch (...) {
+    loadingTemplates_.pop_back();
+    throw;
+  }
+  loadingTemplates_.pop_back();
   templates_[name] = Handle<GameObject>(roots.front());
   return roots.front();
 }

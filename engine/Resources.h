@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "engine/Asset.h"
 #include "engine/Fields.h"
@@ -47,6 +48,7 @@ class Resources {
   std::filesystem::path root_;
   std::map<std::string, Handle<Asset>> assets_;
   std::map<std::string, Handle<GameObject>> templates_;
+  std::vector<std::string> loadingTemplates_;  // the templates being read, outermost first
 };
 
 // A field that names a resource; loaded on first use.

@@ -1,0 +1,162 @@
+// Scene objects made from object templates: each copy is its own tree, takes the entry's name
+// and pose, and can have fields of its inner components set by overrides.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "engine/Component.h"
+#include "engine/ContentError.h"
+#include "engine/Fields.h"
+#include "engine/Find.h"
+#include "engine/testing/EngineFixture.h"
+
+namespace engine {
+namespace {
+
+class Counter : public Component {
+  ENGINE_COMPONENT(Counter)
+ public:
+  int value = 0;
+  std::string key;
+  Handle<Counter> partner;
+  void Fields(FieldVisitor& f) override {
+    f("value", value);
+    f("key", key);
+    f("partner", partner);
+  }
+};
+
+class Pack : public Component {
+  ENGINE_COMPONENT(Pack)
+ public:
+  std::vector<Handle<Counter>> members;
+  void Fields(FieldVisitor& f) override { f("members", members); }
+};
+
+std::filesystem::path MakeContent() {
+  const auto root = std::filesystem::temp_directory_path() / ("template-test-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root / "scenes");
+  std::filesystem::create_directories(root / "resources" / "Ants");
+  auto write = [&](const std::filesystem::path& file, const char* text) { std::ofstream(root / file) << text; };
+  // A slot whose counter points at its own ant's counter.
+  write("resources/Ants/Slot.json", R"({"template": {"name": "Slot", "transform": {"position": [0, 0, 1]},
+    "components": [{"type": "Counter", "fields": {"value": 1, "key": "slot", "partner": "Slot/Ant"}}],
+    "children": [{"name": "Ant", "components": [{"type": "Counter", "fields": {"value": 2, "key": "ant"}}]}]}})");
+  write("resources/Ants/Room.json", R"({"template": {"name": "Room",
+    "children": [{"name": "First", "template": "Ants/Slot"}]}})");
+  write("resources/Loop.json", R"({"template": {"name": "Loop", "children": [{"name": "Inner", "template": "Loop"}]}})");
+  return root;
+}
+
+class TemplateInstanceTest : public testing::EngineFixture {
+ protected:
+  TemplateInstanceTest() : EngineFixture(MakeContent()) {
+    ComponentTypes::Register<Counter>();
+    ComponentTypes::Register<Pack>();
+  }
+  ~TemplateInstanceTest() override {
+    engine().scenes().UnloadAll();
+    std::filesystem::remove_all(engine().options().contentRoot);
+  }
+  static Counter* CounterAt(const std::string& path) {
+    for (Counter* counter : FindObjectsOfType<Counter>(true)) {
+      if (counter->gameObject()->Path() == path) return counter;
+    }
+    return nullptr;
+  }
+};
+
+TEST_F(TemplateInstanceTest, CopiesAreSeparateTreesWithTheirOwnNamesPosesAndOverrides) {
+  LoadSceneText(R"({"objects": [{"name": "Colony", "components": [{"type": "Pack", "fields": {
+      "members": ["Colony/Left", "Colony/Right/Ant", "right"]}}],
+    "children": [
+      {"name": "Left", "template": "Ants/Slot", "transform": {"position": [-3, 0, 0]}},
+      {"name": "Right", "id": "right", "template": "Ants/Slot",
+       "overrides": [{"path": "Ant", "type": "Counter", "fields": {"key": "right ant", "value": 9}},
+                     {"type": "Counter", "fields": {"value": 5}}],
+       "components": [{"type": "Pack"}],
+       "children": [{"name": "Extra", "components": [{"type": "Counter"}]}]}]}]})");
+
+  Counter* left = CounterAt("Colony/Left");
+  Counter* right = CounterAt("Colony/Right");
+  ASSERT_NE(left, nullptr);
+  ASSERT_NE(right, nullptr);
+  // Each copy's inner reference points into that copy.
+  EXPECT_EQ(left->partner.Get(), CounterAt("Colony/Left/Ant"));
+  EXPECT_EQ(right->partner.Get(), CounterAt("Colony/Right/Ant"));
+  // The entry's pose replaces the template's only where given.
+  EXPECT_EQ(left->transform().localPosition(), Vector3(-3, 0, 0));
+  EXPECT_EQ(right->transform().localPosition(), Vector3(0, 0, 1));
+  // Overrides change one copy only.
+  EXPECT_EQ(right->value, 5);
+  EXPECT_EQ(CounterAt("Colony/Right/Ant")->key, "right ant");
+  EXPECT_EQ(CounterAt("Colony/Right/Ant")->value, 9);
+  EXPECT_EQ(left->value, 1);
+  EXPECT_EQ(CounterAt("Colony/Left/Ant")->key, "ant");
+  // Added parts, and scene references into copies by path and by id.
+  EXPECT_NE(right->gameObject()->GetComponent<Pack>(), nullptr);
+  EXPECT_NE(CounterAt("Colony/Right/Extra"), nullptr);
+  const Pack* pack = FindObjectOfType<Pack>();
+  ASSERT_EQ(pack->members.size(), 3u);
+  EXPECT_EQ(pack->members[0].Get(), left);
+  EXPECT_EQ(pack->members[1].Get(), CounterAt("Colony/Right/Ant"));
+  EXPECT_EQ(pack->members[2].Get(), right);
+  // The template itself stays out of the scene.
+  EXPECT_EQ(FindObjectsOfType<Counter>(true).size(), 5u);
+}
+
+TEST_F(TemplateInstanceTest, TemplatesNestAndTakeTheirNameWhenTheEntryGivesNone) {
+  LoadSceneText(R"({"objects": [{"template": "Ants/Room"}]})");
+  Counter* slot = CounterAt("Room/First");
+  ASSERT_NE(slot, nullptr);
+  EXPECT_EQ(slot->partner.Get(), CounterAt("Room/First/Ant"));
+}
+
+struct BrokenCase {
+  const char* name;
+  const char* scene;
+  const char* message;
+};
+
+class TemplateErrorTest : public TemplateInstanceTest, public ::testing::WithParamInterface<BrokenCase> {};
+
+TEST_P(TemplateErrorTest, BrokenEntriesNameWhatAndWhereAndLeaveNothing) {
+  try {
+    LoadSceneText(GetParam().scene);
+    FAIL() << "loaded";
+  } catch (const ContentError& e) {
+    EXPECT_NE(std::string(e.what()).find(GetParam().message), std::string::npos) << "message: " << e.what();
+  }
+  EXPECT_TRUE(FindObjectsOfType<Counter>(true).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TemplateErrorTest,
+    ::testing::Values(
+        BrokenCase{"UnknownTemplate", R"({"objects": [{"name": "A", "template": "Ants/Nothing"}]})",
+                   "object 'A': no object template named 'Ants/Nothing'"},
+        BrokenCase{"MissingPath",
+                   R"({"objects": [{"name": "A", "template": "Ants/Slot",
+                       "overrides": [{"path": "Leg", "type": "Counter", "fields": {}}]}]})",
+                   "object 'A/Leg': the template has no object at this path"},
+        BrokenCase{"MissingComponent",
+                   R"({"objects": [{"name": "A", "template": "Ants/Slot",
+                       "overrides": [{"path": "Ant", "type": "Pack", "fields": {}}]}]})",
+                   "the object has no such component"},
+        BrokenCase{"UnknownField",
+                   R"({"objects": [{"name": "A", "template": "Ants/Slot",
+                       "overrides": [{"path": "Ant", "type": "Counter", "fields": {"colour": 1}}]}]})",
+                   "colour"},
+        BrokenCase{"OverridesWithoutTemplate", R"({"objects": [{"name": "A", "overrides": []}]})",
+                   "'overrides' needs a 'template'"},
+        BrokenCase{"TemplateContainsItself", R"({"objects": [{"name": "A", "template": "Loop"}]})",
+                   "contains itself"},
+        BrokenCase{"BrokenLaterEntry",
+                   R"({"objects": [{"name": "A", "template": "Ants/Slot"}, {"name": "B", "components": [{"type": "Nope"}]}]})",
+                   "unknown component class 'Nope'"}),
+    [](const ::testing::TestParamInfo<BrokenCase>& row) { return std::string(row.param.name); });
+
+}  // namespace
+}  // namespace engine
