@@ -25,6 +25,7 @@
 #include "colony/WorkPresenterSand.h"
 #include "colony/WorkSpace.h"
 #include "colony/Worker.h"
+#include "engine/DesignerEvent.h"
 
 void RegisterColonyTypes() {
   engine::SceneManager::AddApplicationStartHook(&ConnectColonyServices);
@@ -50,4 +51,7 @@ void RegisterColonyTypes() {
   engine::ComponentTypes::Register<ItemEmitter>();
   engine::ComponentTypes::Register<Queen>();
   engine::ComponentTypes::Register<Player>();
+
+  // What scenes can wire to completion events: an egg delivered to an empty slot hatches its ant.
+  engine::DesignerActions::Register<Ant>("LevelUp", &Ant::LevelUp);
 }

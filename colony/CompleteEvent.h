@@ -3,14 +3,16 @@
 // other parts of the colony listen to, and the open/closed flag as last assigned.
 
 #include "engine/Component.h"
+#include "engine/DesignerEvent.h"
 #include "engine/Event.h"
+#include "engine/Fields.h"
 
 class CompleteEvent : public engine::Component {
   ENGINE_COMPONENT(CompleteEvent)
  public:
-  // Callbacks the scene set-up wires once (the designer's click-style listeners); first at
-  // every completion.
-  engine::Event<> constCompleteAction;
+  // The designer's calls wired in the scene (and listeners code adds); first at every
+  // completion.
+  engine::DesignerEvent constCompleteAction;
   engine::Event<> OnComplete;
   // Fired at the next completion, then emptied; what subscribes while it fires is emptied too.
   engine::OneShotEvent<> OnCompleteOneShot;
@@ -18,6 +20,8 @@ class CompleteEvent : public engine::Component {
   engine::OneShotEvent<> LateOnCompleteOneShot;
   // Raised with the new value whenever the flag is assigned, before it is stored.
   engine::Event<bool> OnChangeActive;
+
+  void Fields(engine::FieldVisitor& f) override { f("constCompleteAction", constCompleteAction); }
 
   // constCompleteAction, OnComplete, then OnCompleteOneShot (emptied afterwards).
   void Complete();
