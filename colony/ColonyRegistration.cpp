@@ -26,6 +26,8 @@
 #include "colony/WorkSpace.h"
 #include "colony/Worker.h"
 #include "engine/DesignerEvent.h"
+#include "engine/Log.h"
+#include "shell/GameInitializer.h"
 
 void RegisterColonyTypes() {
   engine::SceneManager::AddApplicationStartHook(&ConnectColonyServices);
@@ -54,4 +56,14 @@ void RegisterColonyTypes() {
 
   // What scenes can wire to completion events: an egg delivered to an empty slot hatches its ant.
   engine::DesignerActions::Register<Ant>("LevelUp", &Ant::LevelUp);
+
+  GameInitializer::RegisterStep(GameInitializer::Step::Player, "Player.Init", [] {
+    Player* player = Player::Main();
+    if (!player) {
+      engine::Log::Error("GameInitializer: the scene has no Player");
+      return false;
+    }
+    player->Init();
+    return true;
+  });
 }

@@ -6,6 +6,7 @@
 #include "shell/BuildNumberView.h"
 #include "shell/EffectManager.h"
 #include "shell/FocusCamera.h"
+#include "shell/GameInitializer.h"
 #include "shell/InputManager.h"
 #include "shell/PoolManager.h"
 #include "shell/SettingsDialog.h"
@@ -20,4 +21,5 @@ void RegisterShellTypes() {
   engine::ComponentTypes::Register<InputManager>();
   engine::ComponentTypes::Register<EffectManager>();
   engine::ComponentTypes::Register<FocusCamera>();
+  engine::ComponentTypes::Register<GameInitializer>();
 }
