@@ -2,6 +2,7 @@
 
 #include "colony/ColonyRegistration.h"
 #include "data/DataTypes.h"
+#include "enemies/EnemiesTypes.h"
 #include "services/ServicesTypes.h"
 #include "shell/ShellTypes.h"
 
@@ -12,6 +13,7 @@ void RegisterGameTypes() {
   RegisterDataTypes();
   RegisterShellTypes();
   RegisterColonyTypes();
+  RegisterEnemiesTypes();
   RegisterServicesTypes();
 }
 
