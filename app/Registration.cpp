@@ -2,6 +2,7 @@
 
 #include "colony/ColonyRegistration.h"
 #include "data/DataTypes.h"
+#include "debug/DebugTypes.h"
 #include "enemies/EnemiesTypes.h"
 #include "services/ServicesTypes.h"
 #include "shell/ShellTypes.h"
@@ -15,6 +16,7 @@ void RegisterGameTypes() {
   RegisterColonyTypes();
   RegisterEnemiesTypes();
   RegisterServicesTypes();
+  RegisterDebugTypes();
 }
 
 }  // namespace app

@@ -6,6 +6,9 @@
 
 #include "app/Registration.h"
 #include "data/LevelDesigner.h"
+#include "debug/ColonyStatus.h"
+#include "debug/DebugInstance.h"
+#include "debug/DebugOptions.h"
 #include "engine/ContentError.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
@@ -17,6 +20,12 @@ namespace app {
 namespace {
 void PrintStatus(engine::Engine& engine) {
   const auto& time = engine.time();
+  // A colony scene reports its colony; any other scene what it holds.
+  if (const std::optional<ColonyStatus> colony = TakeColonyStatus()) {
+    fmt::print("t={:.0f}s {}\n", time.time, colony->Line());
+    std::fflush(stdout);
+    return;
+  }
   std::string scenes;
   for (engine::Scene* scene : engine.scenes().LoadedScenes()) {
     if (scene->isPersistent() && scene->rootCount() == 0) continue;
@@ -46,9 +55,15 @@ int Run(const RunOptions& options) {
     // The balance data is read (and checked) before any scene needs it.
     if (!LevelDesigner::Instance()) engine::Log::Warning("No balance data: resources/LevelDesigner.json is missing");
     engine.scenes().LoadScene(options.scene);
+    if (options.autoPlay) DebugInstance::Main()->SetIsAutoPlay(true);
     const auto dt = static_cast<float>(options.dt);
     double nextReport = 1.0;
+    double nextFood = 0.0;
     for (long frame = 0; frame < options.frames; ++frame) {
+      if (options.foodPerMinute > 0 && engine.time().time + 1e-9 >= nextFood) {
+        DebugOptions::AddFood(options.foodPerMinute);
+        nextFood += 60.0;
+      }
       engine.Step(dt);
       // Once per simulated second of scaled time.
       while (engine.time().time + 1e-9 >= nextReport) {

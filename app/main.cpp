@@ -18,6 +18,11 @@ int main(int argc, char** argv) {
   runCommand->add_option("--content", run.contentRoot, "Content folder (scenes, resources, settings)")
       ->check(CLI::ExistingDirectory);
   runCommand->add_option("--save", run.savePath, "Saved-values file (default: the user's data folder)");
+  runCommand->add_option("--food-per-minute", run.foodPerMinute,
+                         "Debug: food added to the colony's store at the start and every simulated minute")
+      ->check(CLI::Range(0, 1000000))
+      ->capture_default_str();
+  runCommand->add_flag("--auto-play", run.autoPlay, "Debug: the player ant carries the queen's eggs to empty ant slots");
   runCommand->add_flag("--fresh-save", run.freshSave,
                        "If the saved-values file cannot be read, set it aside and start on empty data");
 

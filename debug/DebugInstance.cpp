@@ -1,0 +1,89 @@
+#include "debug/DebugInstance.h"
+
+#include "colony/AntsManager.h"
+#include "colony/ItemDistributor.h"
+#include "colony/Player.h"
+#include "colony/Queen.h"
+#include "engine/Find.h"
+#include "shell/PoolManager.h"
+
+DebugInstance* DebugInstance::Main() {
+  if (DebugInstance* found = engine::MainInstance<DebugInstance>()) return found;
+  auto* created = engine::GameObject::Create("DebugInstance")->AddComponent<DebugInstance>();
+  created->Init();
+  engine::SetMainInstance(created);
+  return created;
+}
+
+void DebugInstance::Init() {
+  if (_isInitialized) return;
+  _isInitialized = true;
+  for (AIAntPack* slot : engine::FindObjectsOfType<AIAntPack>(true)) ais.emplace_back(slot);
+}
+
+void DebugInstance::SetDebugAutoRoom(bool flag) {
+  _debugFlagRoom = flag;
+  Init();
+}
+
+void DebugInstance::SetDebugAutoAnt(bool flag) {
+  _debugFlagAnt = flag;
+  Init();
+}
+
+void DebugInstance::Update() {
+  if (_isAutoPlay) AutoPlay();
+  if (_debugFlagAnt) AutoHatch();
+  if (_debugAutoStockFood) AutoStockFood();
+}
+
+void DebugInstance::AutoPlay() {
+  Player* player = Player::Main();
+  const ItemBox* carried = player ? player->MyBox() : nullptr;
+  if (!carried) return;
+  if (carried->FindItem(ItemType::Egg)) {
+    AntsManager* manager = AntsManager::Main();
+    if (!manager) return;
+    // A walk under way ignores the later calls: the first empty slot in registry order wins.
+    for (const engine::Handle<AIAntPack>& slotHandle : manager->AllAntPacks()) {
+      const AIAntPack* slot = slotHandle.Get();
+      const ItemSweeper* sweeper = slot ? slot->EggSweeper() : nullptr;
+      if (!sweeper || !sweeper->gameObject()->activeInHierarchy()) continue;
+      if (const WorkSpace* zone = sweeper->WorkSpace()) player->NavMove(zone->transform().position());
+    }
+    return;
+  }
+  const Queen* queen = Queen::Main();
+  const ItemBox* eggs = queen ? queen->MyBox() : nullptr;
+  if (!eggs || !eggs->FindAnyItem()) return;
+  const engine::GameObject* distributorObject = queen->EggDistributor();
+  const ItemDistributor* distributor = distributorObject ? distributorObject->GetComponent<ItemDistributor>() : nullptr;
+  if (const WorkSpace* zone = distributor ? distributor->workSpace.Get() : nullptr) {
+    player->NavMove(zone->transform().position());
+  }
+}
+
+void DebugInstance::AutoHatch() {
+  for (const engine::Handle<AIAntPack>& slotHandle : ais) {
+    AIAntPack* slot = slotHandle.Get();
+    if (!slot || slot->Level() != 0) continue;
+    Queen* queen = Queen::Main();
+    ItemBox* eggs = queen ? queen->MyBox() : nullptr;
+    if (!eggs) return;
+    if (!eggs->FindAnyItem()) queen->DebugLevelUp();
+    if (Item* egg = eggs->DequeueAnyItem()) {
+      PoolManager::RePool(egg);
+      if (Worker* ant = slot->AntWorker()) ant->LevelUp();
+    }
+    return;  // at most one slot a frame
+  }
+}
+
+void DebugInstance::AutoStockFood() {
+  Player* player = Player::Main();
+  ItemBox* carried = player ? player->MyBox() : nullptr;
+  const AntsManager* manager = AntsManager::Main();
+  ItemBox* store = manager ? manager->GetFoodBox() : nullptr;
+  if (!carried || !store || carried->IsMax()) return;
+  if (Item* food = store->DequeueItem(ItemType::Food)) carried->Enqueue(*food);
+}

@@ -1,0 +1,4 @@
+#pragma once
+
+// Registers the debug tools' component classes.
+void RegisterDebugTypes();
