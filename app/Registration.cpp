@@ -2,6 +2,7 @@
 
 #include "colony/ColonyRegistration.h"
 #include "data/DataTypes.h"
+#include "progression/ProgressionTypes.h"
 #include "services/ServicesTypes.h"
 #include "shell/ShellTypes.h"
 
@@ -13,6 +14,7 @@ void RegisterGameTypes() {
   RegisterShellTypes();
   RegisterColonyTypes();
   RegisterServicesTypes();
+  RegisterProgressionTypes();
 }
 
 }  // namespace app
