@@ -4,6 +4,7 @@
 #include "data/DataTypes.h"
 #include "debug/DebugTypes.h"
 #include "enemies/EnemiesTypes.h"
+#include "progression/ProgressionTypes.h"
 #include "services/ServicesTypes.h"
 #include "shell/ShellTypes.h"
 
@@ -16,6 +17,7 @@ void RegisterGameTypes() {
   RegisterColonyTypes();
   RegisterEnemiesTypes();
   RegisterServicesTypes();
+  RegisterProgressionTypes();
   RegisterDebugTypes();
 }
 

@@ -1,0 +1,16 @@
+#include "progression/ProgressionTypes.h"
+
+#include "engine/SceneManager.h"
+#include "progression/GemUnlockManager.h"
+#include "progression/LinkParentUnlock.h"
+#include "progression/ProgressionConnections.h"
+#include "progression/UnlockArea.h"
+#include "progression/UnlocksManager.h"
+
+void RegisterProgressionTypes() {
+  engine::SceneManager::AddApplicationStartHook(&ConnectProgressionServices);
+  engine::ComponentTypes::Register<UnlockArea>();
+  engine::ComponentTypes::Register<LinkParentUnlock>();
+  engine::ComponentTypes::Register<UnlocksManager>();
+  engine::ComponentTypes::Register<GemUnlockManager>();
+}
