@@ -1,10 +1,13 @@
 #include "debug/DebugInstance.h"
 
+#include <algorithm>
+
 #include "colony/AntsManager.h"
 #include "colony/ItemDistributor.h"
 #include "colony/Player.h"
 #include "colony/Queen.h"
 #include "engine/Find.h"
+#include "shell/InputManager.h"
 #include "shell/PoolManager.h"
 
 DebugInstance* DebugInstance::Main() {
@@ -18,6 +21,10 @@ DebugInstance* DebugInstance::Main() {
 void DebugInstance::Init() {
   if (_isInitialized) return;
   _isInitialized = true;
+  std::vector<UnlockArea*> areas = engine::FindObjectsOfType<UnlockArea>(true);
+  std::stable_sort(areas.begin(), areas.end(),
+                   [](const UnlockArea* a, const UnlockArea* b) { return a->UnlockStep() < b->UnlockStep(); });
+  for (UnlockArea* area : areas) unlockAreas.emplace_back(area);
   for (AIAntPack* slot : engine::FindObjectsOfType<AIAntPack>(true)) ais.emplace_back(slot);
 }
 
@@ -33,6 +40,7 @@ void DebugInstance::SetDebugAutoAnt(bool flag) {
 
 void DebugInstance::Update() {
   if (_isAutoPlay) AutoPlay();
+  if (_debugFlagRoom) AutoUnlock();
   if (_debugFlagAnt) AutoHatch();
   if (_debugAutoStockFood) AutoStockFood();
 }
@@ -60,6 +68,18 @@ void DebugInstance::AutoPlay() {
   const ItemDistributor* distributor = distributorObject ? distributorObject->GetComponent<ItemDistributor>() : nullptr;
   if (const WorkSpace* zone = distributor ? distributor->workSpace.Get() : nullptr) {
     player->NavMove(zone->transform().position());
+  }
+}
+
+void DebugInstance::AutoUnlock() {
+  const InputManager* input = InputManager::Main();
+  for (const engine::Handle<UnlockArea>& areaHandle : unlockAreas) {
+    UnlockArea* area = areaHandle.Get();
+    if (!area || area->IsComingSoon() || area->IsCompletedMode()) continue;
+    if (area->UnlockMode() != UnlockArea::Mode::Ready || !area->gameObject()->activeInHierarchy()) continue;
+    // Not during a cut-in or anything else that holds the touch input.
+    if (!input || !input->IsActive()) continue;
+    area->SetStackSandCount(0);
   }
 }
 

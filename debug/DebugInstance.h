@@ -1,12 +1,14 @@
 #pragma once
 // The hidden auto-play object of the debug tools: once switched on it plays parts of the game by
 // itself every frame. It walks the player ant between the queen's eggs and empty ant slots,
-// hatches ants into empty slots, and keeps the player ant's box stocked with food. One per
+// completes every ready unlock area, hatches ants into empty slots, and keeps the player ant's
+// box stocked with food. One per
 // scene, made on first use; its switches start off in every new scene.
 
 #include <vector>
 
 #include "colony/AIAntPack.h"
+#include "progression/UnlockArea.h"
 #include "engine/Component.h"
 #include "engine/Handle.h"
 
@@ -14,7 +16,8 @@ class DebugInstance : public engine::Component {
   ENGINE_COMPONENT(DebugInstance)
  public:
   // ---- run time --------------------------------------------------------------------------------
-  std::vector<engine::Handle<AIAntPack>> ais;  // every ant slot of the scene, taken once
+  std::vector<engine::Handle<UnlockArea>> unlockAreas;  // every unlock area, by unlockStep, taken once
+  std::vector<engine::Handle<AIAntPack>> ais;            // every ant slot of the scene, taken once
   bool _isInitialized = false;
   bool _debugFlagRoom = false;
   bool _debugFlagAnt = false;
@@ -39,6 +42,7 @@ class DebugInstance : public engine::Component {
 
  private:
   void AutoPlay();
+  void AutoUnlock();
   void AutoHatch();
   void AutoStockFood();
 };

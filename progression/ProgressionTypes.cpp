@@ -1,6 +1,7 @@
 #include "progression/ProgressionTypes.h"
 
 #include "engine/SceneManager.h"
+#include "progression/GameScene.h"
 #include "progression/GemUnlockManager.h"
 #include "progression/LinkParentUnlock.h"
 #include "progression/ProgressionConnections.h"
@@ -13,4 +14,6 @@ void RegisterProgressionTypes() {
   engine::ComponentTypes::Register<LinkParentUnlock>();
   engine::ComponentTypes::Register<UnlocksManager>();
   engine::ComponentTypes::Register<GemUnlockManager>();
+  engine::ComponentTypes::Register<GameScene>();
+  GameScene::RegisterInitSteps();
 }

@@ -20,6 +20,7 @@ void SetShown(const engine::Handle<engine::GameObject>& object, bool shown) {
 
 void UnlockArea::Fields(engine::FieldVisitor& f) {
   CompleteEvent::Fields(f);
+  f("completeAction", completeAction);
   f("stackSand", stackSand);
   f("mode", mode);
   f("sandCountText", sandCountText);

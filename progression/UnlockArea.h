@@ -16,6 +16,7 @@
 #include "colony/WorkPresenterSand.h"
 #include "colony/WorkSpace.h"
 #include "data/LevelValue.h"
+#include "engine/DesignerEvent.h"
 #include "engine/Event.h"
 #include "engine/Fields.h"
 #include "engine/Handle.h"
@@ -58,9 +59,9 @@ class UnlockArea : public CompleteEvent, public ISandStack {
   engine::Handle<WorkPresenterSand> myWorkPresenter;  // the dig work of this area
   bool isDontTouchAI = false;  // kept out of the gem rooms' dig targets
 
-  // Calls the scene set-up wires (the designer's click-style listeners): run when the sand has
-  // reached 0, just before Completed is saved.
-  engine::Event<> completeAction;
+  // The designer's calls (and listeners code adds): run when the sand has reached 0, just before
+  // Completed is saved.
+  engine::DesignerEvent completeAction;
 
   void Fields(engine::FieldVisitor& f) override;
   // A coming-soon area turns into its marker at its first frame.

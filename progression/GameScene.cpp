@@ -1,0 +1,33 @@
+#include "progression/GameScene.h"
+
+#include "colony/Queen.h"
+#include "engine/Find.h"
+#include "engine/Log.h"
+#include "shell/GameInitializer.h"
+
+void GameScene::Fields(engine::FieldVisitor& f) {
+  f("sceneLevel", sceneLevel);
+  f("unlocksManager", unlocksManager);
+  f("gemUnlockManager", gemUnlockManager);
+}
+
+void GameScene::Init() {
+  if (Queen* queen = Queen::Main()) queen->SetSceneLevel(sceneLevel);
+  if (UnlocksManager* unlocks = unlocksManager.Get()) unlocks->SetSceneLevel(sceneLevel);
+}
+
+void GameScene::RegisterInitSteps() {
+  GameInitializer::RegisterStep(GameInitializer::Step::GameScene, "GameScene.Init", [] {
+    GameScene* scene = engine::FindObjectOfType<GameScene>(true);
+    if (!scene) {
+      engine::Log::Error("GameInitializer: the scene has no GameScene");
+      return false;
+    }
+    scene->Init();
+    return true;
+  });
+  GameInitializer::RegisterStep(GameInitializer::Step::Unlocks, "UnlocksManager.Init", [] {
+    for (UnlocksManager* unlocks : engine::FindObjectsOfType<UnlocksManager>()) unlocks->Init();
+    return true;
+  });
+}

@@ -1,0 +1,26 @@
+#pragma once
+// A world scene's own data: its world index, handed to the queen and the unlock areas when the
+// scene is initialised, and the scene's managers of unlocks and gem rooms.
+
+#include "engine/Component.h"
+#include "engine/Fields.h"
+#include "engine/Handle.h"
+#include "progression/GemUnlockManager.h"
+#include "progression/UnlocksManager.h"
+
+class GameScene : public engine::Component {
+  ENGINE_COMPONENT(GameScene)
+ public:
+  int sceneLevel = 0;  // the world index, 0 to 4
+  engine::Handle<UnlocksManager> unlocksManager;
+  engine::Handle<GemUnlockManager> gemUnlockManager;
+
+  void Fields(engine::FieldVisitor& f) override;
+
+  // The queen and the unlock areas learn the world index.
+  void Init();
+
+  // The world scene initialisation's steps of this folder: the scene data, then every active
+  // unlock manager.
+  static void RegisterInitSteps();
+};
