@@ -40,23 +40,34 @@ T* FindObjectOfType(bool includeInactive = false) {
 template <class T>
 struct MainCache {
   Handle<T> instance;
+  bool missed = false;
+  std::uint64_t missedAt = 0;  // the creation count when a search last found none
 };
 
 // The cached first instance of a scene service (inactive ones included), found again once the
-// cached one was destroyed. Backs the static `Main` properties.
+// cached one was destroyed. Backs the static `Main` properties. A search that found none is not
+// repeated until some component has been created since, so asking for a service the scene lacks
+// costs nothing.
 template <class T>
 T* MainInstance() {
-  MainCache<T>& cache = Engine::Current().Statics<MainCache<T>>();
+  Engine& engine = Engine::Current();
+  MainCache<T>& cache = engine.Statics<MainCache<T>>();
   if (T* cached = cache.instance.Get()) return cached;
+  const std::uint64_t created = engine.lifecycle().LastCreationSeq();
+  if (cache.missed && cache.missedAt == created) return nullptr;
   T* found = FindObjectOfType<T>(true);
   cache.instance = Handle<T>(found);
+  cache.missed = found == nullptr;
+  cache.missedAt = created;
   return found;
 }
 
 // Replaces the cached instance (null clears it).
 template <class T>
 void SetMainInstance(T* instance) {
-  Engine::Current().Statics<MainCache<T>>().instance = Handle<T>(instance);
+  MainCache<T>& cache = Engine::Current().Statics<MainCache<T>>();
+  cache.instance = Handle<T>(instance);
+  cache.missed = false;
 }
 
 }  // namespace engine

@@ -44,6 +44,8 @@ class Lifecycle {
   void Compact();
 
   std::uint64_t NextCreationSeq() { return ++creationSeq_; }
+  // Grows whenever a component (or object) is created: nothing new exists while it stands still.
+  std::uint64_t LastCreationSeq() const { return creationSeq_; }
 
  private:
   struct Entry {

@@ -279,6 +279,16 @@ TEST_F(LifecycleTest, FindWithAndWithoutInactiveObjectsInHierarchyOrder) {
   Destroy(a);
   Step();
   EXPECT_EQ(MainInstance<Quiet>()->name(), "b");
+  // With none left, a miss is remembered only until a component is created again.
+  Destroy(FindObjectOfType<Quiet>(true)->gameObject());
+  Destroy(FindObjectOfType<Quiet>(true)->gameObject());
+  Step();
+  EXPECT_EQ(MainInstance<Quiet>(), nullptr);
+  EXPECT_EQ(MainInstance<Quiet>(), nullptr);
+  GameObject* late = GameObject::Create("late");
+  late->SetActive(false);
+  late->AddComponent<Quiet>();
+  EXPECT_EQ(MainInstance<Quiet>(), late->GetComponent<Quiet>());
 }
 
 TEST_F(LifecycleTest, SurvivorsAreFoundAndPathsAreByName) {
