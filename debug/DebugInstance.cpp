@@ -52,12 +52,16 @@ void DebugInstance::AutoPlay() {
   if (carried->FindItem(ItemType::Egg)) {
     AntsManager* manager = AntsManager::Main();
     if (!manager) return;
-    // A walk under way ignores the later calls: the first empty slot in registry order wins.
+    // The first shown egg place in registry order is the one to walk to. Stop there: an ant
+    // off the walking floor arrives at once, and a later call would send it on to the next.
     for (const engine::Handle<AIAntPack>& slotHandle : manager->AllAntPacks()) {
       const AIAntPack* slot = slotHandle.Get();
       const ItemSweeper* sweeper = slot ? slot->EggSweeper() : nullptr;
       if (!sweeper || !sweeper->gameObject()->activeInHierarchy()) continue;
-      if (const WorkSpace* zone = sweeper->WorkSpace()) player->NavMove(zone->transform().position());
+      if (const WorkSpace* zone = sweeper->WorkSpace()) {
+        player->NavMove(zone->transform().position());
+        return;
+      }
     }
     return;
   }

@@ -5,6 +5,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <regex>
+#include <sstream>
 #include <string>
 
 namespace {
@@ -30,6 +32,29 @@ TEST(RunCommand, SampleSceneRunsAndReportsEverySecond) {
   std::filesystem::remove(save);
   EXPECT_EQ(r.exitCode, 0) << r.output;
   EXPECT_NE(r.output.find("t=10s frame=600 scenes=Sample"), std::string::npos) << r.output;
+}
+
+// The real colony scene playing by itself for two simulated minutes: the player ant carries the
+// queen's eggs to empty slots while food arrives every minute, so she rises and ants hatch.
+TEST(RunCommand, ColonySceneOnAutoPlayRaisesTheQueenAndHatchesAnts) {
+  const auto save = std::filesystem::temp_directory_path() / ("app-colony-" + std::to_string(::getpid()) + ".sqlite");
+  const Result r = RunApp("run --scene Game --frames 7200 --food-per-minute 60 --auto-play --save " + save.string());
+  std::filesystem::remove(save);
+  ASSERT_EQ(r.exitCode, 0) << r.output;
+
+  std::istringstream lines(r.output);
+  std::string line;
+  std::string last;
+  while (std::getline(lines, line)) {
+    if (line.rfind("t=", 0) == 0) last = line;
+  }
+  ASSERT_NE(last.find("t=120s "), std::string::npos) << r.output;
+  std::smatch queen;
+  std::smatch hatched;
+  ASSERT_TRUE(std::regex_search(last, queen, std::regex(R"(\| queen (\d+) exp )"))) << last;
+  ASSERT_TRUE(std::regex_search(last, hatched, std::regex(R"(\| laid \d+ hatched (\d+)$)"))) << last;
+  EXPECT_GT(std::stoi(queen[1].str()), 1) << last;
+  EXPECT_GE(std::stoi(hatched[1].str()), 1) << last;
 }
 
 TEST(RunCommand, BadArgumentsExitTwo) {
