@@ -5,7 +5,7 @@
 namespace app {
 
 struct RunOptions {
-  std::string scene = "Sample";
+  std::string scene = "Game";
   long frames = 600;
   double dt = 1.0 / 60.0;
   std::filesystem::path contentRoot;

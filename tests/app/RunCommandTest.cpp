@@ -26,12 +26,23 @@ Result RunApp(const std::string& args) {
   return {WEXITSTATUS(status), output};
 }
 
-TEST(RunCommand, SampleSceneRunsAndReportsEverySecond) {
+TEST(RunCommand, TheColonyIsTheDefaultSceneAndReportsEverySecond) {
   const auto save = std::filesystem::temp_directory_path() / ("app-save-" + std::to_string(::getpid()) + ".sqlite");
-  const Result r = RunApp("run --frames 600 --save " + save.string());
+  const Result r = RunApp("run --frames 120 --save " + save.string());
   std::filesystem::remove(save);
   EXPECT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_NE(r.output.find("t=10s frame=600 scenes=Sample"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("t=1s work "), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("t=2s work "), std::string::npos) << r.output;
+}
+
+TEST(RunCommand, ASceneWithoutAColonyReportsWhatItHolds) {
+  const auto root = std::filesystem::temp_directory_path() / ("app-empty-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(root / "scenes");
+  std::ofstream(root / "scenes" / "Empty.json") << R"({"objects": [{"name": "Stone"}]})";
+  const Result r = RunApp("run --scene Empty --frames 60 --content " + root.string() + " --save " + (root / "save.sqlite").string());
+  std::filesystem::remove_all(root);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("t=1s frame=60 scenes=Empty objects="), std::string::npos) << r.output;
 }
 
 // The real colony scene playing by itself for two simulated minutes: the player ant carries the
@@ -97,7 +108,7 @@ TEST(RunCommand, BrokenBalanceDataExitsOneNamingTheTable) {
   const auto root = std::filesystem::temp_directory_path() / ("app-balance-" + std::to_string(::getpid()));
   std::filesystem::create_directories(root / "scenes");
   std::filesystem::create_directories(root / "resources");
-  std::ofstream(root / "scenes" / "Sample.json") << R"({"objects": []})";
+  std::ofstream(root / "scenes" / "Game.json") << R"({"objects": []})";
   std::ofstream(root / "resources" / "LevelDesigner.json") << R"({"asset": "LevelDesigner", "fields": {"waveStates": []}})";
   const Result r = RunApp("run --content " + root.string() + " --save " + (root / "save.sqlite").string());
   std::filesystem::remove_all(root);
