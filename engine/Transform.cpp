@@ -24,15 +24,37 @@ Vector3 Transform::localEulerAngles() const { return Quat::EulerAngles(localRota
 
 void Transform::SetLocalRotation(const Quaternion& rotation) {
   localRotation_ = glm::normalize(rotation);
+  Invalidate();
 }
 
 void Transform::SetLocalEulerAngles(const Vector3& degrees) {
   localRotation_ = Quat::Euler(degrees);
+  Invalidate();
 }
 
 void Transform::SetLocalPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
   localPosition_ = position;
   SetLocalRotation(rotation);
+}
+
+void Transform::Invalidate() {
+  // A marked transform's subtree is marked already.
+  if (worldDirty_) return;
+  worldDirty_ = true;
+  for (Transform* child : children_) child->Invalidate();
+}
+
+void Transform::UpdateWorld() const {
+  if (!worldDirty_) return;
+  if (parent_) {
+    parent_->UpdateWorld();
+    worldMatrix_ = parent_->worldMatrix_ * LocalMatrix();
+    worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
+  } else {
+    worldMatrix_ = LocalMatrix();
+    worldRotation_ = localRotation_;
+  }
+  worldDirty_ = false;
 }
 
 // ---- World pose ----
@@ -42,7 +64,8 @@ Vector3 Transform::position() const {
 }
 
 Quaternion Transform::rotation() const {
-  return parent_ ? glm::normalize(parent_->rotation() * localRotation_) : localRotation_;
+  UpdateWorld();
+  return worldRotation_;
 }
 
 Vector3 Transform::eulerAngles() const { return Quat::EulerAngles(rotation()); }
@@ -55,6 +78,7 @@ Vector3 Transform::lossyScale() const {
 
 void Transform::SetPosition(const Vector3& position) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(position) : position;
+  Invalidate();
 }
 
 void Transform::SetRotation(const Quaternion& rotation) {
@@ -99,7 +123,8 @@ glm::mat4 Transform::InverseLocalMatrix() const {
 }
 
 glm::mat4 Transform::LocalToWorldMatrix() const {
-  return parent_ ? parent_->LocalToWorldMatrix() * LocalMatrix() : LocalMatrix();
+  UpdateWorld();
+  return worldMatrix_;
 }
 
 glm::mat4 Transform::WorldToLocalMatrix() const {
@@ -188,6 +213,7 @@ void Transform::Reparent(Transform* parent, bool worldPositionStays) {
   RemoveFromParentList();
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  Invalidate();
   if (!worldPositionStays) return;
 
   SetPosition(worldPosition);
@@ -196,6 +222,7 @@ void Transform::Reparent(Transform* parent, bool worldPositionStays) {
   const glm::mat3 localRotationScale =
       parent_ ? glm::mat3(parent_->WorldToLocalMatrix()) * worldRotationScale : worldRotationScale;
   localScale_ = Diagonal(glm::mat3_cast(glm::inverse(localRotation_)) * localRotationScale);
+  Invalidate();
 }
 
 void Transform::RemoveFromParentList() {
@@ -203,6 +230,7 @@ void Transform::RemoveFromParentList() {
   auto& siblings = parent_->children_;
   siblings.erase(std::find(siblings.begin(), siblings.end(), this));
   parent_ = nullptr;
+  Invalidate();
 }
 
 Transform& Transform::root() {

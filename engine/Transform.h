@@ -1,9 +1,10 @@
 #pragma once
 // Position, rotation and scale of a scene object, relative to an optional parent transform.
 //
-// World values are worked out on demand by walking up the parents rather than cached: a root's
-// world position is its local position, hierarchies in the game are shallow, and there is no
-// cache to keep in step with every change.
+// World values are cached: each transform keeps its world matrix and rotation until it or one of
+// its parents changes, so a frame that reads many positions does not walk up the parents each
+// time. Every change of a local value or of the parent marks the transform and everything below
+// it for recomputing (a marked transform's children are always marked too).
 //
 // A Transform does not own its children. It is owned by its GameObject, and the object model must
 // destroy children first or re-parent them before destroying a parent. As a safety net, any
@@ -38,9 +39,15 @@ class Transform {
   Quaternion localRotation() const { return localRotation_; }
   Vector3 localScale() const { return localScale_; }
   Vector3 localEulerAngles() const;
-  void SetLocalPosition(const Vector3& position) { localPosition_ = position; }
+  void SetLocalPosition(const Vector3& position) {
+    localPosition_ = position;
+    Invalidate();
+  }
   void SetLocalRotation(const Quaternion& rotation);
-  void SetLocalScale(const Vector3& scale) { localScale_ = scale; }
+  void SetLocalScale(const Vector3& scale) {
+    localScale_ = scale;
+    Invalidate();
+  }
   void SetLocalEulerAngles(const Vector3& degrees);
   void SetLocalPositionAndRotation(const Vector3& position, const Quaternion& rotation);
 
@@ -110,6 +117,10 @@ class Transform {
   void DetachChildren();
 
  private:
+  // Marks this transform and its subtree for recomputing their world values.
+  void Invalidate();
+  // Recomputes the cached world values (and those of the parents) when marked.
+  void UpdateWorld() const;
   glm::mat4 LocalMatrix() const;
   glm::mat4 InverseLocalMatrix() const;
   // Moves under parent without checks or the hook.
@@ -122,6 +133,9 @@ class Transform {
   Vector3 localPosition_{0.0f};
   Quaternion localRotation_ = Quat::Identity;
   Vector3 localScale_{1.0f};
+  mutable glm::mat4 worldMatrix_{1.0f};
+  mutable Quaternion worldRotation_ = Quat::Identity;
+  mutable bool worldDirty_ = true;
 };
 
 }  // namespace engine
