@@ -22,10 +22,13 @@ class LevelValue : public SaveManager {
   }
 
   std::string Key() const;
-  int Value() const { return Level()->Value(); }
+  int Value() const { return Shared().Value(); }
   // An up-only value set lower keeps its value and tells nobody.
   void SetValue(int value);
-  SharedReactive<int> Level() const { return GetLevelValue(Key(), defaultValue); }
+  SharedReactive<int> Level() const {
+    Shared();
+    return cachedLevel_;
+  }
   // For saved integers without a component.
   static SharedReactive<int> GetLevelValue(const std::string& path, int defaultValue) {
     return GetIntProperty(path, defaultValue);
@@ -50,6 +53,20 @@ class LevelValue : public SaveManager {
   void ReplacePath(const std::string& from, const std::string& to);
   bool IsConstIDActive() const { return !constID.empty(); }
   const std::string& ConstID() const { return constID; }
+
+ private:
+  // The shared value of the current key. Values are never dropped from the registry, so the one
+  // found for a key stays valid; only a change of key looks it up again.
+  engine::ReactiveProperty<int>& Shared() const {
+    const std::string& key = constID.empty() ? name() : constID;
+    if (!cachedLevel_ || cachedKey_ != key) {
+      cachedLevel_ = GetLevelValue(key, defaultValue);
+      cachedKey_ = key;
+    }
+    return *cachedLevel_;
+  }
+  mutable SharedReactive<int> cachedLevel_;
+  mutable std::string cachedKey_;
 };
 
 // The design tool's root object while an object template is edited on its own; never part of a
