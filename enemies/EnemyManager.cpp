@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "colony/AntsManager.h"
+#include "data/DataManager.h"
+#include "data/LevelDesigner.h"
 #include "engine/Engine.h"
 #include "engine/Find.h"
 #include "engine/GameObject.h"
@@ -40,12 +42,69 @@ void EnemyManager::Start() {
     }
   }
   if (Enemy* box = foodBoxEnemy.Get()) box->InitFoodBoxEnemy();
+  Load();
   engine::Random::SetState(saved);
 
   OnAnyEnemyToBattle.Add(&RequestBattleReplan, destroyToken());
   OnAnyEnemyToButcher.Add(&RequestBattleReplan, destroyToken());
   OnAnyEnemyFoodToBox.Add(&RequestBattleReplan, destroyToken());
   OnAnyEnemyToDisable.Add(&RequestBattleReplan, destroyToken());
+}
+
+void EnemyManager::Update() {
+  if (!isEmitActive || IsAnyFixedEnemyAlive()) return;
+  const std::vector<int> history = SpawnHistory();
+  if (history.empty()) return;
+  const int k = engine::Random::Range(0, static_cast<int>(history.size()));
+  // A kind that has not appeared yet spawns nothing; a later frame draws again.
+  if (history[static_cast<std::size_t>(k)] <= 0) return;
+  Enemy* enemy = static_cast<std::size_t>(k) < constEnemies.size() ? constEnemies[static_cast<std::size_t>(k)].Get() : nullptr;
+  if (!enemy) {
+    engine::Log::WarningF("EnemyManager '{}': no fixed enemy for enemy kind {}", gameObject()->Path(), k);
+    return;
+  }
+  const int range = static_cast<int>(SpawnRange);
+  enemy->Spawn(LevelDesigner::GetSpawnLR(CurrentWaveLevel()) ? range : -range);
+}
+
+void EnemyManager::Load() {
+  const std::vector<int> history = SpawnHistory();
+  const auto aliveOfAppearedKind = [&](std::size_t k) -> Enemy* {
+    if (k >= history.size() || history[k] <= 0 || k >= constEnemies.size()) return nullptr;
+    Enemy* enemy = constEnemies[k].Get();
+    return enemy && enemy->BeginMode() != Enemy::Mode::Disable ? enemy : nullptr;
+  };
+  bool anyToFind = false;
+  for (std::size_t k = 0; k < history.size(); ++k) anyToFind = anyToFind || aliveOfAppearedKind(k);
+  // Without one, only a draw of a kind that has not appeared would end the search.
+  if (!anyToFind) return;
+  for (;;) {
+    const auto k = static_cast<std::size_t>(engine::Random::Range(0, static_cast<int>(history.size())));
+    if (history[k] <= 0) return;
+    if (Enemy* enemy = aliveOfAppearedKind(k)) {
+      enemy->LoadPoint();
+      return;
+    }
+  }
+}
+
+bool EnemyManager::IsAnyFixedEnemyAlive() const {
+  return std::any_of(constEnemies.begin(), constEnemies.end(), [](const engine::Handle<Enemy>& fixed) {
+    const Enemy* enemy = fixed.Get();
+    return enemy && enemy->BeginMode() != Enemy::Mode::Disable;
+  });
+}
+
+int EnemyManager::CurrentWaveLevel() {
+  const DataManager* data = DataManager::Main();
+  const LevelValue* level = data ? data->currentWaveLevel.Get() : nullptr;
+  return level ? level->Value() : 0;
+}
+
+std::vector<int> EnemyManager::SpawnHistory() {
+  const LevelDesigner* design = LevelDesigner::Instance();
+  if (!design || design->MaxWave() == 0) return {};
+  return design->GetAllEnemySpawnHistory(CurrentWaveLevel() - 1);
 }
 
 void EnemyManager::RequestBattleReplan() {
@@ -104,6 +163,24 @@ Enemy* EnemyManager::GetActiveEnemy() const {
   return nearest;
 }
 
+int EnemyManager::GetActiveFoodCount() const {
+  int count = 0;
+  for (const engine::Handle<Enemy>& listed : AllEnemies) {
+    const Enemy* enemy = listed.Get();
+    if (enemy && enemy->BeginMode() == Enemy::Mode::FoodBox) count += enemy->FoodBoxCount();
+  }
+  return count;
+}
+
+Enemy* EnemyManager::EmitTutorialEnemy(int spawnPoint) {
+  Enemy* enemy = GetTutorialEnemy();
+  if (enemy && enemy->BeginMode() == Enemy::Mode::Disable) {
+    enemy->Spawn(spawnPoint);
+    enemy->SetPoint(spawnPoint);
+  }
+  return enemy;
+}
+
 Enemy* EnemyManager::GetTutorialEnemy() const { return constEnemies.empty() ? nullptr : constEnemies.front().Get(); }
 
 Enemy* EnemyManager::FindAnyEnemy() const {
@@ -112,6 +189,12 @@ Enemy* EnemyManager::FindAnyEnemy() const {
     if (enemy && enemy->BeginMode() != Enemy::Mode::Disable) return enemy;
   }
   return nullptr;
+}
+
+void EnemyManager::DebugAllDeleteSave() {
+  for (const engine::Handle<Enemy>& listed : AllEnemies) {
+    if (Enemy* enemy = listed.Get()) enemy->ClearSaveData();
+  }
 }
 
 void EnemyManager::DebugAllDestroy() {

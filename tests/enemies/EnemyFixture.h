@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "colony/AntFixture.h"
+#include "colony/FoodEmitter.h"
+#include "colony/ItemBox.h"
 #include "colony/ItemDistributor.h"
 #include "colony/Player.h"
 #include "colony/WorkSpace.h"
@@ -19,6 +21,8 @@
 #include "enemies/EnemyConnections.h"
 #include "enemies/EnemyManager.h"
 #include "engine/GameObject.h"
+#include "engine/animation/Animator.h"
+#include "engine/physics/Collider.h"
 
 namespace enemies_test {
 
@@ -76,6 +80,85 @@ inline Enemy* MakeEnemy(const std::string& name, Mode mode, Vector3 position) {
   enemy->spawnRange = AddSaved(*object, "SpawnRange", 0);
   enemy->AutoPathInit("Test");
   enemy->SetBeginMode(mode);
+  return enemy;
+}
+
+// What MakeFullEnemy builds beyond the parts every enemy has.
+struct FullEnemyOptions {
+  std::string key = "Caterpillar";  // 30 hit points, attack 1 at 0.5/s, 4 food, 3 s butchering, 0.8 u/s
+  int boxPoints = 6;
+  bool triggers = false;  // trigger colliders on the zones, for ants that walk in
+};
+
+inline engine::BoxCollider* AddTrigger(WorkSpace& zone, Vector3 size) {
+  auto* trigger = zone.gameObject()->AddComponent<engine::BoxCollider>();
+  trigger->isTrigger = true;
+  trigger->size = size;
+  zone.workCollider = trigger;
+  return trigger;
+}
+
+// An enemy as a level designer puts one in a scene: model, the three zones (the battle zone times
+// each ant on its own, the distributor's keeps its work), hit points, food emitter, box,
+// distributor, the two saved values, floating marks and tutorial point. Its saved values are
+// keyed by path + "Test" and its box by name + "Box". Built hidden and shown at the end, as a
+// scene load would; its saved mode is the default, Disable, until set.
+inline Enemy* MakeFullEnemy(const std::string& name, const FullEnemyOptions& options = {}) {
+  GameObject* object = GameObject::Create(name);
+  object->SetActive(false);
+  object->transform().SetPosition(Vector3(0, Enemy::SurfaceY, 0));
+  auto* enemy = object->AddComponent<Enemy>();
+  enemy->key = options.key;
+
+  auto* model = MakeChild(*object, "Avatar")->AddComponent<engine::Animator>();
+  model->controller = engine::ResourceRef<engine::AnimatorController>("Animators/Enemy");
+  enemy->avatar = model;
+
+  WorkSpace* battle = AddZone(*object, "BattleArea", WorkType::Battle);
+  battle->isSpreadWork = true;
+  battle->baseWorkTime = 1;
+  battle->workMotion = Ant::Motion::Battle;
+  battle->transform().SetLocalPosition(Vector3(0, 1, 0));
+  enemy->battleArea = battle;
+  WorkSpace* butcher = AddZone(*object, "ButcherArea", WorkType::Butcher);
+  butcher->transform().SetLocalPosition(Vector3(0, 1, 0));
+  enemy->butcherArea = butcher;
+
+  auto* hitPoint = MakeChild(*object, "HitPoint")->AddComponent<HitPoint>();
+  hitPoint->hp = AddSaved(*hitPoint->gameObject(), "HP", 100);
+  enemy->hp = hitPoint;
+
+  auto* box = MakeChild(*object, "FoodBox")->AddComponent<ItemBox>();
+  box->myPath = name + "Box";
+  for (int i = 0; i < options.boxPoints; ++i) {
+    box->stockPoints.emplace_back(MakeChild(*box->gameObject(), "Point" + std::to_string(i)));
+  }
+  enemy->myBox = box;
+
+  auto* distributor = MakeChild(*object, "ItemDistributor")->AddComponent<ItemDistributor>();
+  WorkSpace* take = AddZone(*distributor->gameObject(), "FoodBoxPoint", WorkType::GetFood);
+  take->isDontAutoRemove = true;
+  take->baseWorkTime = 0.5f;
+  take->transform().SetLocalPosition(Vector3(0, 1, 0));
+  distributor->workSpace = take;
+  distributor->myBox = box;
+  enemy->distributor = distributor;
+
+  auto* emitter = MakeChild(*butcher->gameObject(), "FoodEmitter")->AddComponent<FoodEmitter>();
+  emitter->myBox = box;
+  emitter->distributor = distributor;
+  emitter->foodTemplate = engine::ResourceRef<engine::GameObject>("Items/Food");
+  enemy->foodEmitter = emitter;
+
+  enemy->beginMode = AddSaved(*object, "BeginMode", 0);
+  enemy->spawnRange = AddSaved(*object, "SpawnRange", 0);
+  enemy->floatingObject = MakeChild(*object, "Floating");
+  enemy->tutorialPoint = MakeChild(*object, "TutorialPoint");
+  if (options.triggers) {
+    for (WorkSpace* zone : {battle, butcher, take}) AddTrigger(*zone, Vector3(2.5f, 3, 2.5f));
+  }
+  enemy->AutoPathInit("Test");
+  object->SetActive(true);
   return enemy;
 }
 
