@@ -1,5 +1,5 @@
 // A small colony scene: battle ants walk into a living enemy's battle zone, kill it, butcher the
-// carcass and take all of its food, and the emptied enemy hides.
+// carcass, take all of its food to the food store, and the emptied enemy hides.
 #include <gtest/gtest.h>
 
 #include "EnemyFixture.h"
@@ -16,15 +16,22 @@ class EnemyFightSceneTest : public colony_test::AiColonyFixture {
     ConnectEnemyServices();  // the fixture's first scene is loaded already
   }
 
-  // The feeders' room holds the food store: its put point takes food from the ants that walk in.
+  // The feeders' room holds the food store: its put point takes food from the ants that walk in,
+  // each on its own timer while the others jostle it (two ants heading for one point never both
+  // stand still).
   ItemBox* MakeFoodStore() {
     AntRoom* room = MakeRoom(WorkerType::Sheff, {});
     WorkSpace* put = room->FoodSweeper();
+    put->isSpreadWork = true;
+    put->isFastWork = true;
     AddTrigger(*put, Vector3(2, 3, 2));
+    // Hidden while its fields are set: the sweeper attaches itself to its zone when it wakes.
+    put->gameObject()->SetActive(false);
     auto* sweeper = put->gameObject()->AddComponent<ItemSweeper>();
     sweeper->box = room->FoodBox();
     sweeper->workSpace = put;
     sweeper->type = ItemType::Food;
+    put->gameObject()->SetActive(true);
     return room->FoodBox();
   }
 
@@ -35,7 +42,7 @@ class EnemyFightSceneTest : public colony_test::AiColonyFixture {
   }
 };
 
-TEST_F(EnemyFightSceneTest, BattleAntsKillButcherAndEmptyTheEnemy) {
+TEST_F(EnemyFightSceneTest, BattleAntsKillButcherEmptyTheEnemyAndStoreItsFood) {
   AntRoom* battle = MakeRoom(WorkerType::Battle, {{.level = 1, .position = Vector3(-2, 0, 6)}, {.level = 1, .position = Vector3(2, 0, 6)}});
   ItemBox* store = MakeFoodStore();
   StartColony();
@@ -58,6 +65,7 @@ TEST_F(EnemyFightSceneTest, BattleAntsKillButcherAndEmptyTheEnemy) {
   EXPECT_EQ(carried + FoodIn(*store) - startFood, 4);
   EXPECT_FALSE(enemy->gameObject()->activeSelf());
   EXPECT_EQ(registry->GetActiveEnemy(), nullptr);
+  EXPECT_GE(FramesUntil([&] { return FoodIn(*store) - startFood == 4; }, 800), 0) << "the food never reached the store";
 }
 
 }  // namespace
