@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "colony/AiColonyFixture.h"
 #include "colony/AntFixture.h"
 #include "colony/FoodEmitter.h"
 #include "colony/ItemBox.h"
@@ -35,15 +36,8 @@ using Mode = Enemy::Mode;
 using WorkType = WorkSpace::WorkType;
 
 // Table rows are named by their `name` in test listings.
-template <class Row>
-std::string RowName(const ::testing::TestParamInfo<Row>& row) {
-  return row.param.name;
-}
-template <class Row>
-  requires requires(const Row& row) { row.name; }
-void PrintTo(const Row& row, std::ostream* out) {
-  *out << row.name;
-}
+using colony_test::PrintTo;
+using colony_test::RowName;
 
 inline GameObject* MakeChild(GameObject& parent, const std::string& name) {
   GameObject* child = GameObject::Create(name);
