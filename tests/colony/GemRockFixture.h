@@ -34,14 +34,18 @@ inline void AddGemSkinController() {
 inline const std::string kGemCounterKeys[kGemTypeCount] = {"GemBronze", "GemIron", "GemDiamond", "GemEmerald",
                                                           "GemAmethyst"};
 
+inline void AddGemCounters(DataManager& data) {
+  GameObject& object = *data.gameObject();
+  data.gemCount = MakeSaved(object, kGemCounterKeys[0], 0);
+  data.gemCountIron = MakeSaved(object, kGemCounterKeys[1], 0);
+  data.gemCountDiamond = MakeSaved(object, kGemCounterKeys[2], 0);
+  data.gemCountEmerald = MakeSaved(object, kGemCounterKeys[3], 0);
+  data.gemCountAmethyst = MakeSaved(object, kGemCounterKeys[4], 0);
+}
+
 inline DataManager* MakeGemData() {
-  GameObject* object = GameObject::Create("Data");
-  auto* data = object->AddComponent<DataManager>();
-  data->gemCount = MakeSaved(*object, kGemCounterKeys[0], 0);
-  data->gemCountIron = MakeSaved(*object, kGemCounterKeys[1], 0);
-  data->gemCountDiamond = MakeSaved(*object, kGemCounterKeys[2], 0);
-  data->gemCountEmerald = MakeSaved(*object, kGemCounterKeys[3], 0);
-  data->gemCountAmethyst = MakeSaved(*object, kGemCounterKeys[4], 0);
+  auto* data = GameObject::Create("Data")->AddComponent<DataManager>();
+  AddGemCounters(*data);
   return data;
 }
 
