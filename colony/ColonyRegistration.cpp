@@ -10,6 +10,8 @@
 #include "colony/CompleteEvent.h"
 #include "colony/EatQueue.h"
 #include "colony/FoodEmitter.h"
+#include "colony/GemRock.h"
+#include "colony/HaveGemCountManager.h"
 #include "colony/HitPoint.h"
 #include "colony/Indicator.h"
 #include "colony/Item.h"
@@ -53,6 +55,8 @@ void RegisterColonyTypes() {
   engine::ComponentTypes::Register<ItemEmitter>();
   engine::ComponentTypes::Register<Queen>();
   engine::ComponentTypes::Register<Player>();
+  engine::ComponentTypes::Register<GemRock>();
+  engine::ComponentTypes::Register<HaveGemCountManager>();
 
   // What scenes can wire to completion events: an egg delivered to an empty slot hatches its ant.
   engine::DesignerActions::Register<Ant>("LevelUp", &Ant::LevelUp);

@@ -9,11 +9,16 @@ void GameScene::Fields(engine::FieldVisitor& f) {
   f("sceneLevel", sceneLevel);
   f("unlocksManager", unlocksManager);
   f("gemUnlockManager", gemUnlockManager);
+  f("gemRockManager", gemRockManager);
 }
 
 void GameScene::Init() {
   if (Queen* queen = Queen::Main()) queen->SetSceneLevel(sceneLevel);
   if (UnlocksManager* unlocks = unlocksManager.Get()) unlocks->SetSceneLevel(sceneLevel);
+  if (GemRockManager* rocks = gemRockManager.Get()) {
+    const GemUnlockManager* rooms = gemUnlockManager.Get();
+    rocks->Init(rooms ? rooms->gemRockPacks : std::vector<engine::Handle<GemRockPack>>{});
+  }
 }
 
 void GameScene::RegisterInitSteps() {

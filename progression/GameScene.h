@@ -1,10 +1,11 @@
 #pragma once
 // A world scene's own data: its world index, handed to the queen and the unlock areas when the
-// scene is initialised, and the scene's managers of unlocks and gem rooms.
+// scene is initialised, and the scene's managers of unlocks, gem rooms and gem rocks.
 
 #include "engine/Component.h"
 #include "engine/Fields.h"
 #include "engine/Handle.h"
+#include "progression/GemRockManager.h"
 #include "progression/GemUnlockManager.h"
 #include "progression/UnlocksManager.h"
 
@@ -14,10 +15,12 @@ class GameScene : public engine::Component {
   int sceneLevel = 0;  // the world index, 0 to 4
   engine::Handle<UnlocksManager> unlocksManager;
   engine::Handle<GemUnlockManager> gemUnlockManager;
+  engine::Handle<GemRockManager> gemRockManager;
 
   void Fields(engine::FieldVisitor& f) override;
 
-  // The queen and the unlock areas learn the world index.
+  // The queen and the unlock areas learn the world index; the gem rock manager sets up the gem
+  // rooms of the gem unlock manager and its rocks.
   void Init();
 
   // The world scene initialisation's steps of this folder: the scene data, then every active

@@ -2,14 +2,15 @@
 
 #include "engine/Find.h"
 
-void GemUnlockManager::Fields(engine::FieldVisitor& f) { f("gemRoomAreas", gemRoomAreas); }
+void GemUnlockManager::Fields(engine::FieldVisitor& f) { f("gemRockPacks", gemRockPacks); }
 
 GemUnlockManager* GemUnlockManager::Main() { return engine::MainInstance<GemUnlockManager>(); }
 
 std::vector<UnlockArea*> GemUnlockManager::GemRoomAreas() const {
   std::vector<UnlockArea*> areas;
-  for (const engine::Handle<UnlockArea>& handle : gemRoomAreas) {
-    if (UnlockArea* area = handle.Get()) areas.push_back(area);
+  for (const engine::Handle<GemRockPack>& handle : gemRockPacks) {
+    const GemRockPack* pack = handle.Get();
+    if (UnlockArea* area = pack ? pack->MyUnlockArea() : nullptr) areas.push_back(area);
   }
   return areas;
 }

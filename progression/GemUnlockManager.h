@@ -1,7 +1,6 @@
 #pragma once
-// Tells the worker ants which gem room to dig open next. A gem room is a side room behind an
-// unlock area of its own; the rooms themselves (their rocks, their parent areas, showing the
-// room once dug out) are set up elsewhere. Here the level data lists the rooms' areas.
+// Tells the worker ants which gem room to dig open next: of the scene's gem rooms, the one whose
+// unlock area can be dug now and holds the most sand.
 
 #include <vector>
 
@@ -9,13 +8,14 @@
 #include "engine/Component.h"
 #include "engine/Fields.h"
 #include "engine/Handle.h"
+#include "progression/GemRockPack.h"
 #include "progression/UnlockArea.h"
 
 class GemUnlockManager : public engine::Component {
   ENGINE_COMPONENT(GemUnlockManager)
  public:
-  // The unlock area of each gem room of the scene, in the rooms' order.
-  std::vector<engine::Handle<UnlockArea>> gemRoomAreas;
+  // The gem rooms of the scene, in the order ties are settled.
+  std::vector<engine::Handle<GemRockPack>> gemRockPacks;
 
   void Fields(engine::FieldVisitor& f) override;
 
@@ -27,6 +27,6 @@ class GemUnlockManager : public engine::Component {
   // null if none.
   WorkSpace* GetActiveUnlockArea() const;
 
-  // The gem rooms' areas that still exist, in list order.
+  // The areas of the gem rooms that still exist, in list order.
   std::vector<UnlockArea*> GemRoomAreas() const;
 };

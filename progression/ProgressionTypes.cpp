@@ -2,6 +2,8 @@
 
 #include "engine/SceneManager.h"
 #include "progression/GameScene.h"
+#include "progression/GemRockManager.h"
+#include "progression/GemRockPack.h"
 #include "progression/GemUnlockManager.h"
 #include "progression/LinkParentUnlock.h"
 #include "progression/ProgressionConnections.h"
@@ -13,6 +15,8 @@ void RegisterProgressionTypes() {
   engine::ComponentTypes::Register<UnlockArea>();
   engine::ComponentTypes::Register<LinkParentUnlock>();
   engine::ComponentTypes::Register<UnlocksManager>();
+  engine::ComponentTypes::Register<GemRockPack>();
+  engine::ComponentTypes::Register<GemRockManager>();
   engine::ComponentTypes::Register<GemUnlockManager>();
   engine::ComponentTypes::Register<GameScene>();
   GameScene::RegisterInitSteps();

@@ -159,7 +159,7 @@ struct DigRow {
 
 class DigTargetTest : public UnlocksManagerTest, public ::testing::WithParamInterface<DigRow> {};
 
-// The same areas, registered with the unlock manager and listed as gem rooms, asked through
+// The same areas, registered with the unlock manager and as the areas of gem rooms, asked through
 // the worker AI's hooks.
 TEST_P(DigTargetTest, IsTheShownReadyAreaWithTheMostSand) {
   const DigRow& row = GetParam();
@@ -172,7 +172,9 @@ TEST_P(DigTargetTest, IsTheShownReadyAreaWithTheMostSand) {
                                                              .comingSoon = c.comingSoon,
                                                              .dontTouchAI = c.dontTouchAI});
     area->gameObject()->SetActive(c.shown);
-    rooms->gemRoomAreas.emplace_back(area);
+    auto* pack = GameObject::Create("GemRoom" + std::to_string(i))->AddComponent<GemRockPack>();
+    pack->area = area;
+    rooms->gemRockPacks.emplace_back(pack);
     points.push_back(area->UnlockPoint());
   }
   const auto expected = [&](std::optional<std::size_t> index) { return index ? points[*index] : nullptr; };
