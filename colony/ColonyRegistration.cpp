@@ -12,6 +12,7 @@
 #include "colony/FoodEmitter.h"
 #include "colony/GemRock.h"
 #include "colony/HaveGemCountManager.h"
+#include "colony/HaveGemCounter.h"
 #include "colony/HitPoint.h"
 #include "colony/Indicator.h"
 #include "colony/Item.h"
@@ -56,6 +57,7 @@ void RegisterColonyTypes() {
   engine::ComponentTypes::Register<Queen>();
   engine::ComponentTypes::Register<Player>();
   engine::ComponentTypes::Register<GemRock>();
+  engine::ComponentTypes::Register<HaveGemCounter>();
   engine::ComponentTypes::Register<HaveGemCountManager>();
 
   // What scenes can wire to completion events: an egg delivered to an empty slot hatches its ant.

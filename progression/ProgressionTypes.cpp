@@ -1,6 +1,8 @@
 #include "progression/ProgressionTypes.h"
 
 #include "engine/SceneManager.h"
+#include "progression/BuffState.h"
+#include "progression/BuffStatesBoard.h"
 #include "progression/GameScene.h"
 #include "progression/GemRockManager.h"
 #include "progression/GemRockPack.h"
@@ -19,5 +21,7 @@ void RegisterProgressionTypes() {
   engine::ComponentTypes::Register<GemRockManager>();
   engine::ComponentTypes::Register<GemUnlockManager>();
   engine::ComponentTypes::Register<GameScene>();
+  engine::ComponentTypes::Register<BuffState>();
+  engine::ComponentTypes::Register<BuffStatesBoard>();
   GameScene::RegisterInitSteps();
 }
