@@ -183,6 +183,10 @@ void WaveManager::WaveLevelUp(std::function<void()> onStartWave, bool isFastWave
     engine::Log::Error("WaveManager.WaveLevelUp: no wave table; no wave starts");
     return;
   }
+  if (!SavedWaveLevel() || !SavedOverFlowLevel()) {
+    engine::Log::Error("WaveManager.WaveLevelUp: no DataManager with the wave counters; no wave starts");
+    return;
+  }
   _isBeginFocusAnimation = true;
 
   bool isOverFlow = false;
@@ -280,27 +284,59 @@ void WaveManager::SpawnWave(int beginWaveLevel, int nextLevel, bool isOverFlow, 
       });
 }
 
+namespace {
+
+// The three actions of one cut-in, each run once: by the cut-in, or at once for the ones left
+// when the cut-in is skipped or its camera goes away.
+struct CutInActions {
+  std::function<void()> wait, focus, exit;
+  bool waited = false, focused = false, exited = false;
+
+  static void RunOnce(bool& done, const std::function<void()>& action) {
+    if (done) return;
+    done = true;
+    if (action) action();
+  }
+  void Wait() { RunOnce(waited, wait); }
+  void Focus() { RunOnce(focused, focus); }
+  void Exit() { RunOnce(exited, exit); }
+  void RunRest() {
+    Wait();
+    Focus();
+    Exit();
+  }
+};
+
+}  // namespace
+
 void WaveManager::Focus(bool isLeft, std::function<void()> waitAction, std::function<void()> focusAction,
                         std::function<void()> exitAction) {
-  // Whether the cut-in has called back, so a skipped one is not played out twice.
-  auto exited = std::make_shared<bool>(false);
-  std::function<void()> exit = [exited, action = std::move(exitAction)] {
-    *exited = true;
-    if (action) action();
-  };
-  auto runAtOnce = [&] {
-    if (waitAction) waitAction();
-    if (focusAction) focusAction();
-    exit();
-  };
+  auto actions = std::make_shared<CutInActions>();
+  actions->wait = std::move(waitAction);
+  actions->focus = std::move(focusAction);
+  actions->exit = std::move(exitAction);
   FocusCamera* camera = (isLeft ? leftCamera : rightCamera).Get();
   if (!camera) {
     engine::Log::WarningF("WaveManager: no {} cut-in camera; the wave starts without its cut-in",
                           isLeft ? "left" : "right");
-    runAtOnce();
+    actions->RunRest();
     return;
   }
-  if (!camera->Focus(waitAction, focusAction, exit) && !*exited) runAtOnce();
+  const bool started = camera->Focus([actions] { actions->Wait(); }, [actions] { actions->Focus(); },
+                                     [actions] { actions->Exit(); });
+  // A camera busy with another cut-in skips this one, and a destroyed one ends its cut-in
+  // without calling back: either way the wave goes on and its start ends.
+  if (!started) {
+    actions->RunRest();
+    return;
+  }
+  const engine::Handle<WaveManager> self(this);
+  cutInWatch_ = camera->destroyToken().Register([self, actions] {
+    WaveManager* waves = self.Get();
+    if (!waves) return;
+    // At the next frame, so that a whole scene going away takes the rest of the start with it.
+    engine::Tweens().DelayedCall(0, [actions] { actions->RunRest(); }).SetLink(waves->destroyToken());
+  });
 }
 
 // ---- completion --------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "enemies/Enemy.h"
+#include "engine/Cancellation.h"
 #include "engine/Component.h"
 #include "engine/Event.h"
 #include "engine/Fields.h"
@@ -77,7 +78,8 @@ class WaveManager : public engine::Component {
   static void SetWaveEnemiesSaveData(const std::string& text);
 
   // The cut-in of the left or right edge. Without that camera, or when the camera is busy with
-  // another cut-in, the three actions run at once in order.
+  // another cut-in, the three actions run at once in order; when the camera is destroyed during
+  // its cut-in, the ones not run yet run then.
   void Focus(bool isLeft, std::function<void()> waitAction, std::function<void()> focusAction,
              std::function<void()> exitAction);
 
@@ -101,4 +103,5 @@ class WaveManager : public engine::Component {
   bool subscribedToFood_ = false;
   engine::Tween startDelay_;
   engine::Tween bannerDelay_;
+  engine::CancellationRegistration cutInWatch_;  // ends the start when the cut-in camera goes
 };

@@ -108,6 +108,8 @@ class WaveFixture : public engine::testing::EngineFixture {
     SetWaveTable(table);
     InstallHooks();
   }
+  // The hooks point into the fixture, which goes before the engine and its scene.
+  ~WaveFixture() override { WaveServices::Current() = {}; }
 
   static void SetWaveTable(const std::vector<LevelDesigner::WaveState>& table) {
     LevelDesigner* design = LevelDesigner::Instance();

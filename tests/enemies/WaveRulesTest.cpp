@@ -252,16 +252,35 @@ TEST_F(WaveRulesTest, WithoutItsCutInCameraAWaveStillOpensTheWantedDialogAndEnds
   EXPECT_TRUE(log().Contains(LogLevel::Warning, "no left cut-in camera"));
 }
 
-TEST_F(WaveRulesTest, ACutInCameraBusyWithAnotherCutInLetsTheWaveGoOnAtOnce) {
-  WaveManager& waves = LoadWorld();
-  Frames(12);  // past the cut-ins' start-up window
-  waves.rightCamera->focusTime = 10;  // still running when the wave spawns
-  ASSERT_TRUE(waves.rightCamera->Focus());
-  int started = 0;
-  waves.WaveLevelUp([&] { ++started; }, true);
-  ASSERT_GE(FramesUntil([&] { return !waves.WaveEnemies.empty(); }, 40), 0);
-  EXPECT_EQ(started, 1);
-  EXPECT_FALSE(waves.IsBeginFocusAnimation());
+TEST_F(WaveRulesTest, ACutInThatCannotPlayOutLetsTheWaveGoOnAndEndsItsStart) {
+  struct Row {
+    std::string name;
+    bool busy;           // the camera is still busy with another cut-in when the wave spawns
+    bool destroyedDuring;  // the camera goes away during the wave's cut-in
+  };
+  for (const Row& row : {Row{"busy", true, false}, Row{"destroyed", false, true}}) {
+    SCOPED_TRACE(row.name);
+    wanted.clear();
+    WaveManager::SetWaveEnemiesSaveData("");
+    WaveManager& waves = LoadWorld();
+    WaveLevel().SetValue(0);  // the first wave comes from the right
+    Frames(12);               // past the cut-ins' start-up window
+    if (row.busy) {
+      waves.rightCamera->focusTime = 10;
+      ASSERT_TRUE(waves.rightCamera->Focus());
+    }
+    int started = 0;
+    waves.WaveLevelUp([&] { ++started; }, true);
+    ASSERT_GE(FramesUntil([&] { return !waves.WaveEnemies.empty(); }, 40), 0);
+    if (row.destroyedDuring) {
+      EXPECT_TRUE(waves.IsBeginFocusAnimation());
+      engine::Destroy(waves.rightCamera->gameObject());
+      Frames(2);  // destroyed at the end of the frame, the start ends at the next
+    }
+    EXPECT_EQ(started, 1);
+    EXPECT_FALSE(waves.IsBeginFocusAnimation());
+    EXPECT_EQ(wanted.back(), (Wanted{1, true}));
+  }
 }
 
 TEST_F(WaveRulesTest, ShrinkingTheMapMovesBothCutInCamerasTowardTheCentre) {
