@@ -183,8 +183,9 @@ void WaveManager::WaveLevelUp(std::function<void()> onStartWave, bool isFastWave
     engine::Log::Error("WaveManager.WaveLevelUp: no wave table; no wave starts");
     return;
   }
-  if (!SavedWaveLevel() || !SavedOverFlowLevel()) {
-    engine::Log::Error("WaveManager.WaveLevelUp: no DataManager with the wave counters; no wave starts");
+  if (!SavedWaveLevel()) {
+    // Every start would be the first wave again.
+    engine::Log::Error("WaveManager.WaveLevelUp: no DataManager with a currentWaveLevel; no wave starts");
     return;
   }
   _isBeginFocusAnimation = true;
