@@ -33,6 +33,7 @@ class WaveManager : public engine::Component {
   int waveFoodBorder = 5;  // the most food dead enemies may still hold for the next wave to start
   engine::Handle<FocusCamera> leftCamera;   // the cut-in of the left edge
   engine::Handle<FocusCamera> rightCamera;  // the cut-in of the right edge
+  // Also "mapSize": the wave enemies' walk half width (MapSize), 17 unless the scene sets it.
 
   // ---- run time --------------------------------------------------------------------------------
   // The enemies of the current wave, in creation order.
@@ -79,7 +80,7 @@ class WaveManager : public engine::Component {
 
   // The cut-in of the left or right edge. Without that camera, or when the camera is busy with
   // another cut-in, the three actions run at once in order; when the camera is destroyed during
-  // its cut-in, the ones not run yet run then.
+  // its cut-in, the ones not run yet run at the next frame.
   void Focus(bool isLeft, std::function<void()> waitAction, std::function<void()> focusAction,
              std::function<void()> exitAction);
 
