@@ -3,11 +3,25 @@
 #include "enemies/Enemy.h"
 #include "enemies/EnemyConnections.h"
 #include "enemies/EnemyManager.h"
+#include "enemies/WaveManager.h"
 #include "engine/ComponentType.h"
+#include "engine/Log.h"
 #include "engine/SceneManager.h"
+#include "shell/GameInitializer.h"
 
 void RegisterEnemiesTypes() {
   engine::SceneManager::AddApplicationStartHook(&ConnectEnemyServices);
   engine::ComponentTypes::Register<Enemy>();
   engine::ComponentTypes::Register<EnemyManager>();
+  engine::ComponentTypes::Register<WaveManager>();
+
+  GameInitializer::RegisterStep(GameInitializer::Step::Waves, "WaveManager.Init", [] {
+    WaveManager* waves = WaveManager::Main();
+    if (!waves) {
+      engine::Log::Error("GameInitializer: the scene has no WaveManager");
+      return false;
+    }
+    waves->Init();
+    return true;
+  });
 }

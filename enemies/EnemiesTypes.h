@@ -1,4 +1,4 @@
 #pragma once
-// Makes the enemy classes known to content files and connects the enemy registry to the colony
-// at application start.
+// Makes the enemy classes known to content files, connects the enemy registry to the colony at
+// application start and registers the wave manager's step of the world scene's initialisation.
 void RegisterEnemiesTypes();
