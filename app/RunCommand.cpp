@@ -55,6 +55,7 @@ int Run(const RunOptions& options) {
     // The balance data is read (and checked) before any scene needs it.
     if (!LevelDesigner::Instance()) engine::Log::Warning("No balance data: resources/LevelDesigner.json is missing");
     engine.scenes().LoadScene(options.scene);
+    TakeColonyStatus();  // eggs laid and hatched are counted from here
     if (options.autoPlay) DebugInstance::Main()->SetIsAutoPlay(true);
     const auto dt = static_cast<float>(options.dt);
     double nextReport = 1.0;

@@ -15,6 +15,7 @@ void ItemSweeper::Fields(engine::FieldVisitor& f) {
   f("isAllType", isAllType);
   f("type", type);
   f("sweepPointIfNullBox", sweepPointIfNullBox);
+  f("OnComplete", OnComplete);
 }
 
 void ItemSweeper::Awake() {

@@ -10,6 +10,7 @@
 #include "colony/WorkSpace.h"
 #include "data/ColonyTypes.h"
 #include "engine/Component.h"
+#include "engine/DesignerEvent.h"
 #include "engine/Event.h"
 #include "engine/Fields.h"
 
@@ -26,8 +27,10 @@ class ItemSweeper : public engine::Component, public IWork {
   ItemType type = ItemType::Sand;  // the type accepted when not isAllType
   engine::Handle<engine::GameObject> sweepPointIfNullBox;  // where thrown items land; optional
 
-  // Raised after every hand-over: at once into a box, at the end of the throw without one.
-  engine::Event<> OnComplete;
+  // Raised after every hand-over: at once into a box, at the end of the throw without one. Scenes
+  // wire what a delivery sets off here (an egg delivered to an empty slot hatches its ant), since
+  // a completion of the zone alone may have taken nothing.
+  engine::DesignerEvent OnComplete;
 
   void Fields(engine::FieldVisitor& f) override;
   // Attaches itself to its work space (opening it). A sweeper without one does nothing.
