@@ -3,6 +3,7 @@
 #include <cstddef>
 
 #include "colony/Worker.h"
+#include "colony/ZoneSettings.h"
 #include "data/DataManager.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
@@ -30,10 +31,7 @@ void GemRock::Start() {
   }
   WorkSpace* zone = myWorkSpace.Get();
   if (zone) {
-    if (zone->IsAutoRemove()) {
-      engine::Log::WarningF("GemRock '{}': its work space drops the work at completion; it is mined once",
-                            gameObject()->Path());
-    }
+    CheckZoneKeepsWork(*this, *zone, "it is mined once");
     zone->SetWork(*this, true);
   } else {
     engine::Log::WarningF("GemRock '{}' has no work space", gameObject()->Path());

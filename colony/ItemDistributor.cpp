@@ -2,6 +2,7 @@
 
 #include "colony/ItemEmitter.h"
 #include "colony/Worker.h"
+#include "colony/ZoneSettings.h"
 #include "engine/Time.h"
 
 void ItemDistributor::Fields(engine::FieldVisitor& f) {
@@ -19,6 +20,10 @@ void ItemDistributor::Awake() {
         },
         destroyToken());
   }
+}
+
+void ItemDistributor::Start() {
+  if (const WorkSpace* space = workSpace.Get()) CheckZoneKeepsWork(*this, *space, "it hands out one item only");
 }
 
 void ItemDistributor::Update() {

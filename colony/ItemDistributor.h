@@ -31,6 +31,8 @@ class ItemDistributor : public engine::Component, public IWork {
   void Fields(engine::FieldVisitor& f) override;
   // Attaches itself to its work space (opening it) and follows its box.
   void Awake() override;
+  // Warns when its work space would drop the work at completion.
+  void Start() override;
   // The periodic box check.
   void Update() override;
 

@@ -8,6 +8,7 @@
 #include "colony/Item.h"
 #include "colony/QueenServices.h"
 #include "colony/Worker.h"
+#include "colony/ZoneSettings.h"
 #include "data/LevelDesigner.h"
 #include "engine/Find.h"
 #include "engine/FrameWait.h"
@@ -104,7 +105,11 @@ void Queen::Start() {
   } else {
     engine::Log::ErrorF("Queen '{}': the balance data has no egg template", gameObject()->Path());
   }
-  if (WorkSpace* zone = myWorkSpace.Get()) zone->SetWork(*this, true);
+  if (WorkSpace* zone = myWorkSpace.Get()) {
+    // Only a zone that drops her work at each completion lets her re-check her appetite there.
+    CheckZoneDropsWork(*this, *zone, "she goes on eating when she is full");
+    zone->SetWork(*this, true);
+  }
   UpdateEatActive();
   engine::Forget(LateStart(destroyToken()), "Queen.LateStart");
 }
