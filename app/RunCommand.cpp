@@ -97,7 +97,7 @@ int RunScene(const RunOptions& options) {
 }  // namespace
 
 int Run(const RunOptions& options) {
-  const engine::LogTally tally;
+  engine::LogTally tally;  // counts from before the save is opened
   const int exitCode = RunScene(options);
   std::fputs(LogSummary(tally).c_str(), stderr);
   if (options.strict && tally.Count(engine::LogLevel::Error) > 0) return 1;
