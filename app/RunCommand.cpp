@@ -1,10 +1,16 @@
 #include "app/RunCommand.h"
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <vector>
 
+#include "app/LogSummary.h"
 #include "app/Registration.h"
+#include "app/RunReport.h"
 #include "data/LevelDesigner.h"
 #include "debug/ColonyStatus.h"
 #include "debug/DebugInstance.h"
@@ -18,29 +24,52 @@
 namespace app {
 
 namespace {
-void PrintStatus(engine::Engine& engine) {
-  const auto& time = engine.time();
-  // A colony scene reports its colony; any other scene what it holds.
-  if (const std::optional<ColonyStatus> colony = TakeColonyStatus()) {
-    fmt::print("t={:.0f}s {}\n", time.time, colony->Line());
-    std::fflush(stdout);
-    return;
-  }
-  std::string scenes;
-  for (engine::Scene* scene : engine.scenes().LoadedScenes()) {
-    if (scene->isPersistent() && scene->rootCount() == 0) continue;
-    if (!scenes.empty()) scenes += ",";
-    scenes += scene->name();
-  }
-  fmt::print("t={:.0f}s frame={} scenes={} objects={}\n", time.time, time.frameCount, scenes, engine.objects().LiveCount());
-  std::fflush(stdout);
-}
-}  // namespace
 
-int Run(const RunOptions& options) {
+std::vector<std::string> SceneNamesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+    if (entry.is_regular_file(error) && entry.path().extension() == ".json") names.push_back(entry.path().stem().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Before the save is opened, so a mistyped scene leaves no new save file behind.
+bool SceneExists(const std::filesystem::path& contentRoot, const std::string& scene) {
+  const std::filesystem::path folder = contentRoot / "scenes";
+  std::error_code error;
+  if (std::filesystem::is_regular_file(folder / (scene + ".json"), error)) return true;
+  const std::vector<std::string> names = SceneNamesIn(folder);
+  engine::Log::ErrorF("scenes/{}.json: no such scene in '{}'; {}", scene, folder.string(),
+                      names.empty() ? std::string("it holds no scenes") : fmt::format("the scenes are: {}", fmt::join(names, ", ")));
+  return false;
+}
+
+void StepFrames(engine::Engine& engine, const RunOptions& options) {
+  const auto dt = static_cast<float>(options.dt);
+  long reportsDone = 0;  // report k is due at k * reportEvery
+  double nextFood = 0.0;
+  for (long frame = 0; frame < options.frames; ++frame) {
+    if (options.foodPerMinute > 0 && engine.time().time + 1e-9 >= nextFood) {
+      DebugOptions::AddFood(options.foodPerMinute);
+      nextFood += 60.0;
+    }
+    engine.Step(dt);
+    // Once per interval of scaled time; a frame longer than the interval reports once.
+    const double time = engine.time().time + 1e-9;
+    if (time >= static_cast<double>(reportsDone + 1) * options.reportEvery) {
+      PrintReport(engine, options.report);
+      reportsDone = static_cast<long>(std::floor(time / options.reportEvery));
+    }
+  }
+}
+
+int RunScene(const RunOptions& options) {
   RegisterGameTypes();
   engine::EngineOptions engineOptions;
-  engineOptions.contentRoot = options.contentRoot;
+  engineOptions.contentRoot = options.contentRoot.empty() ? engine::Engine::DefaultContentRoot() : options.contentRoot;
+  if (!SceneExists(engineOptions.contentRoot, options.scene)) return 1;
   try {
     const auto savePath = options.savePath.empty() ? engine::PrefsStore::DefaultPath() : options.savePath;
     engineOptions.prefs = engine::PrefsStore::Open(
@@ -57,26 +86,22 @@ int Run(const RunOptions& options) {
     engine.scenes().LoadScene(options.scene);
     TakeColonyStatus();  // eggs laid and hatched are counted from here
     if (options.autoPlay) DebugInstance::Main()->SetIsAutoPlay(true);
-    const auto dt = static_cast<float>(options.dt);
-    double nextReport = 1.0;
-    double nextFood = 0.0;
-    for (long frame = 0; frame < options.frames; ++frame) {
-      if (options.foodPerMinute > 0 && engine.time().time + 1e-9 >= nextFood) {
-        DebugOptions::AddFood(options.foodPerMinute);
-        nextFood += 60.0;
-      }
-      engine.Step(dt);
-      // Once per simulated second of scaled time.
-      while (engine.time().time + 1e-9 >= nextReport) {
-        PrintStatus(engine);
-        nextReport += 1.0;
-      }
-    }
+    StepFrames(engine, options);
     return 0;
   } catch (const engine::ContentError& e) {
     engine::Log::Error(e.what());
     return 1;
   }
+}
+
+}  // namespace
+
+int Run(const RunOptions& options) {
+  engine::LogTally tally;  // counts from before the save is opened
+  const int exitCode = RunScene(options);
+  std::fputs(LogSummary(tally).c_str(), stderr);
+  if (options.strict && tally.Count(engine::LogLevel::Error) > 0) return 1;
+  return exitCode;
 }
 
 }  // namespace app

@@ -4,6 +4,9 @@
 
 namespace app {
 
+// How the status reports are written to stdout: a text line each, or one JSON object per line.
+enum class ReportFormat { Text, Jsonl };
+
 struct RunOptions {
   std::string scene = "Game";
   long frames = 600;
@@ -15,9 +18,13 @@ struct RunOptions {
   // and the auto-play that walks the player ant between the queen's eggs and empty slots.
   int foodPerMinute = 0;
   bool autoPlay = false;
+  bool strict = false;  // any error logged during the run makes it fail
+  ReportFormat report = ReportFormat::Text;
+  double reportEvery = 1.0;  // simulated seconds between status reports
 };
 
-// Loads the scene and steps it; 0 on success, 1 for broken content or an unreadable save.
+// Loads the scene and steps it, then prints the warnings and errors of the run counted by text;
+// 0 on success, 1 for a missing scene, broken content, an unreadable save or (strict) any error.
 int Run(const RunOptions& options);
 
 }  // namespace app

@@ -7,8 +7,12 @@
 #include "colony/AIAntPack.h"
 #include "colony/AntsManager.h"
 #include "colony/Queen.h"
+#include "data/DataManager.h"
 #include "data/LevelDesigner.h"
+#include "enemies/EnemyManager.h"
+#include "enemies/WaveManager.h"
 #include "engine/Engine.h"
+#include "progression/UnlocksManager.h"
 
 namespace {
 
@@ -19,14 +23,71 @@ struct StatusBase {
   int hatched = 0;
 };
 
-constexpr const char* kTypeLabels[kWorkerTypeCount] = {"player", "work", "battle", "feeders"};
-
 void Count(const Worker& ant, ColonyStatus::AntCounts& counts) {
   ++counts.hatched;
   if (ant.IsDie()) ++counts.collapsed;
   else if (ant.IsAnyWorking()) ++counts.working;
   else if (ant.TargetWorkSpace) ++counts.walking;
   else ++counts.idle;
+}
+
+ColonyStatus::QueenState StateOf(const Queen& queen) {
+  using State = ColonyStatus::QueenState;
+  if (queen._absoluteEatLock) return State::Locked;
+  if (queen.CheckLevelLimit()) return State::NoFreeSlot;
+  if (queen.IsLevelMax()) return State::Max;
+  if (queen.StopperFlag()) return State::Full;
+  return State::Eating;
+}
+
+std::optional<ColonyStatus::UnlockCounts> TakeUnlocks() {
+  const UnlocksManager* manager = UnlocksManager::Main();
+  if (!manager) return std::nullopt;
+  ColonyStatus::UnlockCounts counts;
+  for (const UnlocksManager::UnlockState& state : manager->unlocks) {
+    const UnlockArea* area = state.unlockArea.Get();
+    if (!area) continue;
+    ++counts.total;
+    if (area->IsCompletedMode()) {
+      ++counts.completed;
+    } else if (area->UnlockMode() == UnlockArea::Mode::Ready && !area->IsComingSoon()) {
+      ++counts.ready;
+      counts.sandLeft += area->StackSandCount();
+    }
+  }
+  return counts;
+}
+
+std::optional<ColonyStatus::EnemyCounts> TakeEnemies() {
+  const EnemyManager* manager = EnemyManager::Main();
+  if (!manager) return std::nullopt;
+  ColonyStatus::EnemyCounts counts;
+  for (const engine::Handle<Enemy>& listed : manager->AllEnemies) {
+    const Enemy* enemy = listed.Get();
+    if (!enemy) continue;
+    switch (enemy->BeginMode()) {
+      case Enemy::Mode::Battle: ++counts.alive; break;
+      case Enemy::Mode::Butcher: ++counts.dead; break;
+      case Enemy::Mode::FoodBox: ++counts.carcass; break;
+      case Enemy::Mode::Disable: ++counts.hidden; break;
+    }
+  }
+  counts.carcassFood = manager->GetActiveFoodCount();
+  return counts;
+}
+
+std::optional<ColonyStatus::WaveState> TakeWave() {
+  const WaveManager* waves = WaveManager::Main();
+  if (!waves) return std::nullopt;
+  ColonyStatus::WaveState wave;
+  const DataManager* data = DataManager::Main();
+  if (const LevelValue* level = data ? data->currentWaveLevel.Get() : nullptr) wave.level = level->Value();
+  wave.running = waves->IsBeginFocusAnimation() ||
+                 std::any_of(waves->WaveEnemies.begin(), waves->WaveEnemies.end(), [](const engine::Handle<Enemy>& listed) {
+                   const Enemy* enemy = listed.Get();
+                   return enemy && (enemy->BeginMode() == Enemy::Mode::Battle || enemy->BeginMode() == Enemy::Mode::Butcher);
+                 });
+  return wave;
 }
 
 }  // namespace
@@ -63,23 +124,14 @@ std::optional<ColonyStatus> TakeColonyStatus() {
       status.queenNextExp = line[std::min<std::size_t>(static_cast<std::size_t>(std::max(queenLevelUps, 0)), line.size() - 1)];
     }
     if (const ItemBox* eggs = queen->MyBox()) status.eggsWaiting = static_cast<int>(eggs->Items.size());
+    status.queenState = StateOf(*queen);
   }
+  status.unlocks = TakeUnlocks();
+  status.enemies = TakeEnemies();
+  status.wave = TakeWave();
   StatusBase& base = engine::Engine::Current().Statics<StatusBase>();
   if (!base.taken) base = StatusBase{true, queenLevelUps, hatched};
   status.eggsLaid = queenLevelUps - base.queenLevelUps;
   status.eggsHatched = hatched - base.hatched;
   return status;
-}
-
-std::string ColonyStatus::Line() const {
-  std::string line;
-  for (int type = 0; type < kWorkerTypeCount; ++type) {
-    const AntCounts& c = ants[static_cast<std::size_t>(type)];
-    if (c.slots == 0) continue;
-    line += fmt::format("{} {}/{} (idle {}, walking {}, working {}, down {}) | ", kTypeLabels[type], c.hatched, c.slots,
-                        c.idle, c.walking, c.working, c.collapsed);
-  }
-  line += fmt::format("food {}+{} | queen {} exp {}/{} eggs {} | laid {} hatched {}", foodShown, foodOverflow, queenLevel,
-                      queenExp, queenNextExp, eggsWaiting, eggsLaid, eggsHatched);
-  return line;
 }

@@ -9,6 +9,10 @@ std::vector<LogCapture*>& Captures() {
   static std::vector<LogCapture*> captures;
   return captures;
 }
+std::vector<LogTally*>& Tallies() {
+  static std::vector<LogTally*> tallies;
+  return tallies;
+}
 LogLevel& StderrLevel() {
   static LogLevel level = LogLevel::Info;
   return level;
@@ -25,7 +29,11 @@ const char* Prefix(LogLevel level) {
 
 void Log::Write(LogLevel level, std::string_view text) {
   for (LogCapture* capture : Captures()) capture->lines_.push_back({level, std::string(text)});
-  if (level >= StderrLevel()) std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
+  bool repeated = false;
+  if (level != LogLevel::Info) {
+    for (LogTally* tally : Tallies()) repeated = tally->Add(level, text) || repeated;
+  }
+  if (level >= StderrLevel() && !repeated) std::fprintf(stderr, "%s%.*s\n", Prefix(level), static_cast<int>(text.size()), text.data());
 }
 
 void Log::SetStderrLevel(LogLevel level) { StderrLevel() = level; }
@@ -46,6 +54,24 @@ bool LogCapture::Contains(std::string_view fragment) const {
 
 int LogCapture::Count(LogLevel level) const {
   return static_cast<int>(std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.level == level; }));
+}
+
+LogTally::LogTally() { Tallies().push_back(this); }
+LogTally::~LogTally() { std::erase(Tallies(), this); }
+
+bool LogTally::Add(LogLevel level, std::string_view text) {
+  const auto [found, added] = index_.try_emplace({level, std::string(text)}, entries_.size());
+  if (added) entries_.push_back({level, std::string(text), 0});
+  ++entries_[found->second].count;
+  return !added;
+}
+
+int LogTally::Count(LogLevel level) const {
+  int count = 0;
+  for (const Entry& entry : entries_) {
+    if (entry.level == level) count += entry.count;
+  }
+  return count;
 }
 
 }  // namespace engine

@@ -3,8 +3,11 @@
 
 #include <fmt/format.h>
 
+#include <cstddef>
+#include <map>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -56,6 +59,36 @@ class LogCapture {
  private:
   friend void Log::Write(LogLevel, std::string_view);
   std::vector<LogLine> lines_;
+};
+
+// Counts the warnings and errors written while it lives, by level and text, in the order they
+// first appeared. While any tally lives, a warning or error seen before is not printed to stderr
+// again (captures still get it): a line repeated every frame shows once, and the tally says how
+// often it came.
+class LogTally {
+ public:
+  struct Entry {
+    LogLevel level;
+    std::string text;
+    int count = 0;
+  };
+
+  LogTally();
+  ~LogTally();
+  LogTally(const LogTally&) = delete;
+  LogTally& operator=(const LogTally&) = delete;
+
+  const std::vector<Entry>& Entries() const { return entries_; }
+  // All lines of `level`, repeats included.
+  int Count(LogLevel level) const;
+
+ private:
+  friend void Log::Write(LogLevel, std::string_view);
+  // Counts the line; whether it had been seen before.
+  bool Add(LogLevel level, std::string_view text);
+
+  std::vector<Entry> entries_;
+  std::map<std::pair<LogLevel, std::string>, std::size_t> index_;  // into entries_
 };
 
 }  // namespace engine

@@ -1,29 +1,35 @@
 // The executable as a user runs it: exit codes and messages.
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
 
+#include "AppRunner.h"
+
 namespace {
 
-struct Result {
-  int exitCode;
-  std::string output;
-};
+using app_test::Result;
+using app_test::RunApp;
+using app_test::TempDir;
 
-Result RunApp(const std::string& args) {
-  const std::string command = std::string(ANTCOLONY_APP_PATH) + " " + args + " 2>&1";
-  FILE* pipe = popen(command.c_str(), "r");
-  std::string output;
-  std::array<char, 4096> buffer{};
-  while (std::fgets(buffer.data(), buffer.size(), pipe)) output += buffer.data();
-  const int status = pclose(pipe);
-  return {WEXITSTATUS(status), output};
+int CountOf(const std::string& text, const std::string& fragment) {
+  int count = 0;
+  for (auto at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1)) ++count;
+  return count;
+}
+
+// Three objects of one path whose sound is missing: one warning three times. Without balance
+// data the queen's start fails and logs an error.
+void WriteNoisyScene(const TempDir& root, bool withQueen) {
+  std::filesystem::create_directories(root.path() / "scenes");
+  const std::string speaker =
+      R"({"name": "Speaker", "components": [{"type": "AudioSource", "fields": {"clip": "Nope", "playOnAwake": true}}]})";
+  const std::string queen = withQueen ? R"(, {"name": "Queen", "components": [{"type": "Queen"}]})" : "";
+  std::ofstream(root.path() / "scenes" / "Noisy.json")
+      << R"({"objects": [)" << speaker << ", " << speaker << ", " << speaker << queen << "]}";
 }
 
 TEST(RunCommand, TheColonyIsTheDefaultSceneAndReportsEverySecond) {
@@ -73,6 +79,83 @@ TEST(RunCommand, BadArgumentsExitTwo) {
     EXPECT_EQ(RunApp(args).exitCode, 2) << args;
   }
   EXPECT_EQ(RunApp("run --help").exitCode, 0);
+}
+
+struct BadArgumentRow {
+  std::string name;
+  std::string args;
+  std::string message;
+};
+void PrintTo(const BadArgumentRow& row, std::ostream* out) { *out << row.name << ": " << row.args; }
+
+class RunCommandBadArgument : public ::testing::TestWithParam<BadArgumentRow> {};
+
+TEST_P(RunCommandBadArgument, ExitsTwoSayingWhatIsWrong) {
+  const Result r = RunApp(GetParam().args);
+  EXPECT_EQ(r.exitCode, 2) << r.output;
+  EXPECT_NE(r.output.find(GetParam().message), std::string::npos) << r.output;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, RunCommandBadArgument,
+    ::testing::Values(
+        BadArgumentRow{"DtNotANumber", "run --dt nan", "--dt: 'nan' is not a finite number of seconds"},
+        BadArgumentRow{"DtInfinite", "run --dt inf", "--dt: 'inf' is not a finite number of seconds"},
+        BadArgumentRow{"DtAboveTheFrameCap", "run --dt 0.34", "--dt: 0.34 s is longer than the engine's frame cap of 0.333333 s"},
+        BadArgumentRow{"DtNegative", "run --dt -0.01", "--dt: -0.01 s is not above 0"},
+        BadArgumentRow{"SaveEmpty", "run --save ''", "--save: names no file"},
+        BadArgumentRow{"ReportUnknown", "run --report xml", "--report: xml not in {text,jsonl}"},
+        BadArgumentRow{"ReportEveryZero", "run --report-every 0", "--report-every: 0 s is not above 0"},
+        BadArgumentRow{"ReportEveryNotANumber", "run --report-every nan", "--report-every: 'nan' is not a finite number"},
+        BadArgumentRow{"UnknownCommand", "fly --scene Game", "Unknown command 'fly'; the commands are: run"}),
+    [](const ::testing::TestParamInfo<BadArgumentRow>& row) { return row.param.name; });
+
+TEST(RunCommand, AFrameTimeUpToTheCapIsTakenAsGiven) {
+  const TempDir root("app-dt");
+  const Result r = RunApp("run --frames 8 --dt 0.25 --save " + (root / "save.sqlite"));
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("t=1s "), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("t=2s "), std::string::npos) << r.output;
+}
+
+TEST(RunCommand, UnknownSceneListsTheScenesAndCreatesNoSave) {
+  const TempDir root("app-no-scene");
+  std::filesystem::create_directories(root.path() / "scenes");
+  std::ofstream(root.path() / "scenes" / "Nest.json") << R"({"objects": []})";
+  std::ofstream(root.path() / "scenes" / "Cave.json") << R"({"objects": []})";
+  std::ofstream(root.path() / "scenes" / "notes.txt") << "not a scene";
+  const Result r = RunApp("run --scene Nset --content " + root.path().string() + " --save " + (root / "save.sqlite"));
+  EXPECT_EQ(r.exitCode, 1) << r.output;
+  EXPECT_NE(r.output.find("scenes/Nset.json: no such scene in '" + (root / "scenes") + "'; the scenes are: Cave, Nest"),
+            std::string::npos)
+      << r.output;
+  EXPECT_FALSE(std::filesystem::exists(root.path() / "save.sqlite"));
+}
+
+TEST(RunCommand, ARepeatedWarningIsPrintedOnceAndTheSummaryCountsItByText) {
+  const TempDir root("app-noisy");
+  WriteNoisyScene(root, false);
+  const Result r = RunApp("run --scene Noisy --frames 3 --content " + root.path().string() + " --save " + (root / "save.sqlite"));
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  const std::string warning = "warning: AudioSource on 'Speaker': Play has no clip named 'Nope'\n";
+  EXPECT_EQ(CountOf(r.output, "\n" + warning), 1) << r.output;
+  std::smatch summary;
+  ASSERT_TRUE(std::regex_search(r.output, summary, std::regex(R"(\nsummary: (\d+) warnings?, \d+ errors?\n)"))) << r.output;
+  EXPECT_EQ(std::stoi(summary[1].str()), 4) << r.output;  // the three and the missing balance data
+  const std::string counts = summary.suffix().str();
+  EXPECT_NE(counts.find("x 3 " + warning), std::string::npos) << r.output;
+  EXPECT_NE(counts.find("x 1 warning: No balance data: resources/LevelDesigner.json is missing\n"), std::string::npos)
+      << r.output;
+}
+
+TEST(RunCommand, StrictMakesALoggedErrorFailTheRun) {
+  const TempDir root("app-strict");
+  WriteNoisyScene(root, true);
+  const std::string args = "run --scene Noisy --frames 3 --content " + root.path().string() + " --save " + (root / "save.sqlite");
+  const Result relaxed = RunApp(args);
+  EXPECT_EQ(relaxed.exitCode, 0) << relaxed.output;
+  EXPECT_NE(relaxed.output.find("x 1 error: Queen.Start on 'Queen' threw: "), std::string::npos) << relaxed.output;
+  EXPECT_EQ(RunApp(args + " --strict").exitCode, 1);
 }
 
 TEST(RunCommand, BrokenSceneExitsOneNamingFileObjectAndField) {

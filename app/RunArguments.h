@@ -1,0 +1,20 @@
+#pragma once
+// The command line of antcolony: its commands and the options of `run`, with their checks.
+
+#include <CLI/CLI.hpp>
+
+#include <optional>
+#include <string>
+
+#include "app/RunCommand.h"
+
+namespace app {
+
+// Adds the `run` command and its options, writing into `options`.
+CLI::App* AddRunCommand(CLI::App& app, RunOptions& options);
+
+// The message for a first argument that is neither an option nor one of the app's commands:
+// it names the argument and lists the commands there are. None when the first argument is fine.
+std::optional<std::string> UnknownCommand(const CLI::App& app, int argc, const char* const* argv);
+
+}  // namespace app

@@ -1,0 +1,62 @@
+#include "app/RunReport.h"
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include <cmath>
+#include <cstdio>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "debug/ColonyStatus.h"
+#include "engine/SceneManager.h"
+
+namespace app {
+
+namespace {
+
+// Scaled time to the millisecond, so float steps print as "1", "0.5" or "120".
+double ReportTime(engine::Engine& engine) { return std::round(engine.time().time * 1000.0) / 1000.0; }
+
+std::vector<std::string> SceneNames(engine::Engine& engine) {
+  std::vector<std::string> names;
+  for (engine::Scene* scene : engine.scenes().LoadedScenes()) {
+    if (scene->isPersistent() && scene->rootCount() == 0) continue;
+    names.push_back(scene->name());
+  }
+  return names;
+}
+
+void PrintLine(const std::string& line) {
+  std::fputs(line.c_str(), stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+
+}  // namespace
+
+void PrintReport(engine::Engine& engine, ReportFormat format) {
+  const double t = ReportTime(engine);
+  const int frame = engine.time().frameCount;
+  // A colony scene reports its colony; any other scene what it holds.
+  const std::optional<ColonyStatus> colony = TakeColonyStatus();
+  if (format == ReportFormat::Jsonl) {
+    nlohmann::ordered_json json = {{"t", t}, {"frame", frame}};
+    if (colony) {
+      json.update(colony->Json());
+    } else {
+      json["scenes"] = SceneNames(engine);
+      json["objects"] = engine.objects().LiveCount();
+    }
+    PrintLine(json.dump());
+  } else if (colony) {
+    PrintLine(fmt::format("t={}s {}", t, colony->Line()));
+  } else {
+    PrintLine(fmt::format("t={}s frame={} scenes={} objects={}", t, frame, fmt::join(SceneNames(engine), ","),
+                          engine.objects().LiveCount()));
+  }
+}
+
+}  // namespace app

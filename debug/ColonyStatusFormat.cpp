@@ -1,0 +1,87 @@
+// The colony status as the run command's text line and as a JSON object with the same fields.
+#include <fmt/format.h>
+
+#include <nlohmann/json.hpp>
+
+#include "debug/ColonyStatus.h"
+
+namespace {
+
+constexpr const char* kTypeLabels[kWorkerTypeCount] = {"player", "work", "battle", "feeders"};
+
+std::string UnlockPart(const ColonyStatus::UnlockCounts& u) {
+  return fmt::format(" | unlock ready {} sand {} done {}/{}", u.ready, u.sandLeft, u.completed, u.total);
+}
+
+std::string EnemyPart(const ColonyStatus::EnemyCounts& e) {
+  return fmt::format(" | enemies alive {} dead {} carcass {} food {} hidden {}", e.alive, e.dead, e.carcass,
+                     e.carcassFood, e.hidden);
+}
+
+std::string WavePart(const ColonyStatus::WaveState& w) {
+  return fmt::format(" | wave {} {}", w.level, w.running ? "running" : "not running");
+}
+
+}  // namespace
+
+const char* QueenStateName(ColonyStatus::QueenState state) {
+  switch (state) {
+    case ColonyStatus::QueenState::None: return "none";
+    case ColonyStatus::QueenState::Locked: return "locked";
+    case ColonyStatus::QueenState::NoFreeSlot: return "no free slot";
+    case ColonyStatus::QueenState::Max: return "max";
+    case ColonyStatus::QueenState::Full: return "full";
+    case ColonyStatus::QueenState::Eating: return "eating";
+  }
+  return "none";
+}
+
+std::string ColonyStatus::Line() const {
+  std::string line;
+  for (int type = 0; type < kWorkerTypeCount; ++type) {
+    const AntCounts& c = ants[static_cast<std::size_t>(type)];
+    if (c.slots == 0) continue;
+    line += fmt::format("{} {}/{} (idle {}, walking {}, working {}, down {}) | ", kTypeLabels[type], c.hatched, c.slots,
+                        c.idle, c.walking, c.working, c.collapsed);
+  }
+  line += fmt::format("food {}+{} | queen {} exp {}/{} eggs {} {}", foodShown, foodOverflow, queenLevel, queenExp,
+                      queenNextExp, eggsWaiting, QueenStateName(queenState));
+  if (unlocks) line += UnlockPart(*unlocks);
+  if (enemies) line += EnemyPart(*enemies);
+  if (wave) line += WavePart(*wave);
+  line += fmt::format(" | laid {} hatched {}", eggsLaid, eggsHatched);
+  return line;
+}
+
+nlohmann::ordered_json ColonyStatus::Json() const {
+  nlohmann::ordered_json json;
+  nlohmann::ordered_json& antsJson = json["ants"] = nlohmann::ordered_json::object();
+  for (int type = 0; type < kWorkerTypeCount; ++type) {
+    const AntCounts& c = ants[static_cast<std::size_t>(type)];
+    if (c.slots == 0) continue;
+    antsJson[kTypeLabels[type]] = {{"slots", c.slots},     {"hatched", c.hatched}, {"idle", c.idle},
+                                   {"walking", c.walking}, {"working", c.working}, {"down", c.collapsed}};
+  }
+  json["food"] = {{"shown", foodShown}, {"overflow", foodOverflow}};
+  json["queen"] = {{"level", queenLevel},     {"exp", queenExp},
+                   {"nextExp", queenNextExp}, {"eggs", eggsWaiting},
+                   {"state", QueenStateName(queenState)}};
+  json["unlock"] = nullptr;
+  if (unlocks) {
+    json["unlock"] = {
+        {"ready", unlocks->ready}, {"sand", unlocks->sandLeft}, {"done", unlocks->completed}, {"total", unlocks->total}};
+  }
+  json["enemies"] = nullptr;
+  if (enemies) {
+    json["enemies"] = {{"alive", enemies->alive},
+                       {"dead", enemies->dead},
+                       {"carcass", enemies->carcass},
+                       {"food", enemies->carcassFood},
+                       {"hidden", enemies->hidden}};
+  }
+  json["wave"] = nullptr;
+  if (wave) json["wave"] = {{"level", wave->level}, {"running", wave->running}};
+  json["laid"] = eggsLaid;
+  json["hatched"] = eggsHatched;
+  return json;
+}
