@@ -82,9 +82,6 @@ void AntsManager::Awake() {
   OnAnyAIAntToBattle.Add(request(WorkerType::Battle), lifetime);
   OnAnyAntHungryChange.Add(request(WorkerType::Sheff), lifetime);
   OnAnyChangeFoodBox.Add(request(WorkerType::Sheff), lifetime);
-  if (const auto& subscribe = AntsManagerServices::Current().subscribeQueenStateUpdate) {
-    subscribe(request(WorkerType::Sheff), lifetime);
-  }
   ConnectQueenAndPlayer();
 }
 
@@ -107,10 +104,11 @@ void AntsManager::ConnectQueenAndPlayer() {
     installedQueenHooks_ = true;
   }
   PlayerServices& player = PlayerServices::Current();
-  if (!player.requestReplan) {
+  if (!player.requestReplan && !player.applyUpgradeBuffs) {
     player.requestReplan = [](WorkerType type) {
       if (AntsManager* manager = Main()) manager->AIUpdateRequest(type);
     };
+    player.applyUpgradeBuffs = [](Worker& ant) { ApplyBuffStates(ant, WorkerType::Player); };
     installedPlayerHook_ = true;
   }
 }
@@ -123,11 +121,23 @@ void AntsManager::OnDestroy() {
     queen.antSlotCount = nullptr;
     queen.addOverflowFood = nullptr;
   }
-  if (installedPlayerHook_) PlayerServices::Current().requestReplan = nullptr;
+  if (installedPlayerHook_) {
+    PlayerServices::Current().requestReplan = nullptr;
+    PlayerServices::Current().applyUpgradeBuffs = nullptr;
+  }
 }
 
 void AntsManager::Start() {
   const engine::Handle<AntsManager> self(this);
+  // The queen is looked up now, not at creation: the scene may create her after the registry.
+  // Her first state update comes at her start, after this one.
+  if (const auto& subscribe = AntsManagerServices::Current().subscribeQueenStateUpdate) {
+    subscribe(
+        [self] {
+          if (AntsManager* manager = self.Get()) manager->AIUpdateRequest(WorkerType::Sheff);
+        },
+        destroyToken());
+  }
   engine::Tweens()
       .DelayedCall(FirstRequestDelay,
                    [self] {
@@ -341,27 +351,27 @@ void AntsManager::MergeOldData() {
 // ---- statistics ------------------------------------------------------------------------------
 
 void AntsManager::UpdateBuffStates() {
-  LevelDesigner* design = LevelDesigner::Instance();
-  if (!design) return;
   for (const WorkerType type : kAllTypes) {
-    const LevelDesigner::UpgradeInfo* track = design->GetUpgradeInfo(type);
-    if (!track) continue;
-    const LevelDesigner::BuffCounts counts = track->GetCurrentBuffStates();
-    const auto apply = [&counts](Worker& ant) {
-      ant.SetBuff(counts.hp, counts.attack, counts.itemStock, static_cast<float>(counts.workSpeed),
-                  static_cast<float>(counts.moveSpeed));
-    };
     if (type == WorkerType::Player) {
       const auto& player = AntsManagerServices::Current().playerAnt;
-      if (Worker* ant = player ? player() : nullptr) apply(*ant);
+      if (Worker* ant = player ? player() : nullptr) ApplyBuffStates(*ant, type);
       continue;
     }
     const auto it = aiPackTypes.find(type);
     if (it == aiPackTypes.end()) continue;
     for (const engine::Handle<AIAntPack>& slot : it->second) {
-      if (Worker* ant = slot ? slot->AntWorker() : nullptr) apply(*ant);
+      if (Worker* ant = slot ? slot->AntWorker() : nullptr) ApplyBuffStates(*ant, type);
     }
   }
+}
+
+void AntsManager::ApplyBuffStates(Worker& ant, WorkerType type) {
+  const LevelDesigner* design = LevelDesigner::Instance();
+  const LevelDesigner::UpgradeInfo* track = design ? design->GetUpgradeInfo(type) : nullptr;
+  if (!track) return;
+  const LevelDesigner::BuffCounts counts = track->GetCurrentBuffStates();
+  ant.SetBuff(counts.hp, counts.attack, counts.itemStock, static_cast<float>(counts.workSpeed),
+              static_cast<float>(counts.moveSpeed));
 }
 
 void AntsManager::DebugFullPower() {

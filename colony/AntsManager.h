@@ -52,7 +52,11 @@ class AntsManager : public engine::Component {
   static AntsManager* Main();
 
   void Fields(engine::FieldVisitor& f) override;
+  // Wires the rooms it lists and registers their slots, applies the upgrade buffs and answers
+  // the queen's and the player's questions.
   void Awake() override;
+  // Listens to the queen: whatever order the scene creates her and the registry in, both exist
+  // by now.
   void Start() override;
   void OnDestroy() override;
   void Update() override;
@@ -94,6 +98,8 @@ class AntsManager : public engine::Component {
 
   // ---- statistics ------------------------------------------------------------------------------
   void UpdateBuffStates();
+  // The current upgrade counts of `type` as the ant's buffs.
+  static void ApplyBuffStates(Worker& ant, WorkerType type);
   void DebugFullPower();
 
  private:

@@ -21,7 +21,12 @@ void Player::Fields(engine::FieldVisitor& f) {
 
 Player* Player::Main() { return engine::MainInstance<Player>(); }
 
-void Player::Awake() { InstallInputHandler(); }
+void Player::Awake() {
+  InstallInputHandler();
+  // A registry created earlier found no player ant to give the upgrade buffs to.
+  const auto& applyBuffs = PlayerServices::Current().applyUpgradeBuffs;
+  if (Worker* body = ant.Get(); body && applyBuffs) applyBuffs(*body);
+}
 
 void Player::InstallInputHandler() {
   // The ant's collapse reaches this controller through the workers' services.

@@ -36,6 +36,7 @@ class Player : public engine::Component {
   engine::OneShotEvent<> OnMoveOneShot;  // fired at the next drag step, then cleared
 
   void Fields(engine::FieldVisitor& f) override;
+  // Takes the ant's collapse and, from a registry that came first, the ant's upgrade buffs.
   void Awake() override;
   void Start() override;
   void Update() override;

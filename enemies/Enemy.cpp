@@ -125,6 +125,7 @@ void Enemy::SetMode() {
       const HitPoint* points = hp.Get();
       if (points && points->HPValue() <= 0) {
         ToButcher();
+        deathPending_ = true;  // saved before its death ran: the first report of 0 runs it
       } else {
         ToBattle();
       }
@@ -208,6 +209,7 @@ void Enemy::ToDisable() {
 
 void Enemy::ToBattle() {
   SetIsWalking(false);
+  deathPending_ = false;
   gameObject()->SetActive(true);
   if (WorkSpace* zone = battleArea.Get()) {
     zone->RemoveAllWorker();
@@ -335,7 +337,15 @@ void Enemy::ICompleteAction(Worker& beginWorker) {
 }
 
 void Enemy::OnDie() {
-  ToButcher();
+  // The hit points report 0 again when they start after a restart. An enemy restored dead
+  // (carcass, food box, hidden) died before the save: running its death again would make a
+  // second carcass and butcher its food twice.
+  if (BeginMode() == Mode::Battle) {
+    ToButcher();
+  } else if (!deathPending_) {
+    return;
+  }
+  deathPending_ = false;
   if (onDieAction_) onDieAction_();
   if (const auto& update = EnemyServices::Current().updateWantedStates) update();
 }
@@ -404,6 +414,10 @@ void Enemy::SetBeginMode(Mode mode) {
 int Enemy::SpawnRange() const {
   const LevelValue* saved = spawnRange.Get();
   return saved ? saved->Value() : 0;
+}
+
+void Enemy::SetSpawnRange(int value) {
+  if (LevelValue* saved = spawnRange.Get()) saved->SetValue(value);
 }
 
 void Enemy::SetMapSize(float value) { _mapSize = std::abs(value); }

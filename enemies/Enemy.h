@@ -95,7 +95,8 @@ class Enemy : public engine::Component, public IWork, public IWaveEnemy {
   // Hit points maximum, attack, attack speed, butchering time, food count and walking speed from
   // the enemy-table entry of `key`. An unknown key is logged and changes nothing.
   void SetState();
-  // Enters the saved mode; a saved Battle with no hit points left comes back as a carcass.
+  // Enters the saved mode; a saved Battle with no hit points left comes back as a carcass, whose
+  // death runs at the hit points' first report. An enemy restored dead does not die again.
   void SetMode();
   // Keys the saved hit points, mode and position by their object paths followed by `exPath`.
   // The box keeps its own save path.
@@ -145,6 +146,8 @@ class Enemy : public engine::Component, public IWork, public IWaveEnemy {
   // Writes the saved mode without entering it.
   void SetBeginMode(Mode mode);
   int SpawnRange() const;
+  // Writes the saved position without moving the enemy.
+  void SetSpawnRange(int value);
   float MapSize() const { return _mapSize; }
   void SetMapSize(float value);
   // PlayerFightPriority when the player ant's first current work space is the battle zone, plus
@@ -178,6 +181,8 @@ class Enemy : public engine::Component, public IWork, public IWaveEnemy {
   static void SetZoneShown(WorkSpace* zone, bool shown);
 
   std::function<void()> onDieAction_;
+  // Set up as a carcass from a Battle save without hit points: its death has not run yet.
+  bool deathPending_ = false;
   int templateIndex_ = 0;
   // Entering Butcher again before the butchering completed adds no second FoodBox entry.
   engine::Connection toFoodBoxOnComplete_;

@@ -34,6 +34,13 @@ void EnemyManager::Start() {
   // The set-up's own draws repeat at every start and leave the game's sequence as it was.
   const engine::RandomGenerator::State saved = engine::Random::state();
   engine::Random::InitState(0);
+  // Entering a dead enemy's saved mode saves where the scene put it: the saved positions are
+  // read first and kept, so that Load places the living one where it stood.
+  std::vector<int> savedRanges;
+  for (const engine::Handle<Enemy>& fixed : constEnemies) {
+    const Enemy* enemy = fixed.Get();
+    savedRanges.push_back(enemy ? enemy->SpawnRange() : 0);
+  }
   for (std::size_t k = 0; k < constEnemies.size(); ++k) {
     if (Enemy* enemy = constEnemies[k].Get()) {
       enemy->Init(nullptr, SpawnRange);
@@ -42,6 +49,9 @@ void EnemyManager::Start() {
     }
   }
   if (Enemy* box = foodBoxEnemy.Get()) box->InitFoodBoxEnemy();
+  for (std::size_t k = 0; k < constEnemies.size(); ++k) {
+    if (Enemy* enemy = constEnemies[k].Get()) enemy->SetSpawnRange(savedRanges[k]);
+  }
   Load();
   engine::Random::SetState(saved);
 

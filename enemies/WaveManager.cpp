@@ -40,7 +40,13 @@ void WaveManager::Fields(engine::FieldVisitor& f) {
   f("mapSize", _mapSize);
 }
 
-void WaveManager::Start() { InitEnemies(WaveEnemies); }
+void WaveManager::Start() {
+  InitEnemies(WaveEnemies);
+  // The registry may have been created after the set-up.
+  if (initialised_ && !ListenToEnemyBoxes()) {
+    engine::Log::Warning("WaveManager: the scene has no EnemyManager; no wave starts by itself");
+  }
+}
 
 // ---- set-up ------------------------------------------------------------------------------------
 
@@ -53,12 +59,14 @@ void WaveManager::Init() {
     return;
   }
   LoadWaveEnemies();
-  if (subscribedToFood_) return;
+  initialised_ = true;
+  ListenToEnemyBoxes();
+}
+
+bool WaveManager::ListenToEnemyBoxes() {
+  if (subscribedToFood_) return true;
   EnemyManager* registry = EnemyManager::Main();
-  if (!registry) {
-    engine::Log::Warning("WaveManager: the scene has no EnemyManager; no wave starts by itself");
-    return;
-  }
+  if (!registry) return false;
   const engine::Handle<WaveManager> self(this);
   registry->OnAnyFoodGet.Add(
       [self] {
@@ -66,6 +74,7 @@ void WaveManager::Init() {
       },
       destroyToken());
   subscribedToFood_ = true;
+  return true;
 }
 
 void WaveManager::SetMapSize(float size) {

@@ -45,7 +45,8 @@ class WaveManager : public engine::Component {
   static WaveManager* Main();
 
   void Fields(engine::FieldVisitor& f) override;
-  // Sets up the wave enemies once more, now that the scene runs.
+  // Sets up the wave enemies once more, now that the scene runs, and after a set-up that found
+  // no enemy registry listens to the enemies' boxes (the registry may come later in the scene).
   void Start() override;
 
   // At scene creation: hides the banners, restores the saved wave and starts listening to the
@@ -90,6 +91,8 @@ class WaveManager : public engine::Component {
 
  private:
   void OnAnyFoodGet();
+  // Listens to every change of an enemy's box, once; false while the scene has no registry.
+  bool ListenToEnemyBoxes();
   void ShowBannerThenSpawn(int beginWaveLevel, int nextLevel, bool isOverFlow, std::function<void()> onStartWave);
   void SpawnWave(int beginWaveLevel, int nextLevel, bool isOverFlow, std::function<void()> onStartWave);
   // Destroys the disabled wave enemies (and their saved data) and lets the others go.
@@ -102,6 +105,7 @@ class WaveManager : public engine::Component {
   bool _isActive = true;
   bool _isBeginFocusAnimation = false;
   bool subscribedToFood_ = false;
+  bool initialised_ = false;  // Init ran with the wave system on
   engine::Tween startDelay_;
   engine::Tween bannerDelay_;
   engine::CancellationRegistration cutInWatch_;  // ends the start when the cut-in camera goes

@@ -325,6 +325,36 @@ TEST_F(EnemyLifeTest, ACarcassEnteredTwiceBecomesAFoodBoxOnce) {
   EXPECT_EQ(toFoodBox, 1);
 }
 
+// Restored dead, an enemy's hit points report 0 at their start: that is no new death.
+struct RestoredDeadRow {
+  std::string name;
+  Mode saved;
+};
+
+class RestoredDeadTest : public EnemyLifeTest, public ::testing::WithParamInterface<RestoredDeadRow> {};
+
+TEST_P(RestoredDeadTest, DoesNotDieAgainWhenItsHitPointsFirstReport) {
+  const RestoredDeadRow& row = GetParam();
+  engine::PlayerPrefs::SetString("EnemyBoxItem", row.saved == Mode::FoodBox ? "11" : "");
+  int wantedRecounts = 0, toButcher = 0;
+  EnemyServices::Current().updateWantedStates = [&] { ++wantedRecounts; };
+  Enemy* enemy = SetUpEnemy(row.saved, 0);
+  enemy->OnToButcher += [&] { ++toButcher; };
+  Frames(2);
+  EXPECT_EQ(deaths, 0);
+  EXPECT_EQ(wantedRecounts, 0);
+  EXPECT_EQ(toButcher, 0);
+  EXPECT_EQ(enemy->BeginMode(), row.saved);
+  EXPECT_EQ(enemy->FoodBoxCount(), row.saved == Mode::FoodBox ? 2 : 0);
+  // No second carcass to butcher: only a restored carcass keeps its butcher zone open.
+  EXPECT_EQ(enemy->ButcherArea()->gameObject()->activeSelf(), row.saved == Mode::Butcher);
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, RestoredDeadTest,
+                         ::testing::Values(RestoredDeadRow{"Carcass", Mode::Butcher},
+                                           RestoredDeadRow{"FoodBox", Mode::FoodBox}),
+                         RowName<RestoredDeadRow>);
+
 TEST_F(EnemyLifeTest, TheFoodBoxEnemyWithAnEmptyBoxIsClearedAndHiddenAtOnce) {
   Enemy* empty = MakeFullEnemy("EmptyBox");
   empty->InitFoodBoxEnemy();
