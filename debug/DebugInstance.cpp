@@ -49,6 +49,8 @@ void DebugInstance::AutoPlay() {
   Player* player = Player::Main();
   const ItemBox* carried = player ? player->MyBox() : nullptr;
   if (!carried) return;
+  // A collapsed player ant walks home on its own; another walk would take it off that way.
+  if (const Worker* ant = player->Ant(); ant && ant->IsDie()) return;
   if (carried->FindItem(ItemType::Egg)) {
     AntsManager* manager = AntsManager::Main();
     if (!manager) return;

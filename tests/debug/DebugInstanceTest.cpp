@@ -1,7 +1,8 @@
 // The hidden auto-play object: one per scene with its switches off; auto-play walks the player
 // ant to the first shown egg place in registry order while it carries an egg, else to the
-// queen's egg distributor; auto-hatch fills one empty slot a frame from the queen's eggs,
-// raising her when her box is empty; auto-stock moves one food a frame into the player's box.
+// queen's egg distributor, and leaves a collapsed ant alone; auto-hatch fills one empty slot a
+// frame from the queen's eggs, raising her when her box is empty; auto-stock moves one food a
+// frame into the player's box.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -127,6 +128,20 @@ TEST_F(DebugInstanceTest, AutoPlayWithoutAPlayerAntOrARegistryDoesNothing) {
   Frames(20);  // an egg carried, but no registry to find a slot in
   EXPECT_TRUE(player->enabled());
   EXPECT_TRUE(engine::testing::Near(PlayerPosition(), kPlayerStart, 0.01f));
+}
+
+TEST_F(DebugInstanceTest, AutoPlayLeavesACollapsedPlayerAntToWalkHome) {
+  MakeQueen();
+  MakePlayer();
+  StartColony();
+  Frames(2);
+  GiveEgg(*queen->MyBox());
+  DebugInstance::Main()->SetIsAutoPlay(true);
+  Frames(2);  // on its way to the queen's egg
+  playerAnt->AbsoluteDie();
+  ASSERT_GE(FramesUntil([&] { return !playerAnt->IsDie(); }), 0);
+  EXPECT_LT(engine::Vec3::Distance(PlayerPosition(), playerAnt->myHome->transform().position()), 0.5f);
+  ASSERT_GE(FramesUntil([&] { return engine::Vec3::Distance(PlayerPosition(), kEggDistributorPosition) < 0.2f; }), 0);
 }
 
 // ---- auto-hatch ------------------------------------------------------------------------------
