@@ -101,6 +101,8 @@ void Worker::Init(AntRoom* room) {
           if (Worker* worker = self.Get()) worker->ToDie();
         },
         lifetime);
+    // Set up after its hit points started: a 0 they reported (saved, or damage since) went unheard.
+    if (hitPoint->IsReporting() && hitPoint->IsDie()) ToDie();
   }
 }
 
