@@ -295,12 +295,13 @@ void AIAntPack::SetNewTargetWork() {
   const engine::Vector3 destination = target->transform().position();
   if (engine::Vec3::Distance(ant->transform().position(), destination) >= ArrivedDistance) {
     const engine::Handle<AIAntPack> self(this);
+    // Re-plans replace walks all the time: a replaced walk ends quietly.
     engine::Forget(ant->MoveToActionAsync(destination,
                                           [self] {
                                             if (AIAntPack* slot = self.Get()) slot->FindAnyWorkingPoint();
                                           },
                                           ant->Ct),
-                   "AIAntPack.MoveToTarget");
+                   engine::ForgetOptions("AIAntPack.MoveToTarget").OnCanceled([] {}));
   } else {
     engine::Forget(ant->MoveToAsync(destination, ant->Ct), "AIAntPack.MoveToTarget");
   }

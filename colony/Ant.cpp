@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 #include "colony/AntsManager.h"
+#include "engine/CompletionSource.h"
 #include "engine/FrameWait.h"
 #include "engine/GameObject.h"
 #include "engine/Time.h"
@@ -120,6 +122,8 @@ void Ant::CheckArrival() {
   const engine::NavMeshAgent* agent = nav.Get();
   if (!agent || agent->pathPending() || IsWaitingAnimation) return;
   if (agent->remainingDistance() > agent->stoppingDistance() * 2.0f) return;
+  // This walk has arrived: a walk its callbacks start must not cancel it.
+  walk_ = engine::CancellationSource();
   OnNavMoveCompletedOneShot.InvokeSwapped();
   OnNavMoveCompleted();
 }
@@ -143,8 +147,16 @@ void Ant::FollowWithAvatar() {
 
 // ---- walking ---------------------------------------------------------------------------------
 
+void Ant::BeginWalk() {
+  // Cancelling removes the earlier walk's callback and ends its task; Clear drops any other.
+  engine::CancellationSource previous = std::exchange(walk_, engine::CancellationSource());
+  previous.Cancel();
+  OnNavMoveCompletedOneShot.Clear();
+}
+
 engine::Task<> Ant::MoveToAsync(engine::Vector3 destination, engine::CancellationToken ct) {
   if (!IsNavOnLine()) co_return;
+  BeginWalk();
   nav->SetDestination(destination);
   co_await SetMotionAsync(Motion::Move, ct);
 }
@@ -152,12 +164,24 @@ engine::Task<> Ant::MoveToAsync(engine::Vector3 destination, engine::Cancellatio
 engine::Task<> Ant::MoveToActionAsync(engine::Vector3 destination, std::function<void()> onArrived,
                                       engine::CancellationToken ct) {
   if (!IsNavOnLine()) {
+    BeginWalk();
     WarpTo(destination);
     if (onArrived) onArrived();
     co_return;
   }
-  co_await MoveToAsync(destination, ct);
-  OnNavMoveCompletedOneShot.Add(std::move(onArrived));
+  engine::Task<> walking = MoveToAsync(destination, ct);
+  // Taken after MoveToAsync began this walk; also ends with the ant.
+  const engine::CancellationSource walk = engine::CancellationSource::CreateLinked({walk_.Token(), ct, Ct});
+  co_await std::move(walking);
+  // A walk replaced while it waited for its motion adds nothing: the token is already cancelled.
+  engine::CompletionSource<> arrived;
+  OnNavMoveCompletedOneShot.Add(
+      [onArrived = std::move(onArrived), arrived]() mutable {
+        arrived.TrySetResult();
+        if (onArrived) onArrived();
+      },
+      walk.Token());
+  co_await arrived.GetTask(walk.Token());
 }
 
 void Ant::MoveCancel() { engine::Forget(MoveToAsync(transform().position(), Ct), "Ant.MoveCancel"); }

@@ -41,7 +41,7 @@ class Ant : public engine::Component {
   Motion _beginMotion = Motion::Move;  // the motion last requested
   engine::CancellationToken Ct;        // ends with the ant's object
   engine::Handle<engine::GameObject> LookTarget;
-  engine::OneShotEvent<> OnNavMoveCompletedOneShot;  // arrival callbacks of the current walk
+  engine::OneShotEvent<> OnNavMoveCompletedOneShot;  // arrival callbacks of the current walk only
   engine::Event<> OnNavMoveCompleted;                // every arrival, after the one-shot list
   bool IsPlayer = false;
   bool IsWaitingAnimation = false;  // a motion change waits for the attack animation to end
@@ -58,10 +58,12 @@ class Ant : public engine::Component {
   LevelValue* MyLevel() const { return myLevel.Get(); }
 
   // ---- walking ---------------------------------------------------------------------------------
-  // Without an agent on the mesh nothing moves.
+  // Every walk replaces the one before: that walk's arrival callbacks are dropped and its
+  // MoveToActionAsync ends cancelled. Without an agent on the mesh nothing moves.
   engine::Task<> MoveToAsync(engine::Vector3 destination, engine::CancellationToken ct);
-  // Calls back on arrival; callbacks of earlier walks not yet arrived fire on this arrival too.
-  // Without an agent on the mesh the ant is warped there and called back at once.
+  // Calls back on arrival and ends then; ends cancelled, without the call, when a later walk
+  // replaces this one or `ct` ends. Without an agent on the mesh the ant is warped there and
+  // called back at once.
   engine::Task<> MoveToActionAsync(engine::Vector3 destination, std::function<void()> onArrived,
                                    engine::CancellationToken ct);
   void MoveCancel();
@@ -95,11 +97,14 @@ class Ant : public engine::Component {
 
  private:
   bool ReachedLastEquipment() const;
+  // Ends the walk in progress that has not arrived yet, dropping its arrival callbacks.
+  void BeginWalk();
   void TurnToLookTarget();
   void CheckArrival();
   void FollowWithAvatar();
 
   bool levelSubscribed_ = false;
+  engine::CancellationSource walk_;  // cancelled when a later walk replaces the one in progress
 };
 
 ENGINE_ENUM(Ant::Motion, "Move", "AnyWork", "Battle", "Weak", "Down");

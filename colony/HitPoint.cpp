@@ -15,6 +15,7 @@ void HitPoint::Fields(engine::FieldVisitor& f) {
 
 void HitPoint::Start() {
   if (LevelValue* value = hp.Get()) {
+    isReporting_ = true;
     const engine::Handle<HitPoint> self(this);
     value->Level()->Subscribe(
         [self](const int& current) {

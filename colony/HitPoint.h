@@ -26,6 +26,9 @@ class HitPoint : public engine::Component {
   void Start() override;
 
   LevelValue* HP() const { return hp.Get(); }
+  // From its start on, every value is reported (the current one at once): a listener added
+  // later has missed the reports before.
+  bool IsReporting() const { return isReporting_; }
   int HPValue() const;
   void SetHPValue(int value);
   bool IsDie() const { return HPValue() <= 0; }
@@ -53,4 +56,5 @@ class HitPoint : public engine::Component {
 
  private:
   engine::Tween _doDamage;
+  bool isReporting_ = false;
 };

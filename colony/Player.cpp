@@ -134,12 +134,12 @@ void Player::NavMove(const Vector3& target) {
   SetEnabled(false);
   body->SetNavSpeed(NavMoveSpeed);
   const engine::Handle<Player> self(this);
-  engine::Forget(body->MoveToActionAsync(target,
-                                         [self] {
-                                           if (Player* player = self.Get()) player->SetEnabled(true);
-                                         },
-                                         body->Ct),
-                 "Player.NavMove");
+  const auto steerAgain = [self] {
+    if (Player* player = self.Get()) player->SetEnabled(true);
+  };
+  // A walk that replaces this one (a stop, the walk home after a collapse) hands the stick back too.
+  engine::Forget(body->MoveToActionAsync(target, steerAgain, body->Ct),
+                 engine::ForgetOptions("Player.NavMove").OnCanceled(steerAgain));
 }
 
 void Player::UpdateMaxBoxIcon(const ItemBox& box) {

@@ -101,6 +101,8 @@ void Worker::Init(AntRoom* room) {
           if (Worker* worker = self.Get()) worker->ToDie();
         },
         lifetime);
+    // Set up after its hit points started: a 0 they reported (saved, or damage since) went unheard.
+    if (hitPoint->IsReporting() && hitPoint->IsDie()) ToDie();
   }
 }
 
@@ -264,12 +266,17 @@ void Worker::ToDie() {
   const engine::GameObject* home = myHome.Get();
   const engine::Vector3 destination = home ? home->transform().position() : transform().position();
   const engine::Handle<Worker> self(this);
-  engine::Forget(MoveToActionAsync(destination,
-                                   [self] {
-                                     if (Worker* worker = self.Get()) worker->Die();
-                                   },
-                                   Ct),
-                 "Worker.ToDie");
+  const auto arrivedHome = [self] {
+    if (Worker* worker = self.Get()) worker->Die();
+  };
+  // The player's stick can replace this walk (a cut-in gives the input back on its way home):
+  // the player ant then stops where it stands and revives there.
+  const auto replaced = [self] {
+    Worker* worker = self.Get();
+    if (worker && worker->type == WorkerType::Player) worker->Die();
+  };
+  engine::Forget(MoveToActionAsync(destination, arrivedHome, Ct),
+                 engine::ForgetOptions("Worker.ToDie").OnCanceled(replaced));
 }
 
 void Worker::Die() {

@@ -4,11 +4,30 @@
 
 #include "colony/AntsManager.h"
 #include "colony/ItemDistributor.h"
+#include "colony/MapManager.h"
 #include "colony/Player.h"
 #include "colony/Queen.h"
 #include "engine/Find.h"
 #include "shell/InputManager.h"
 #include "shell/PoolManager.h"
+
+namespace {
+
+// Where the player ant can put down what fills its box: food in the food store, sand at the
+// nest door.
+const WorkSpace* UnloadZone(const ItemBox& carried) {
+  if (carried.FindItem(ItemType::Food)) {
+    const AntsManager* manager = AntsManager::Main();
+    return manager ? manager->GetFoodBoxPoint(false) : nullptr;
+  }
+  if (carried.FindItem(ItemType::Sand)) {
+    const MapManager* map = MapManager::Main();
+    return map ? map->GetDoorPoint() : nullptr;
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 DebugInstance* DebugInstance::Main() {
   if (DebugInstance* found = engine::MainInstance<DebugInstance>()) return found;
@@ -49,6 +68,8 @@ void DebugInstance::AutoPlay() {
   Player* player = Player::Main();
   const ItemBox* carried = player ? player->MyBox() : nullptr;
   if (!carried) return;
+  // A collapsed player ant walks home on its own; another walk would take it off that way.
+  if (const Worker* ant = player->Ant(); ant && ant->IsDie()) return;
   if (carried->FindItem(ItemType::Egg)) {
     AntsManager* manager = AntsManager::Main();
     if (!manager) return;
@@ -63,6 +84,12 @@ void DebugInstance::AutoPlay() {
         return;
       }
     }
+    return;
+  }
+  // A full box takes no egg, and a queen full of food waits for her egg to go: put the load
+  // down first, or the colony stalls.
+  if (carried->IsMax()) {
+    if (const WorkSpace* drop = UnloadZone(*carried)) player->NavMove(drop->transform().position());
     return;
   }
   const Queen* queen = Queen::Main();

@@ -1,9 +1,9 @@
 #pragma once
 // The hidden auto-play object of the debug tools: once switched on it plays parts of the game by
-// itself every frame. It walks the player ant between the queen's eggs and empty ant slots,
-// completes every ready unlock area, hatches ants into empty slots, and keeps the player ant's
-// box stocked with food. One per
-// scene, made on first use; its switches start off in every new scene.
+// itself every frame. It walks the player ant between the queen's eggs and empty ant slots
+// (putting down first what fills its box, since a full box takes no egg), completes every ready
+// unlock area, hatches ants into empty slots, and keeps the player ant's box stocked with food.
+// One per scene, made on first use; its switches start off in every new scene.
 
 #include <vector>
 

@@ -1,11 +1,13 @@
 // The executable as a user runs it: exit codes and messages.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "AppRunner.h"
 
@@ -72,6 +74,71 @@ TEST(RunCommand, ColonySceneOnAutoPlayRaisesTheQueenAndHatchesAnts) {
   ASSERT_TRUE(std::regex_search(last, hatched, std::regex(R"(\| laid \d+ hatched (\d+)$)"))) << last;
   EXPECT_GT(std::stoi(queen[1].str()), 1) << last;
   EXPECT_GE(std::stoi(hatched[1].str()), 1) << last;
+}
+
+// The colony part of the status lines, one per simulated second.
+struct ColonyLine {
+  int exp;
+  int nextExp;
+  int eggsWaiting;
+  int laid;
+  int hatched;
+};
+
+std::vector<ColonyLine> ColonyLines(const std::string& output) {
+  static const std::regex pattern(R"(\| queen \d+ exp (\d+)/(\d+) eggs (\d+) \| laid (\d+) hatched (\d+)$)");
+  std::vector<ColonyLine> lines;
+  std::istringstream in(output);
+  std::string line;
+  std::smatch m;
+  while (std::getline(in, line)) {
+    if (line.rfind("t=", 0) != 0 || !std::regex_search(line, m, pattern)) continue;
+    lines.push_back({std::stoi(m[1].str()), std::stoi(m[2].str()), std::stoi(m[3].str()), std::stoi(m[4].str()),
+                     std::stoi(m[5].str())});
+  }
+  return lines;
+}
+
+// The longest run of seconds the queen spent full (at her next threshold) with an egg waiting.
+int LongestFullWithEggWaiting(const std::vector<ColonyLine>& lines) {
+  int longest = 0;
+  int current = 0;
+  for (const ColonyLine& line : lines) {
+    current = line.exp >= line.nextExp && line.eggsWaiting > 0 ? current + 1 : 0;
+    longest = std::max(longest, current);
+  }
+  return longest;
+}
+
+// Played, stopped and played on from its save, the colony goes on as if it had never stopped: a
+// restart must not leave the queen full with an egg nobody fetches.
+TEST(RunCommand, AColonyContinuedOnItsSaveProgressesAsAnUnbrokenRunDoes) {
+  const auto dir = std::filesystem::temp_directory_path() / ("app-restart-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string play = "run --scene Game --food-per-minute 60 --auto-play ";
+  const std::string continued = (dir / "continued.sqlite").string();
+  const Result first = RunApp(play + "--frames 1200 --save " + continued);
+  const Result second = RunApp(play + "--frames 7200 --save " + continued);
+  const Result unbroken = RunApp(play + "--frames 8400 --save " + (dir / "unbroken.sqlite").string());
+  std::filesystem::remove_all(dir);
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  ASSERT_EQ(second.exitCode, 0) << second.output;
+  ASSERT_EQ(unbroken.exitCode, 0) << unbroken.output;
+
+  const std::vector<ColonyLine> before = ColonyLines(first.output);
+  const std::vector<ColonyLine> after = ColonyLines(second.output);
+  const std::vector<ColonyLine> whole = ColonyLines(unbroken.output);
+  ASSERT_EQ(before.size(), 20u) << first.output;
+  ASSERT_EQ(after.size(), 120u) << second.output;
+  ASSERT_EQ(whole.size(), 140u) << unbroken.output;
+
+  // Counts start again at every load: the continued run adds to the first.
+  SCOPED_TRACE("continued run:\n" + second.output);
+  EXPECT_GE(after.back().laid, 1);
+  EXPECT_GE(after.back().hatched, 1);
+  EXPECT_GE(before.back().laid + after.back().laid, whole.back().laid - 1);
+  EXPECT_GE(before.back().hatched + after.back().hatched, whole.back().hatched - 1);
+  EXPECT_LT(LongestFullWithEggWaiting(after), 60);
 }
 
 TEST(RunCommand, BadArgumentsExitTwo) {

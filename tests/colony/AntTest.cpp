@@ -1,8 +1,10 @@
 // Ant bodies: animation parameters, the wait that ends the attack animation, walking and
-// arrival callbacks, facing, path queries, the leaning avatar and the level equipment.
+// arrival callbacks of the walk in progress, facing, path queries, the leaning avatar and the level equipment.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -161,21 +163,105 @@ TEST_F(AntTest, AWaitStartedWithAnotherTokenStillEndsWithTheAnt) {
 
 // ---- walking ---------------------------------------------------------------------------------
 
-TEST_F(AntTest, AWalkRequestedBeforeTheLastArrivedFiresBothCallbacksAtTheOneArrival) {
+// Arrival callbacks belong to their walk: each new walk drops the callback of the one before,
+// whose task ends cancelled, so the list never grows and only the walk in progress reports.
+TEST_F(AntTest, ManyWalksInARowKeepOnlyTheLastWalksCallback) {
+  MakeFloor();
+  Ant* ant = MakeAnt("Ant", {.position = {-5, 0, 0}});
+  Frames();
+  std::vector<int> arrived;
+  int everyArrival = 0;
+  int canceled = 0;
+  ant->OnNavMoveCompleted += [&] { ++everyArrival; };
+  constexpr int kWalks = 40;
+  for (int walk = 0; walk < kWalks; ++walk) {
+    const Vector3 destination(6, 0, walk % 2 == 0 ? 4.0f : -4.0f);  // far: none arrives on the way
+    engine::Forget(ant->MoveToActionAsync(destination, [&arrived, walk] { arrived.push_back(walk); }, ant->Ct),
+                   engine::ForgetOptions("walk").OnCanceled([&] { ++canceled; }));
+    ASSERT_LE(ant->OnNavMoveCompletedOneShot.Count(), 1u) << "walk " << walk;
+    if (walk % 4 == 0) Frames();  // some replaced at once, some on the way
+  }
+  ASSERT_GE(FramesUntil([&] { return !arrived.empty(); }), 0);
+  Frames(10);
+  EXPECT_EQ(arrived, std::vector<int>{kWalks - 1});
+  EXPECT_EQ(everyArrival, 1);
+  EXPECT_EQ(canceled, kWalks - 1);
+  EXPECT_TRUE(ant->OnNavMoveCompletedOneShot.Empty());
+  EXPECT_TRUE(Near(ant->transform().position(), Vector3(6, 0, -4), 0.2f));
+}
+
+// What replaces a walk that has a callback: another such walk, a plain walk, or a stop.
+struct ReplacingWalk {
+  const char* name;
+  std::function<void(Ant&)> start;
+};
+
+void PrintTo(const ReplacingWalk& row, std::ostream* out) { *out << row.name; }
+
+class AntReplacedWalkTest : public AntTest, public ::testing::WithParamInterface<ReplacingWalk> {};
+
+TEST_P(AntReplacedWalkTest, TheReplacedWalksCallbackNeverFires) {
+  MakeFloor();
+  Ant* ant = MakeAnt("Ant", {.position = {-5, 0, 0}});
+  Frames();
+  int replacedCalls = 0;
+  bool replacedCanceled = false;
+  engine::Forget(ant->MoveToActionAsync(Vector3(-2, 0, 0), [&] { ++replacedCalls; }, ant->Ct),
+                 engine::ForgetOptions("replaced").OnCanceled([&] { replacedCanceled = true; }));
+  Frames(2);
+  GetParam().start(*ant);
+  Frames(60);  // long enough for any walk here to arrive, also at the replaced walk's target
+  EXPECT_EQ(replacedCalls, 0);
+  EXPECT_TRUE(replacedCanceled);
+  EXPECT_TRUE(ant->OnNavMoveCompletedOneShot.Empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Walks, AntReplacedWalkTest,
+    ::testing::Values(ReplacingWalk{"WalkWithCallback",
+                                    [](Ant& ant) {
+                                      engine::Forget(ant.MoveToActionAsync(Vector3(-2, 0, 2), [] {}, ant.Ct), "next");
+                                    }},
+                      ReplacingWalk{"PlainWalk", [](Ant& ant) { engine::Forget(ant.MoveToAsync(Vector3(-2, 0, 0), ant.Ct)); }},
+                      ReplacingWalk{"Stop", [](Ant& ant) { ant.MoveCancel(); }}),
+    [](const ::testing::TestParamInfo<ReplacingWalk>& param) { return std::string(param.param.name); });
+
+// The subtle case: the first walk still waits for the attack animation when the second one starts,
+// and must not add its callback once the wait ends.
+TEST_F(AntTest, AWalkReplacedWhileWaitingForTheAttackAnimationAddsNoCallback) {
+  Ant* ant = FightingAnt({.position = {-5, 0, 0}});
+  std::vector<std::string> calls;
+  engine::Forget(ant->MoveToActionAsync(Vector3(5, 0, 0), [&] { calls.push_back("first"); }, ant->Ct), "first");
+  ASSERT_TRUE(ant->IsWaitingAnimation);
+  engine::Forget(ant->MoveToActionAsync(Vector3(5, 0, 3), [&] { calls.push_back("second"); }, ant->Ct), "second");
+  ASSERT_GE(FramesUntil([&] { return !calls.empty(); }), 0);
+  Frames(5);
+  EXPECT_EQ(calls, std::vector<std::string>{"second"});
+  EXPECT_TRUE(Near(ant->transform().position(), Vector3(5, 0, 3), 0.2f));
+  EXPECT_TRUE(log().Contains("Task 'first' canceled"));
+  EXPECT_FALSE(log().Contains("Task 'second' canceled"));
+}
+
+// An arrival callback that sends the ant on (as a re-plan does) does not cancel the walk that
+// has just arrived; the next walk reports its own arrival.
+TEST_F(AntTest, AWalkStartedByAnArrivalCallbackLeavesTheArrivedWalkComplete) {
   MakeFloor();
   Ant* ant = MakeAnt("Ant", {.position = {-5, 0, 0}});
   Frames();
   std::vector<std::string> calls;
-  ant->OnNavMoveCompleted += [&] { calls.push_back("every arrival"); };
-  engine::Forget(ant->MoveToActionAsync(Vector3(5, 0, 0), [&] { calls.push_back("first"); }, ant->Ct));
-  Frames(3);
-  engine::Forget(ant->MoveToActionAsync(Vector3(5, 0, 3), [&] { calls.push_back("second"); }, ant->Ct));
-  EXPECT_TRUE(calls.empty());
-  FramesUntil([&] { return !calls.empty(); });
-  EXPECT_EQ(calls, (std::vector<std::string>{"first", "second", "every arrival"}));
-  EXPECT_TRUE(Near(ant->transform().position(), Vector3(5, 0, 3), 0.2f));
+  engine::Forget(ant->MoveToActionAsync(Vector3(0, 0, 0),
+                                        [&] {
+                                          calls.push_back("first");
+                                          engine::Forget(ant->MoveToActionAsync(
+                                                             Vector3(3, 0, 0), [&] { calls.push_back("second"); }, ant->Ct),
+                                                         "second");
+                                        },
+                                        ant->Ct),
+                 "first");
+  ASSERT_GE(FramesUntil([&] { return calls.size() == 2; }), 0);
   Frames(5);
-  EXPECT_EQ(calls.size(), 3u);  // one-shot callbacks are gone
+  EXPECT_EQ(calls, (std::vector<std::string>{"first", "second"}));
+  EXPECT_FALSE(log().Contains("canceled"));
 }
 
 struct OffMeshCase {

@@ -222,6 +222,20 @@ TEST_F(PlayerTest, ACollapseLocksTheInputWalksHomeAtMaxSpeedAndTheRevivalUnlocks
   EXPECT_TRUE(Near(player->Vel, Vector3(0, 0, 0.3f), 1e-4f));
 }
 
+// A cut-in that ends while the collapsed ant walks home gives the input back: the stick's stop
+// replaces the walk home, and the ant revives where it stands instead of staying down.
+TEST_F(PlayerTest, AStopThatReplacesTheWalkHomeRevivesTheAntWhereItStands) {
+  MakePlayer();
+  ant->AbsoluteDie();
+  Frames(2);
+  ASSERT_TRUE(ant->IsDie());
+  input->SetActive(true);
+  Press();
+  Frames();
+  EXPECT_FALSE(ant->IsDie());
+  EXPECT_GT(engine::Vec3::Distance(Position(), ant->myHome->transform().position()), 1.0f);
+}
+
 // ---- full-box icon and walking on its own ----------------------------------------------------
 
 TEST_F(PlayerTest, TheFullBoxIconFollowsTheBoxFromItsLoadOn) {
@@ -245,6 +259,32 @@ TEST_F(PlayerTest, NavMoveWalksWithoutTheStickAndGivesItBackOnArrival) {
   player->NavMove({0, 0, -3});  // one walk at a time
   ASSERT_GE(FramesUntil([&] { return player->enabled(); }, 100), 0);
   EXPECT_LT(engine::Vec3::Distance(Position(), target), 0.5f);
+}
+
+// A stop, or the walk home of a collapse, replaces the walk of NavMove: the stick comes back
+// all the same, and a collapsed ant still walks home before it revives.
+TEST_F(PlayerTest, NavMoveReplacedByAStopGivesTheStickBack) {
+  MakePlayer();
+  const Vector3 target{0, 0, 4};
+  player->NavMove(target);
+  Frames(2);
+  Press();
+  Frames();
+  EXPECT_TRUE(player->enabled());
+  Frames(40);
+  EXPECT_GT(engine::Vec3::Distance(Position(), target), 2.0f);
+}
+
+TEST_F(PlayerTest, ACollapseDuringNavMoveWalksHomeAndGivesTheStickBack) {
+  MakePlayer();
+  player->NavMove({0, 0, 4});
+  Frames(2);
+  ant->AbsoluteDie();
+  ASSERT_GE(FramesUntil([&] { return !ant->IsDie(); }, 400), 0);
+  EXPECT_LT(engine::Vec3::Distance(Position(), ant->myHome->transform().position()), 0.5f);
+  Frames();
+  EXPECT_TRUE(player->enabled());
+  EXPECT_TRUE(input->IsActive());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // collapse, walk home, feeding queue and revival, also across a restart of the game.
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "colony/WorkSpace.h"
 #include "colony/WorkerServices.h"
 #include "data/LevelDesigner.h"
+#include "engine/PlayerPrefs.h"
 #include "engine/PrefsStore.h"
 #include "engine/camera/Camera.h"
 #include "shell/PoolManager.h"
@@ -319,6 +321,49 @@ TEST_F(WorkerTest, ACollapsedAntWalksHomeWaitsInTheQueueAndOneFoodRevivesIt) {
   EXPECT_TRUE(manager->hungryAnts.empty());
 }
 
+// Hit points already at 0 when the ant is made collapse it like any other 0, whether its set-up
+// (Init) comes before or after its hit points started reporting.
+struct ZeroAtCreationRow {
+  std::string name;
+  bool savedZero;         // else damage empties them in the ant's first frame
+  bool setUpAfterStart;   // Init runs after the hit points have reported
+  bool damageAfterStart;  // the damage comes after their start, still before the set-up
+};
+
+void PrintTo(const ZeroAtCreationRow& row, std::ostream* out) { *out << row.name; }
+
+class ZeroAtCreationTest : public WorkerTest, public ::testing::WithParamInterface<ZeroAtCreationRow> {};
+
+TEST_P(ZeroAtCreationTest, TheAntCollapsesWalksHomeAndIsFedBackToLife) {
+  const ZeroAtCreationRow& row = GetParam();
+  MakeFloor();
+  if (row.savedZero) engine::PlayerPrefs::SetInt("AntHP", 0);
+  Worker* worker = MakeWorker("Ant", {.position = {-5, 0, 0}, .init = !row.setUpAfterStart});
+  if (!row.savedZero && !row.damageAfterStart) worker->TakeDamage(10, false);
+  Frames();
+  if (!row.savedZero && row.damageAfterStart) worker->TakeDamage(10, false);
+  if (row.setUpAfterStart) worker->Init(nullptr);
+
+  EXPECT_TRUE(worker->IsDie());
+  EXPECT_FALSE(worker->myCollider->enabled());
+  EXPECT_TRUE(Shown(worker->meatRequestObject));
+  ASSERT_GE(FramesUntil([&] { return queue->Contains(*worker); }), 0);
+  EXPECT_TRUE(Near(worker->transform().position(), Vector3(5, 0, 0), 0.2f));
+  Feed(*worker);
+  EXPECT_EQ(worker->HPValue(), 10);
+  EXPECT_TRUE(worker->myCollider->enabled());
+  EXPECT_TRUE(queue->Hungriness.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Creations, ZeroAtCreationTest,
+    ::testing::Values(ZeroAtCreationRow{"SavedZeroSetUpFirst", true, false, false},
+                      ZeroAtCreationRow{"SavedZeroSetUpAfterTheStart", true, true, false},
+                      ZeroAtCreationRow{"DamagedBeforeTheStartSetUpFirst", false, false, false},
+                      ZeroAtCreationRow{"DamagedBeforeTheStartSetUpAfter", false, true, false},
+                      ZeroAtCreationRow{"DamagedAfterTheStartBeforeTheSetUp", false, true, true}),
+    [](const ::testing::TestParamInfo<ZeroAtCreationRow>& param) { return param.param.name; });
+
 TEST_F(WorkerTest, FoodThatLeavesNothingEatenKeepsTheAntWaiting) {
   Worker* worker = StartedWorker();
   ASSERT_TRUE(CollapseAndWalkHome(*worker));
@@ -443,6 +488,42 @@ TEST(WorkerRestart, HitPointsAreSavedAndACollapsedAntCollapsesAgainAtTheNextStar
     EXPECT_FALSE(down.myCollider->enabled());
     for (int i = 0; i < 200 && !queue.Contains(down); ++i) engine::Engine::Current().Step(0.125f);
     EXPECT_TRUE(queue.Contains(down));
+  });
+}
+
+// Saved at 0 and set up only after its hit points started at the next start (the late set-up that
+// used to miss their report): the ant is down, fed back to life as usual, and that is saved too.
+TEST(WorkerRestart, AnAntSavedAtZeroSetUpLateIsDownAndFedBackToLife) {
+  const std::shared_ptr<engine::PrefsStore> store = engine::PrefsStore::OpenInMemory();
+  auto run = [&](bool setUpLate, const std::function<void(Worker& ant, EatQueue& queue)>& body) {
+    engine::EngineOptions options;
+    options.contentRoot = AntContentRoot();
+    options.prefs = store;
+    engine::Engine game(options);
+    RegisterAll();
+    game.scenes().LoadSceneFrom(*engine::SceneFile::FromText(R"({"objects": []})", "scenes/Game.json"), "Game",
+                                engine::LoadSceneMode::Single);
+    GameObject::Create("AntsManager")->AddComponent<AntsManager>();
+    auto* queue = GameObject::Create("EatQueue")->AddComponent<EatQueue>();
+    MakeFloor();
+    Worker* ant = MakeWorker("Ant", {.position = {-5, 0, 0}, .init = !setUpLate});
+    game.Step(0.125f);
+    if (setUpLate) ant->Init(nullptr);
+    body(*ant, *queue);
+  };
+  run(false, [](Worker& ant, EatQueue&) { ant.AbsoluteDie(); });
+  run(true, [](Worker& ant, EatQueue& queue) {
+    EXPECT_TRUE(ant.IsDie());
+    EXPECT_FALSE(ant.myCollider->enabled());
+    for (int i = 0; i < 200 && !queue.Contains(ant); ++i) engine::Engine::Current().Step(0.125f);
+    ASSERT_TRUE(queue.Contains(ant));
+    ant.foodSweeper->OnComplete();  // a feeder hands over one food
+    EXPECT_EQ(ant.HPValue(), 10);
+  });
+  run(true, [](Worker& ant, EatQueue& queue) {
+    EXPECT_EQ(ant.HPValue(), 10);
+    EXPECT_TRUE(ant.myCollider->enabled());
+    EXPECT_FALSE(queue.Contains(ant));
   });
 }
 

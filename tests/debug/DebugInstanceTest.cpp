@@ -1,11 +1,13 @@
 // The hidden auto-play object: one per scene with its switches off; auto-play walks the player
-// ant to the first shown egg place in registry order while it carries an egg, else to the
-// queen's egg distributor; auto-hatch fills one empty slot a frame from the queen's eggs,
-// raising her when her box is empty; auto-stock moves one food a frame into the player's box.
+// ant to the first shown egg place in registry order while it carries an egg, else (with a box
+// that is not full) to the queen's egg distributor, and leaves a collapsed ant alone; auto-hatch
+// fills one empty slot a frame from the queen's eggs, raising her when her box is empty;
+// auto-stock moves one food a frame into the player's box.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -127,6 +129,62 @@ TEST_F(DebugInstanceTest, AutoPlayWithoutAPlayerAntOrARegistryDoesNothing) {
   Frames(20);  // an egg carried, but no registry to find a slot in
   EXPECT_TRUE(player->enabled());
   EXPECT_TRUE(engine::testing::Near(PlayerPosition(), kPlayerStart, 0.01f));
+}
+
+// A full box takes no egg at the queen's distributor, and a queen full of food waits for that
+// egg: the player ant first puts its load down where that load goes.
+struct UnloadRow {
+  std::string name;
+  ItemType load;
+  Vector3 target;
+};
+
+void PrintTo(const UnloadRow& row, std::ostream* out) { *out << row.name; }
+
+const Vector3 kFoodStorePut{3, 0, 3};  // the feeder room's put point, made at the origin
+const Vector3 kNestDoor{0, 0, -8};
+
+class AutoPlayUnloadTest : public DebugInstanceTest, public ::testing::WithParamInterface<UnloadRow> {};
+
+TEST_P(AutoPlayUnloadTest, AFullBoxIsPutDownBeforeTheQueensEggIsFetched) {
+  const UnloadRow& row = GetParam();
+  MakeRoom(WorkerType::Sheff, {{.level = 0}});
+  MakeQueen();
+  MakePlayer();
+  StartColony();
+  Frames(2);
+  Carry(*playerAnt, row.load, static_cast<int>(playerAnt->MyBox()->stockPoints.size()));
+  ASSERT_TRUE(playerAnt->MyBox()->IsMax());
+  GiveEgg(*queen->MyBox());
+
+  DebugInstance::Main()->SetIsAutoPlay(true);
+  ASSERT_GE(FramesUntil([&] { return engine::Vec3::Distance(PlayerPosition(), row.target) < 0.2f; }), 0)
+      << "the player ant is at " << PlayerPosition().x << ", " << PlayerPosition().z;
+  // Nothing takes the load here: the box stays full and the ant waits there.
+  Frames(20);
+  EXPECT_LT(engine::Vec3::Distance(PlayerPosition(), row.target), 0.2f);
+
+  ASSERT_NE(playerAnt->MyBox()->DequeueAnyItem(), nullptr);  // one item put down
+  ASSERT_GE(FramesUntil([&] { return engine::Vec3::Distance(PlayerPosition(), kEggDistributorPosition) < 0.2f; }), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Loads, AutoPlayUnloadTest,
+                         ::testing::Values(UnloadRow{"FoodGoesToTheFoodStore", ItemType::Food, kFoodStorePut},
+                                           UnloadRow{"SandGoesToTheNestDoor", ItemType::Sand, kNestDoor}),
+                         RowName<UnloadRow>);
+
+TEST_F(DebugInstanceTest, AutoPlayLeavesACollapsedPlayerAntToWalkHome) {
+  MakeQueen();
+  MakePlayer();
+  StartColony();
+  Frames(2);
+  GiveEgg(*queen->MyBox());
+  DebugInstance::Main()->SetIsAutoPlay(true);
+  Frames(2);  // on its way to the queen's egg
+  playerAnt->AbsoluteDie();
+  ASSERT_GE(FramesUntil([&] { return !playerAnt->IsDie(); }), 0);
+  EXPECT_LT(engine::Vec3::Distance(PlayerPosition(), playerAnt->myHome->transform().position()), 0.5f);
+  ASSERT_GE(FramesUntil([&] { return engine::Vec3::Distance(PlayerPosition(), kEggDistributorPosition) < 0.2f; }), 0);
 }
 
 // ---- auto-hatch ------------------------------------------------------------------------------
