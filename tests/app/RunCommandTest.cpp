@@ -86,7 +86,7 @@ struct ColonyLine {
 };
 
 std::vector<ColonyLine> ColonyLines(const std::string& output) {
-  static const std::regex pattern(R"(\| queen \d+ exp (\d+)/(\d+) eggs (\d+) \| laid (\d+) hatched (\d+)$)");
+  static const std::regex pattern(R"(\| queen \d+ exp (\d+)/(\d+) eggs (\d+) .*\| laid (\d+) hatched (\d+)$)");
   std::vector<ColonyLine> lines;
   std::istringstream in(output);
   std::string line;
