@@ -226,7 +226,9 @@ std::unordered_map<std::string, std::variant<int, float, std::string>> PrepareSt
   const std::int64_t formatVersion = opener.QueryInt("PRAGMA user_version");
   const std::int64_t objectCount = opener.QueryInt("SELECT count(*) FROM sqlite_schema");
 
-  const std::string check = opener.QueryText("PRAGMA quick_check(1)");
+  // The full check, not quick_check: a damaged key can leave the table out of key order, which
+  // only the full check sees, and loading such a table would silently lose that key's value.
+  const std::string check = opener.QueryText("PRAGMA integrity_check(1)");
   if (check != "ok") opener.Fail(StoreFault::Unreadable, fmt::format("is damaged ({})", check));
 
   // A new file, a 0-byte file or an empty database: nothing to lose, it becomes our store.
