@@ -83,7 +83,7 @@ class Opener {
     switch (code & 0xff) {
       case SQLITE_BUSY:
       case SQLITE_LOCKED:
-        Fail(StoreFault::Locked, "is locked by another process (is another copy of the game running?)");
+        Fail(StoreFault::Locked, "is in use by another run of the game (locked by another process)");
       case SQLITE_NOTADB:
         Fail(StoreFault::Unreadable, "is not a database");
       case SQLITE_CORRUPT:
