@@ -173,7 +173,7 @@ void Ant::SetNavPriority(int priority) {
 
 float Ant::NavMoveDistanceForTarget(const engine::Vector3& target) {
   engine::NavMeshPath path;
-  if (IsNavOnLine() && nav->CalculatePath(target, path)) return GetPathLength(path);
+  if (IsNavOnLine() && nav->CalculateCompletePath(target, path)) return GetPathLength(path);
   return std::numeric_limits<float>::max();
 }
 

@@ -232,6 +232,22 @@ TEST_F(AntTest, PathQueriesMeasureOverTheMeshAndSortUnreachableTargetsLast) {
   EXPECT_EQ(bodiless->GetNavGoalDistance(), 0.0f);
 }
 
+// The navigation finds a partial path to the island, ending at the near floor's edge; that is
+// no way to the island.
+TEST_F(AntTest, ATargetOnAnUnconnectedFloorIsUnreachableThoughAPartialPathExists) {
+  MakeFloor();
+  GameObject* island = GameObject::Create("Island");
+  island->transform().SetPosition(Vector3(20, -0.5f, 0));
+  island->AddComponent<engine::NavFloor>()->size = Vector3(6, 1, 6);
+  Ant* ant = MakeAnt("Ant", {.position = {-5, 0, 0}});
+  Frames();
+  engine::NavMeshPath partial;
+  ASSERT_TRUE(ant->nav->CalculatePath(Vector3(20, 0, 0), partial));
+  ASSERT_EQ(partial.status, engine::NavMeshPathStatus::Partial);
+  EXPECT_EQ(ant->NavMoveDistanceForTarget(Vector3(20, 0, 0)), 3.4028235e38f);
+  EXPECT_NEAR(ant->NavMoveDistanceForTarget(Vector3(5, 0, 0)), 10.0f, 0.05f);
+}
+
 TEST(AntPathLength, SumsTheStraightPiecesBetweenCorners) {
   engine::NavMeshPath path;
   EXPECT_EQ(Ant::GetPathLength(path), 0.0f);

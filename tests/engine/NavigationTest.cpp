@@ -242,6 +242,7 @@ TEST_F(NavigationTest, UnreachableIslandGivesPartialPathAndAgentEndsAtClosestPoi
   const Vector3 island(20, 0, 0);
 
   NavMeshPath path;
+  EXPECT_FALSE(agent->CalculateCompletePath(island, path));
   EXPECT_TRUE(agent->CalculatePath(island, path));
   EXPECT_EQ(path.status, NavMeshPathStatus::Partial);
   ASSERT_FALSE(path.corners.empty());
