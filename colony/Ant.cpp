@@ -6,6 +6,7 @@
 #include "colony/AntsManager.h"
 #include "engine/FrameWait.h"
 #include "engine/GameObject.h"
+#include "engine/Math.h"
 #include "engine/Time.h"
 
 namespace {
@@ -255,7 +256,7 @@ bool Ant::ReachedLastEquipment() const {
 void Ant::LevelUp() {
   LevelValue* level = myLevel.Get();
   if (!level || ReachedLastEquipment()) return;
-  level->SetValue(level->Value() + 1);
+  level->SetValue(engine::Mathf::AddSaturated(level->Value(), 1));
 }
 
 void Ant::SetLevel(int value) {

@@ -9,6 +9,7 @@
 #include "colony/Queen.h"
 #include "data/LevelDesigner.h"
 #include "engine/Engine.h"
+#include "engine/Math.h"
 
 namespace {
 
@@ -56,7 +57,7 @@ std::optional<ColonyStatus> TakeColonyStatus() {
   int queenLevelUps = 0;
   if (const Queen* queen = Queen::Main()) {
     queenLevelUps = queen->Level();
-    status.queenLevel = queenLevelUps + 1;
+    status.queenLevel = engine::Mathf::AddSaturated(queenLevelUps, 1);
     status.queenExp = queen->Exp();
     if (const LevelDesigner* design = LevelDesigner::Instance(); design && !design->GetQueenExpLine().empty()) {
       const std::vector<int>& line = design->GetQueenExpLine();
@@ -66,7 +67,7 @@ std::optional<ColonyStatus> TakeColonyStatus() {
   }
   StatusBase& base = engine::Engine::Current().Statics<StatusBase>();
   if (!base.taken) base = StatusBase{true, queenLevelUps, hatched};
-  status.eggsLaid = queenLevelUps - base.queenLevelUps;
+  status.eggsLaid = engine::Mathf::SubtractSaturated(queenLevelUps, base.queenLevelUps);
   status.eggsHatched = hatched - base.hatched;
   return status;
 }

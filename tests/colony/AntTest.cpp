@@ -373,6 +373,10 @@ TEST_F(AntTest, LevelUpAndSetLevelStopAtTheLastEquipment) {
   EXPECT_EQ(plain->MyLevel()->Value(), 2);
   plain->SetLevel(7);
   EXPECT_EQ(plain->MyLevel()->Value(), 7);
+  // ... but the end of int does.
+  plain->SetLevel(std::numeric_limits<int>::max());
+  plain->LevelUp();
+  EXPECT_EQ(plain->MyLevel()->Value(), std::numeric_limits<int>::max());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // collapse, walk home, feeding queue and revival, also across a restart of the game.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -327,6 +328,15 @@ TEST_F(WorkerTest, FoodThatLeavesNothingEatenKeepsTheAntWaiting) {
   EXPECT_TRUE(worker->IsDie());
   EXPECT_TRUE(queue->Contains(*worker));
   EXPECT_TRUE(worker->foodSweeper->gameObject()->activeSelf());
+}
+
+TEST_F(WorkerTest, FoodSavedAtTheEndOfIntRevivesLikeAnyOther) {
+  Worker* worker = StartedWorker();
+  ASSERT_TRUE(CollapseAndWalkHome(*worker));
+  worker->food->SetValue(std::numeric_limits<int>::max());
+  Feed(*worker);
+  EXPECT_FALSE(worker->IsDie());
+  EXPECT_EQ(worker->Food(), 0);  // revived: eating starts over
 }
 
 TEST_F(WorkerTest, AnAntThatCollapsesAgainIsQueuedOnceAtATimeWithOneQueueListener) {

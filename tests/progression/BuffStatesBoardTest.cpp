@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "BoardFixture.h"
 #include "progression/ExactDecimal.h"
 
@@ -41,7 +43,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ButtonRow{"max_with_gems", kMaxRank, {99, 0, 99, 0, 0}, false, false, true},
                       ButtonRow{"max_without_gems", kMaxRank, {0, 0, 0, 0, 0}, false, false, true},
                       // A rank saved past the track's end is still the maximum.
-                      ButtonRow{"past_max", kMaxRank + 2, {0, 0, 0, 0, 0}, false, false, true}),
+                      ButtonRow{"past_max", kMaxRank + 2, {0, 0, 0, 0, 0}, false, false, true},
+                      ButtonRow{"int_max", std::numeric_limits<int>::max(), {0, 0, 0, 0, 0}, false, false, true},
+                      ButtonRow{"int_min", std::numeric_limits<int>::min(), {3, 0, 2, 0, 0}, true, false, false}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(BoardFixture, CostLabelsShowTheKindsOfTheCostAndMarkTheShortOnesRed) {
@@ -140,6 +144,23 @@ TEST_F(BoardFixture, BuyingTakesTheGemsSavesTheRankAndTheBoardShowsTheNextRank) 
   EXPECT_EQ(board->CurrentNeedGems(), (std::vector<int>{4, 0, 2, 0, 0}));
   EXPECT_EQ(Value(board->buffWorkSpeed), "0.6");
   EXPECT_TRUE(Shown(board->btnUpgradeFail));  // 2 of the 4 bronze needed
+}
+
+TEST_F(BoardFixture, GemsAndRanksAtTheEndsOfIntStopThere) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  HaveGemCounter& bronze = Counter(0);
+  bronze.gemCount->SetValue(kMin);
+  bronze.Subtract(3);
+  EXPECT_EQ(bronze.GemCountValue(), kMin);
+  bronze.gemCount->SetValue(kMax);
+  bronze.Subtract(-3);
+  EXPECT_EQ(bronze.GemCountValue(), kMax);
+
+  SetRank(kMax);
+  board->Init();
+  board->Upgrade();
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(std::string(kAntName) + "_UpgradeSaveData", -1), kMax);
 }
 
 TEST_F(BoardFixture, InitKeepsTheFirstTrackAndButtonsSwitchOffWithoutHiding) {
