@@ -79,6 +79,8 @@ struct BattleExitCase {
   bool waits;
 };
 
+void PrintTo(const BattleExitCase& row, std::ostream* out) { *out << row.name; }
+
 class AntBattleExitTest : public AntTest, public ::testing::WithParamInterface<BattleExitCase> {};
 
 TEST_P(AntBattleExitTest, AnAIAntStandsUntilTheAttackAnimationHasPlayedOnce) {
@@ -123,6 +125,8 @@ struct BattleInterruptCase {
   const char* name;
   bool hide;  // else another state is played
 };
+
+void PrintTo(const BattleInterruptCase& row, std::ostream* out) { *out << row.name; }
 
 class AntBattleInterruptTest : public AntTest, public ::testing::WithParamInterface<BattleInterruptCase> {};
 
@@ -182,6 +186,8 @@ struct OffMeshCase {
   const char* name;
   bool agent;
 };
+
+void PrintTo(const OffMeshCase& row, std::ostream* out) { *out << row.name; }
 
 class AntOffMeshTest : public AntTest, public ::testing::WithParamInterface<OffMeshCase> {};
 
@@ -265,6 +271,8 @@ struct FacingCase {
   Vector3 forward;  // after a second
 };
 
+void PrintTo(const FacingCase& row, std::ostream* out) { *out << row.name; }
+
 class AntFacingTest : public AntTest, public ::testing::WithParamInterface<FacingCase> {};
 
 TEST_P(AntFacingTest, AStandingAntTurnsToItsLookTargetOnTheFlat) {
@@ -296,6 +304,8 @@ struct LeanCase {
   Vector3 up;
 };
 
+void PrintTo(const LeanCase& row, std::ostream* out) { *out << row.name; }
+
 class AntLeanTest : public AntTest, public ::testing::WithParamInterface<LeanCase> {};
 
 TEST_P(AntLeanTest, TheAvatarFollowsTheAntAndLeansToTheSurface) {
@@ -326,6 +336,8 @@ struct EquipmentCase {
   int level;
   int shown;  // -1: none
 };
+
+void PrintTo(const EquipmentCase& row, std::ostream* out) { *out << row.name; }
 
 class AntEquipmentTest : public AntTest, public ::testing::WithParamInterface<EquipmentCase> {};
 

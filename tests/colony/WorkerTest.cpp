@@ -56,6 +56,10 @@ struct StatsCase {
   float speed;
 };
 
+void PrintTo(const StatsCase& row, std::ostream* out) {
+  *out << engine::EnumNames<WorkerType>::names[static_cast<int>(row.type)];
+}
+
 class WorkerStatsTest : public WorkerTest, public ::testing::WithParamInterface<StatsCase> {};
 
 TEST_P(WorkerStatsTest, InitLoadsTheDefaultStatisticsOfTheType) {
@@ -233,6 +237,8 @@ struct DamageCase {
   int after;
   int collapses;
 };
+
+void PrintTo(const DamageCase& row, std::ostream* out) { *out << row.name; }
 
 class WorkerDamageTest : public WorkerTest, public ::testing::WithParamInterface<DamageCase> {};
 

@@ -18,6 +18,8 @@ struct ButtonRow {
   bool apply, fail, max;
 };
 
+void PrintTo(const ButtonRow& row, std::ostream* out) { *out << row.name; }
+
 class BoardButtons : public BoardFixture, public ::testing::WithParamInterface<ButtonRow> {};
 
 // The cost of rank r is {3 + r, 0, 2, 0, 0}.
@@ -82,6 +84,8 @@ struct StatRow {
   const char *work, *workGain;
   const char *move, *moveGain;
 };
+
+void PrintTo(const StatRow& row, std::ostream* out) { *out << row.name; }
 
 class BoardStatistics : public BoardFixture, public ::testing::WithParamInterface<StatRow> {};
 
@@ -205,6 +209,8 @@ struct DecimalRow {
   float base;
   const char* text;
 };
+
+void PrintTo(const DecimalRow& row, std::ostream* out) { *out << row.name; }
 
 class ExactDecimalText : public ::testing::TestWithParam<DecimalRow> {};
 
