@@ -76,7 +76,19 @@ int RunScene(const RunOptions& options) {
         savePath, options.freshSave ? engine::PrefsStore::OpenMode::StartFresh : engine::PrefsStore::OpenMode::Normal);
   } catch (const engine::StoreError& e) {
     engine::Log::Error(e.what());
-    engine::Log::Error("The saved values were left as they are. Run with --fresh-save to set them aside and start anew.");
+    switch (e.Fault()) {
+      case engine::StoreFault::Unreadable:
+        engine::Log::Error("The saved values were left as they are. Run with --fresh-save to set them aside and start anew.");
+        break;
+      case engine::StoreFault::Locked:
+        // Setting aside a file another run is using would lose that run's progress.
+        engine::Log::Error("The saved values are in use by another run of the game; they were left as they are. "
+                           "Close the other run, then start again.");
+        break;
+      case engine::StoreFault::Inaccessible:
+        engine::Log::Error("The saved values were left as they are.");
+        break;
+    }
     return 1;
   }
   try {

@@ -8,6 +8,7 @@
 #include "engine/CompletionSource.h"
 #include "engine/FrameWait.h"
 #include "engine/GameObject.h"
+#include "engine/Math.h"
 #include "engine/Time.h"
 
 namespace {
@@ -197,7 +198,7 @@ void Ant::SetNavPriority(int priority) {
 
 float Ant::NavMoveDistanceForTarget(const engine::Vector3& target) {
   engine::NavMeshPath path;
-  if (IsNavOnLine() && nav->CalculatePath(target, path)) return GetPathLength(path);
+  if (IsNavOnLine() && nav->CalculateCompletePath(target, path)) return GetPathLength(path);
   return std::numeric_limits<float>::max();
 }
 
@@ -279,7 +280,7 @@ bool Ant::ReachedLastEquipment() const {
 void Ant::LevelUp() {
   LevelValue* level = myLevel.Get();
   if (!level || ReachedLastEquipment()) return;
-  level->SetValue(level->Value() + 1);
+  level->SetValue(engine::Mathf::AddSaturated(level->Value(), 1));
 }
 
 void Ant::SetLevel(int value) {

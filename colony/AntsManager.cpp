@@ -17,6 +17,7 @@
 #include "data/LevelDesigner.h"
 #include "engine/Find.h"
 #include "engine/Log.h"
+#include "engine/Math.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/TweenScheduler.h"
 
@@ -344,7 +345,7 @@ void AntsManager::MergeOldData() {
   if (old <= 0) return;
   ItemBox::SetOverFlowItemCount(design->foodBoxPathOldWorld2, ItemType::Food, 0);
   const int current = ItemBox::GetOverFlowItemCount(design->foodBoxPath, ItemType::Food);
-  ItemBox::SetOverFlowItemCount(design->foodBoxPath, ItemType::Food, current + old);
+  ItemBox::SetOverFlowItemCount(design->foodBoxPath, ItemType::Food, engine::Mathf::AddSaturated(current, old));
   engine::PlayerPrefs::Save();
 }
 

@@ -5,6 +5,7 @@
 #include "engine/Log.h"
 #include "engine/Engine.h"
 #include "engine/TweenScheduler.h"
+#include "engine/Math.h"
 
 void HaveGemCounter::Fields(engine::FieldVisitor& f) {
   f("gemCount", gemCount);
@@ -56,7 +57,7 @@ void HaveGemCounter::Subtract(int value) {
     engine::Log::ErrorF("HaveGemCounter '{}': no saved gem counter to take {} from", gameObject()->Path(), value);
     return;
   }
-  saved->SetValue(saved->Value() - value);
+  saved->SetValue(engine::Mathf::SubtractSaturated(saved->Value(), value));
 }
 
 void HaveGemCounter::FastUpdate() {

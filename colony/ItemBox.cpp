@@ -7,6 +7,7 @@
 #include "data/LevelDesigner.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Math.h"
 #include "engine/PlayerPrefs.h"
 
 namespace {
@@ -52,7 +53,9 @@ void ItemBox::SetItemSave(const std::string& value) {
   if (isSave) SetOtherItemSave(myPath, value); else _itemSave = value;
 }
 
-void ItemBox::AddOverFlowItem(ItemType type) { SetOverFlowItemCount(myPath, type, GetOverFlowItemCount(myPath, type) + 1); }
+void ItemBox::AddOverFlowItem(ItemType type) {
+  SetOverFlowItemCount(myPath, type, engine::Mathf::AddSaturated(GetOverFlowItemCount(myPath, type), 1));
+}
 
 void ItemBox::ClearSaveData() { engine::PlayerPrefs::DeleteKey(ToSavePath(myPath)); }
 
@@ -80,7 +83,7 @@ bool ItemBox::FindAnyOverFlowItem() const {
 
 int ItemBox::GetAllOverFlowItemCount() const {
   int sum = 0;
-  for (ItemType t : kAllTypes) sum += GetOverFlowItemCount(t);
+  for (ItemType t : kAllTypes) sum = engine::Mathf::AddSaturated(sum, GetOverFlowItemCount(t));
   return sum;
 }
 
@@ -250,7 +253,7 @@ void ItemBox::UpdateItemCount(ItemBox& box) {
   if (!label) return;
   const int shown = static_cast<int>(box.Items.size());
   const int overflow = box.GetAllOverFlowItemCount();
-  label->text = box.isExtraView ? fmt::format("{}({})", shown, overflow) : FormatCount(shown + overflow);
+  label->text = box.isExtraView ? fmt::format("{}({})", shown, overflow) : FormatCount(engine::Mathf::AddSaturated(shown, overflow));
 }
 
 void ItemBox::ShowCounter(engine::GameObject& obj, engine::ui::Text& label) const {

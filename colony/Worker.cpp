@@ -10,6 +10,7 @@
 #include "data/LevelDesigner.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
+#include "engine/Math.h"
 #include "engine/TweenScheduler.h"
 #include "engine/camera/Camera.h"
 
@@ -246,7 +247,7 @@ void Worker::ToRefresh() {
 }
 
 void Worker::EatFood() {
-  SetFood(Food() + 1);
+  SetFood(engine::Mathf::AddSaturated(Food(), 1));
   UpdateMeatRequestGauge();
   if (Food() <= 0) {
     SetEatingInspector(true);

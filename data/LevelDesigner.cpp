@@ -11,6 +11,7 @@
 #include "engine/Engine.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Math.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/Random.h"
 
@@ -363,7 +364,7 @@ bool LevelDesigner::CheckIsBossLevel(int waveLevel) const {
 std::vector<int> LevelDesigner::GetAllEnemySpawnHistory(int waveLevel) const {
   // The first wave's raw counts, then a 1 for every kind a later wave up to waveLevel - 1 has.
   std::vector<int> seen = waveStates.front().enemySpawnCounts;
-  int lastEntry = waveLevel - 1;
+  int lastEntry = engine::Mathf::SubtractSaturated(waveLevel, 1);
   if (lastEntry > MaxWave() - 1) {
     ErrorF("LevelDesigner.GetAllEnemySpawnHistory: wave level {} is past the wave table ({} waves); the whole table counts",
            waveLevel, MaxWave());
@@ -588,7 +589,7 @@ void LevelDesigner::AddRewardFoodBox(int foodCount) const {
   engine::PlayerPrefs::SetString(itemKey, items);
   if (foodCount > 0) {
     const std::string overflowKey = foodBoxEnemyPath + "Food";
-    engine::PlayerPrefs::SetInt(overflowKey, engine::PlayerPrefs::GetInt(overflowKey, 0) + foodCount);
+    engine::PlayerPrefs::SetInt(overflowKey, engine::Mathf::AddSaturated(engine::PlayerPrefs::GetInt(overflowKey, 0), foodCount));
   }
 }
 

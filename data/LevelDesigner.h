@@ -15,6 +15,7 @@
 #include "data/ColonyTypes.h"
 #include "engine/Asset.h"
 #include "engine/Fields.h"
+#include "engine/Math.h"
 #include "engine/Resources.h"
 
 namespace engine {
@@ -111,7 +112,7 @@ class LevelDesigner : public engine::Asset {
     BuffCounts GetBuffStates(int level) const;
     BuffCounts GetCurrentBuffStates() const { return GetBuffStates(BeginUpgradeLevel()); }
     // The preview of the next step.
-    BuffCounts GetNextBuffStates() const { return GetBuffStates(BeginUpgradeLevel() + 1); }
+    BuffCounts GetNextBuffStates() const { return GetBuffStates(engine::Mathf::AddSaturated(BeginUpgradeLevel(), 1)); }
 
     void Fields(engine::FieldVisitor& f);
 

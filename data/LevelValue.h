@@ -7,6 +7,7 @@
 
 #include "data/SaveManager.h"
 #include "engine/Fields.h"
+#include "engine/Math.h"
 
 class LevelValue : public SaveManager {
   ENGINE_COMPONENT(LevelValue)
@@ -38,9 +39,9 @@ class LevelValue : public SaveManager {
   // the key, until `tokenObject` is destroyed or the handle is disposed.
   engine::Subscription Subscribe(std::function<void(int)> onNext, const engine::GameObject& tokenObject) const;
 
-  void ValueMove(int value) { SetValue(Value() + value); }
-  void Increment() { SetValue(Value() + 1); }
-  void Decrement() { SetValue(Value() - 1); }
+  void ValueMove(int value) { SetValue(engine::Mathf::AddSaturated(Value(), value)); }
+  void Increment() { ValueMove(1); }
+  void Decrement() { SetValue(engine::Mathf::SubtractSaturated(Value(), 1)); }
   void ResetToDefaultValue() { SetValue(defaultValue); }
   void ClearSaveData() { ClearIntProperty(Key(), defaultValue); }
 

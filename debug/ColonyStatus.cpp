@@ -12,6 +12,7 @@
 #include "enemies/EnemyManager.h"
 #include "enemies/WaveManager.h"
 #include "engine/Engine.h"
+#include "engine/Math.h"
 #include "progression/UnlocksManager.h"
 
 namespace {
@@ -117,7 +118,7 @@ std::optional<ColonyStatus> TakeColonyStatus() {
   int queenLevelUps = 0;
   if (const Queen* queen = Queen::Main()) {
     queenLevelUps = queen->Level();
-    status.queenLevel = queenLevelUps + 1;
+    status.queenLevel = engine::Mathf::AddSaturated(queenLevelUps, 1);
     status.queenExp = queen->Exp();
     if (const LevelDesigner* design = LevelDesigner::Instance(); design && !design->GetQueenExpLine().empty()) {
       const std::vector<int>& line = design->GetQueenExpLine();
@@ -131,7 +132,7 @@ std::optional<ColonyStatus> TakeColonyStatus() {
   status.wave = TakeWave();
   StatusBase& base = engine::Engine::Current().Statics<StatusBase>();
   if (!base.taken) base = StatusBase{true, queenLevelUps, hatched};
-  status.eggsLaid = queenLevelUps - base.queenLevelUps;
+  status.eggsLaid = engine::Mathf::SubtractSaturated(queenLevelUps, base.queenLevelUps);
   status.eggsHatched = hatched - base.hatched;
   return status;
 }

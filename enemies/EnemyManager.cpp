@@ -10,6 +10,7 @@
 #include "engine/Find.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Math.h"
 #include "engine/Random.h"
 #include "engine/Scene.h"
 #include "engine/SceneManager.h"
@@ -114,7 +115,7 @@ int EnemyManager::CurrentWaveLevel() {
 std::vector<int> EnemyManager::SpawnHistory() {
   const LevelDesigner* design = LevelDesigner::Instance();
   if (!design || design->MaxWave() == 0) return {};
-  return design->GetAllEnemySpawnHistory(CurrentWaveLevel() - 1);
+  return design->GetAllEnemySpawnHistory(engine::Mathf::SubtractSaturated(CurrentWaveLevel(), 1));
 }
 
 void EnemyManager::RequestBattleReplan() {

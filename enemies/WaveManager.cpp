@@ -12,6 +12,7 @@
 #include "engine/Find.h"
 #include "engine/GameObject.h"
 #include "engine/Log.h"
+#include "engine/Math.h"
 #include "engine/PlayerPrefs.h"
 #include "engine/TweenScheduler.h"
 
@@ -204,7 +205,7 @@ void WaveManager::WaveLevelUp(std::function<void()> onStartWave, bool isFastWave
   const int nextLevel = level + 1;
   int beginWaveLevel = level + 1;
   // Past the end of the table the last two waves alternate, the second-last first.
-  if (isOverFlow) beginWaveLevel -= (ValueOf(SavedOverFlowLevel()) + 1) % 2;
+  if (isOverFlow) beginWaveLevel -= engine::Mathf::AddSaturated(ValueOf(SavedOverFlowLevel()), 1) % 2;
 
   const float delay = isFastWave ? FastWaveDelay : design->GetLevelDuration(beginWaveLevel);
   startDelay_ = engine::Tweens().DelayedCall(
@@ -248,7 +249,7 @@ void WaveManager::SpawnWave(int beginWaveLevel, int nextLevel, bool isOverFlow, 
   RetireOldWave();
   if (LevelValue* wave = SavedWaveLevel()) wave->SetValue(nextLevel);
   if (isOverFlow) {
-    if (LevelValue* overFlow = SavedOverFlowLevel()) overFlow->SetValue(overFlow->Value() + 1);
+    if (LevelValue* overFlow = SavedOverFlowLevel()) overFlow->Increment();
   }
   const LevelDesigner* design = LevelDesigner::Instance();
   if (beginWaveLevel <= 0 || !design) {

@@ -6,6 +6,8 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include <limits>
+
 namespace engine {
 
 using Vector2 = glm::vec2;
@@ -26,6 +28,19 @@ inline int Clamp(int value, int min, int max) {
   return value < min ? min : (value > max ? max : value);
 }
 inline float Clamp01(float value) { return Clamp(value, 0.0f, 1.0f); }
+
+// Sum and difference that stop at the ends of int instead of overflowing: saved integers come
+// from a file and may hold any int.
+inline int AddSaturated(int a, int b) {
+  int sum = 0;
+  if (!__builtin_add_overflow(a, b, &sum)) return sum;
+  return b > 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+}
+inline int SubtractSaturated(int a, int b) {
+  int difference = 0;
+  if (!__builtin_sub_overflow(a, b, &difference)) return difference;
+  return b < 0 ? std::numeric_limits<int>::max() : std::numeric_limits<int>::min();
+}
 
 inline float LerpUnclamped(float a, float b, float t) { return a + (b - a) * t; }
 inline float Lerp(float a, float b, float t) { return LerpUnclamped(a, b, Clamp01(t)); }

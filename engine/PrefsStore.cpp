@@ -83,7 +83,7 @@ class Opener {
     switch (code & 0xff) {
       case SQLITE_BUSY:
       case SQLITE_LOCKED:
-        Fail(StoreFault::Locked, "is locked by another process (is another copy of the game running?)");
+        Fail(StoreFault::Locked, "is in use by another run of the game (locked by another process)");
       case SQLITE_NOTADB:
         Fail(StoreFault::Unreadable, "is not a database");
       case SQLITE_CORRUPT:
@@ -226,7 +226,9 @@ std::unordered_map<std::string, std::variant<int, float, std::string>> PrepareSt
   const std::int64_t formatVersion = opener.QueryInt("PRAGMA user_version");
   const std::int64_t objectCount = opener.QueryInt("SELECT count(*) FROM sqlite_schema");
 
-  const std::string check = opener.QueryText("PRAGMA quick_check(1)");
+  // The full check, not quick_check: a damaged key can leave the table out of key order, which
+  // only the full check sees, and loading such a table would silently lose that key's value.
+  const std::string check = opener.QueryText("PRAGMA integrity_check(1)");
   if (check != "ok") opener.Fail(StoreFault::Unreadable, fmt::format("is damaged ({})", check));
 
   // A new file, a 0-byte file or an empty database: nothing to lose, it becomes our store.

@@ -4,6 +4,7 @@
 
 #include "engine/Color.h"
 #include "engine/Log.h"
+#include "engine/Math.h"
 #include "progression/ExactDecimal.h"
 
 namespace {
@@ -125,7 +126,7 @@ void BuffStatesBoard::ShowCosts(const std::vector<int>& cost, const std::vector<
 void BuffStatesBoard::ShowStatistics(const LevelDesigner::UpgradeInfo& info, const LevelDesigner::BuffRates& rates) {
   const int rank = info.BeginUpgradeLevel();
   const LevelDesigner::BuffCounts now = info.GetBuffStates(rank);
-  const LevelDesigner::BuffCounts next = info.GetBuffStates(rank + 1);
+  const LevelDesigner::BuffCounts next = info.GetBuffStates(engine::Mathf::AddSaturated(rank, 1));
   const LevelDesigner::States& base = defaultState_;
 
   ShowRow(buffHP, now.hp * rates.hpRate, next.hp * rates.hpRate, base.hp);
@@ -156,7 +157,7 @@ void BuffStatesBoard::Upgrade() {
   for (const engine::Handle<HaveGemCounter>& handle : counters) {
     if (HaveGemCounter* counter = handle.Get()) counter->FastUpdate();
   }
-  info->SetBeginUpgradeLevel(rank + 1);
+  info->SetBeginUpgradeLevel(engine::Mathf::AddSaturated(rank, 1));
 }
 
 void BuffStatesBoard::SetButtonActive(bool flag) {

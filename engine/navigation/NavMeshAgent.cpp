@@ -43,6 +43,10 @@ bool NavMeshAgent::CalculatePath(const Vector3& target, NavMeshPath& path) {
   return World().CalculatePath(*this, target, path);
 }
 
+bool NavMeshAgent::CalculateCompletePath(const Vector3& target, NavMeshPath& path) {
+  return CalculatePath(target, path) && path.status == NavMeshPathStatus::Complete;
+}
+
 bool NavMeshAgent::Warp(const Vector3& position) { return registered_ && World().Warp(*this, position); }
 
 bool NavMeshAgent::pathPending() const { return registered_ && World().PathPending(*this); }

@@ -29,6 +29,9 @@ class NavMeshAgent : public Component {
   void ResetPath();
   // Finds a path from the agent's position without following it. True for Complete and Partial.
   bool CalculatePath(const Vector3& target, NavMeshPath& path);
+  // As CalculatePath, but true only for a path that reaches the target: a partial path, which
+  // ends where the target's part of the mesh is nearest, is no way to the target.
+  bool CalculateCompletePath(const Vector3& target, NavMeshPath& path);
   // Leaves the crowd and joins again at the mesh point nearest to position (within the
   // placement extents), dropping the path. False, and no change, when no mesh point is near.
   bool Warp(const Vector3& position);

@@ -24,7 +24,8 @@ inline Result RunApp(const std::string& args, const std::string& streams = "2>&1
   std::array<char, 4096> buffer{};
   while (std::fgets(buffer.data(), buffer.size(), pipe)) output += buffer.data();
   const int status = pclose(pipe);
-  return {WEXITSTATUS(status), output};
+  // A run killed by a signal (a sanitizer's abort) must not read as a clean exit.
+  return {WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), output};
 }
 
 // A fresh folder under the temporary directory, removed with the object.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "AppRunner.h"
+#include "engine/PrefsStore.h"
 
 namespace {
 
@@ -246,11 +247,34 @@ TEST(RunCommand, UnreadableSaveStopsUntouchedUnlessFreshIsAsked) {
   const Result refused = RunApp("run --frames 1 --save " + save.string());
   EXPECT_EQ(refused.exitCode, 1);
   EXPECT_NE(refused.output.find(save.string()), std::string::npos) << refused.output;
+  EXPECT_NE(refused.output.find("Run with --fresh-save"), std::string::npos) << refused.output;
   std::ifstream in(save);
   std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   EXPECT_EQ(kept, "this is not a database, but it is someone's data");
   EXPECT_EQ(RunApp("run --frames 1 --fresh-save --save " + save.string()).exitCode, 0);
   EXPECT_TRUE(std::filesystem::exists(dir / "prefs.sqlite.unreadable-1"));
+  std::filesystem::remove_all(dir);
+}
+
+// Setting aside a save another run holds would lose that run's progress: no --fresh-save advice.
+TEST(RunCommand, ASaveInUseByAnotherRunIsNamedAsSuchAndKept) {
+  const auto dir = std::filesystem::temp_directory_path() / ("app-locked-save-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const auto save = dir / "prefs.sqlite";
+  {
+    auto otherRun = engine::PrefsStore::Open(save);
+    otherRun->SetInt("playerLevel", 7);
+    otherRun->Commit();
+    for (const char* args : {"run --frames 1 --save ", "run --frames 1 --fresh-save --save "}) {
+      const Result r = RunApp(args + save.string());
+      EXPECT_EQ(r.exitCode, 1) << args;
+      EXPECT_NE(r.output.find(save.string()), std::string::npos) << r.output;
+      EXPECT_NE(r.output.find("in use by another run"), std::string::npos) << r.output;
+      EXPECT_EQ(r.output.find("--fresh-save"), std::string::npos) << r.output;
+    }
+  }
+  EXPECT_EQ(engine::PrefsStore::Open(save)->GetInt("playerLevel"), 7);
+  EXPECT_FALSE(std::filesystem::exists(dir / "prefs.sqlite.unreadable-1"));
   std::filesystem::remove_all(dir);
 }
 

@@ -111,6 +111,8 @@ struct EventRow {
   WorkerType type;
 };
 
+void PrintTo(const EventRow& row, std::ostream* out) { *out << row.name; }
+
 class RegistryEventTest : public RegistryTest, public ::testing::WithParamInterface<EventRow> {};
 
 TEST_P(RegistryEventTest, RaisesTheFlagOfOneType) {
@@ -234,6 +236,8 @@ struct OverflowRow {
   std::string expected;
 };
 
+void PrintTo(const OverflowRow& row, std::ostream* out) { *out << row.name; }
+
 class AddOverFlowDataTest : public RegistryTest, public ::testing::WithParamInterface<OverflowRow> {};
 
 TEST_P(AddOverFlowDataTest, AppendsFoodDigitsToTheStoresItemString) {
@@ -272,6 +276,8 @@ struct MergeRow {
   int expectedOld;
   int expected;
 };
+
+void PrintTo(const MergeRow& row, std::ostream* out) { *out << row.name; }
 
 class MergeOldDataTest : public RegistryTest, public ::testing::WithParamInterface<MergeRow> {};
 

@@ -97,6 +97,8 @@ struct SpreadRow {
   float baseSpeed;
 };
 
+void PrintTo(const SpreadRow& row, std::ostream* out) { *out << row.name; }
+
 class SpeedSpreadTest : public SlotTest, public ::testing::WithParamInterface<SpreadRow> {};
 
 TEST_P(SpeedSpreadTest, NeverStopsOrReversesAnAnt) {
@@ -165,6 +167,8 @@ struct GuardRow {
   bool replans;
 };
 
+void PrintTo(const GuardRow& row, std::ostream* out) { *out << row.name; }
+
 class ReplanGuardTest : public SlotTest, public ::testing::WithParamInterface<GuardRow> {};
 
 TEST_P(ReplanGuardTest, OnlyHatchedAntsOnTheMeshWithHitPointsReplan) {
@@ -191,6 +195,8 @@ struct TriggerRow {
   std::string name;
   void (*raise)(Worker& ant);
 };
+
+void PrintTo(const TriggerRow& row, std::ostream* out) { *out << row.name; }
 
 class ReplanTriggerTest : public SlotTest, public ::testing::WithParamInterface<TriggerRow> {};
 

@@ -79,6 +79,8 @@ struct WorkerRow {
   bool deliveringAfter;
 };
 
+void PrintTo(const WorkerRow& row, std::ostream* out) { *out << row.name; }
+
 class WorkerRulesTest : public WorkRulesTest, public ::testing::WithParamInterface<WorkerRow> {};
 
 TEST_P(WorkerRulesTest, ChoosesByDeliveringModeDigPointsAndBox) {
@@ -115,6 +117,8 @@ struct BattleRow {
   Goal goal;
   bool deliveringAfter;
 };
+
+void PrintTo(const BattleRow& row, std::ostream* out) { *out << row.name; }
 
 class BattleRulesTest : public WorkRulesTest, public ::testing::WithParamInterface<BattleRow> {};
 
@@ -169,6 +173,8 @@ struct FeederRow {
   Goal goal;
   bool booked;  // the collapsed ant is booked for the feeder afterwards
 };
+
+void PrintTo(const FeederRow& row, std::ostream* out) { *out << row.name; }
 
 class FeederRulesTest : public WorkRulesTest, public ::testing::WithParamInterface<FeederRow> {};
 

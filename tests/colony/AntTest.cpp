@@ -81,6 +81,8 @@ struct BattleExitCase {
   bool waits;
 };
 
+void PrintTo(const BattleExitCase& row, std::ostream* out) { *out << row.name; }
+
 class AntBattleExitTest : public AntTest, public ::testing::WithParamInterface<BattleExitCase> {};
 
 TEST_P(AntBattleExitTest, AnAIAntStandsUntilTheAttackAnimationHasPlayedOnce) {
@@ -125,6 +127,8 @@ struct BattleInterruptCase {
   const char* name;
   bool hide;  // else another state is played
 };
+
+void PrintTo(const BattleInterruptCase& row, std::ostream* out) { *out << row.name; }
 
 class AntBattleInterruptTest : public AntTest, public ::testing::WithParamInterface<BattleInterruptCase> {};
 
@@ -269,6 +273,8 @@ struct OffMeshCase {
   bool agent;
 };
 
+void PrintTo(const OffMeshCase& row, std::ostream* out) { *out << row.name; }
+
 class AntOffMeshTest : public AntTest, public ::testing::WithParamInterface<OffMeshCase> {};
 
 TEST_P(AntOffMeshTest, AnAntOffTheMeshWarpsAndArrivesAtOnce) {
@@ -318,6 +324,22 @@ TEST_F(AntTest, PathQueriesMeasureOverTheMeshAndSortUnreachableTargetsLast) {
   EXPECT_EQ(bodiless->GetNavGoalDistance(), 0.0f);
 }
 
+// The navigation finds a partial path to the island, ending at the near floor's edge; that is
+// no way to the island.
+TEST_F(AntTest, ATargetOnAnUnconnectedFloorIsUnreachableThoughAPartialPathExists) {
+  MakeFloor();
+  GameObject* island = GameObject::Create("Island");
+  island->transform().SetPosition(Vector3(20, -0.5f, 0));
+  island->AddComponent<engine::NavFloor>()->size = Vector3(6, 1, 6);
+  Ant* ant = MakeAnt("Ant", {.position = {-5, 0, 0}});
+  Frames();
+  engine::NavMeshPath partial;
+  ASSERT_TRUE(ant->nav->CalculatePath(Vector3(20, 0, 0), partial));
+  ASSERT_EQ(partial.status, engine::NavMeshPathStatus::Partial);
+  EXPECT_EQ(ant->NavMoveDistanceForTarget(Vector3(20, 0, 0)), 3.4028235e38f);
+  EXPECT_NEAR(ant->NavMoveDistanceForTarget(Vector3(5, 0, 0)), 10.0f, 0.05f);
+}
+
 TEST(AntPathLength, SumsTheStraightPiecesBetweenCorners) {
   engine::NavMeshPath path;
   EXPECT_EQ(Ant::GetPathLength(path), 0.0f);
@@ -334,6 +356,8 @@ struct FacingCase {
   Vector3 target;
   Vector3 forward;  // after a second
 };
+
+void PrintTo(const FacingCase& row, std::ostream* out) { *out << row.name; }
 
 class AntFacingTest : public AntTest, public ::testing::WithParamInterface<FacingCase> {};
 
@@ -366,6 +390,8 @@ struct LeanCase {
   Vector3 up;
 };
 
+void PrintTo(const LeanCase& row, std::ostream* out) { *out << row.name; }
+
 class AntLeanTest : public AntTest, public ::testing::WithParamInterface<LeanCase> {};
 
 TEST_P(AntLeanTest, TheAvatarFollowsTheAntAndLeansToTheSurface) {
@@ -396,6 +422,8 @@ struct EquipmentCase {
   int level;
   int shown;  // -1: none
 };
+
+void PrintTo(const EquipmentCase& row, std::ostream* out) { *out << row.name; }
 
 class AntEquipmentTest : public AntTest, public ::testing::WithParamInterface<EquipmentCase> {};
 
@@ -443,6 +471,10 @@ TEST_F(AntTest, LevelUpAndSetLevelStopAtTheLastEquipment) {
   EXPECT_EQ(plain->MyLevel()->Value(), 2);
   plain->SetLevel(7);
   EXPECT_EQ(plain->MyLevel()->Value(), 7);
+  // ... but the end of int does.
+  plain->SetLevel(std::numeric_limits<int>::max());
+  plain->LevelUp();
+  EXPECT_EQ(plain->MyLevel()->Value(), std::numeric_limits<int>::max());
 }
 
 }  // namespace

@@ -43,6 +43,8 @@ struct TypeRow {
   int effect;
 };
 
+void PrintTo(const TypeRow& row, std::ostream* out) { *out << row.name; }
+
 class GemTypeTest : public GemRockTest, public ::testing::WithParamInterface<TypeRow> {};
 
 // The edge case of the whole cycle, for every kind of gem: three gems to its own counter, 30

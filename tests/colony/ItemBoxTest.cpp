@@ -1,6 +1,8 @@
 // Items and item boxes: placing, overflow, taking out, saving and restoring.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "colony/ColonyRegistration.h"
 #include "colony/ItemBox.h"
 #include "data/LevelDesigner.h"
@@ -101,6 +103,17 @@ TEST_F(ItemBoxTest, UnlimitedFoodStoreCountsOverflowAndHandsItOutFirst) {
   EXPECT_EQ(GetInt("FoodStoreFood"), 0);
   EXPECT_EQ(box->DequeueItem(ItemType::Food), placed.back());  // the newest shown item
   EXPECT_EQ(GetString("FoodStoreItem"), "1111");
+}
+
+TEST_F(ItemBoxTest, OverflowCountsAtTheEndOfIntStayThere) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  ItemBox* box = MakeBox("FoodStore", 0, true);
+  ItemBox::SetOverFlowItemCount("FoodStore", ItemType::Food, kMax);
+  ItemBox::SetOverFlowItemCount("FoodStore", ItemType::Sand, kMax);
+  Step();
+  box->AddOverFlowItem(ItemType::Food);
+  EXPECT_EQ(GetInt("FoodStoreFood"), kMax);
+  EXPECT_EQ(box->GetAllOverFlowItemCount(), kMax);
 }
 
 TEST_F(ItemBoxTest, DequeueAnyTakesSandBeforeFoodBeforeEgg) {

@@ -112,6 +112,8 @@ struct SteerCase {
   bool effectShown;
 };
 
+void PrintTo(const SteerCase& row, std::ostream* out) { *out << row.name; }
+
 class PlayerSteerTest : public PlayerTest, public ::testing::WithParamInterface<SteerCase> {};
 
 TEST_P(PlayerSteerTest, TheAntWalksAndFacesAlongTheStickAtItsLengthTimesTheRate) {
@@ -161,6 +163,8 @@ struct StopCase {
   const char* name;
   bool switchInputOff;  // a cut-in turns the touch input off; else the finger lifts
 };
+
+void PrintTo(const StopCase& row, std::ostream* out) { *out << row.name; }
 
 class PlayerStopTest : public PlayerTest, public ::testing::WithParamInterface<StopCase> {};
 

@@ -217,6 +217,8 @@ struct EggCase {
   bool inHerBox;  // else an ant carries it to a slot
 };
 
+void PrintTo(const EggCase& row, std::ostream* out) { *out << row.name; }
+
 class QueenEggTest : public QueenFixture, public ::testing::WithParamInterface<EggCase> {};
 
 TEST_P(QueenEggTest, WhileAnEggIsOutSheStaysFullAndLevelsUpWhenItHatches) {
@@ -276,6 +278,8 @@ struct MaxCase {
   int level;
   int exp;
 };
+
+void PrintTo(const MaxCase& row, std::ostream* out) { *out << row.name; }
 
 class QueenMaxTest : public QueenFixture, public ::testing::WithParamInterface<MaxCase> {};
 
@@ -350,6 +354,8 @@ struct ClampCase {
   int expectedExp;
   std::vector<int> foodAdded;
 };
+
+void PrintTo(const ClampCase& row, std::ostream* out) { *out << row.name; }
 
 class QueenClampTest : public QueenFixture, public ::testing::WithParamInterface<ClampCase> {};
 

@@ -2,6 +2,7 @@
 // collapse, walk home, feeding queue and revival, also across a restart of the game.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -56,6 +57,10 @@ struct StatsCase {
   int hp;
   float speed;
 };
+
+void PrintTo(const StatsCase& row, std::ostream* out) {
+  *out << engine::EnumNames<WorkerType>::names[static_cast<int>(row.type)];
+}
 
 class WorkerStatsTest : public WorkerTest, public ::testing::WithParamInterface<StatsCase> {};
 
@@ -235,6 +240,8 @@ struct DamageCase {
   int collapses;
 };
 
+void PrintTo(const DamageCase& row, std::ostream* out) { *out << row.name; }
+
 class WorkerDamageTest : public WorkerTest, public ::testing::WithParamInterface<DamageCase> {};
 
 TEST_P(WorkerDamageTest, DamageEmptiesHitPointsDownToZeroAndNeverHeals) {
@@ -372,6 +379,15 @@ TEST_F(WorkerTest, FoodThatLeavesNothingEatenKeepsTheAntWaiting) {
   EXPECT_TRUE(worker->IsDie());
   EXPECT_TRUE(queue->Contains(*worker));
   EXPECT_TRUE(worker->foodSweeper->gameObject()->activeSelf());
+}
+
+TEST_F(WorkerTest, FoodSavedAtTheEndOfIntRevivesLikeAnyOther) {
+  Worker* worker = StartedWorker();
+  ASSERT_TRUE(CollapseAndWalkHome(*worker));
+  worker->food->SetValue(std::numeric_limits<int>::max());
+  Feed(*worker);
+  EXPECT_FALSE(worker->IsDie());
+  EXPECT_EQ(worker->Food(), 0);  // revived: eating starts over
 }
 
 TEST_F(WorkerTest, AnAntThatCollapsesAgainIsQueuedOnceAtATimeWithOneQueueListener) {

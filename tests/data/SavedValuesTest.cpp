@@ -1,6 +1,8 @@
 // Saved integers, shared keys, the up-only rule, clearing, key paths and the kit helpers.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "data/DataManager.h"
 #include "data/DataTypes.h"
 #include "data/Kit.h"
@@ -68,6 +70,26 @@ TEST_F(SavedValuesTest, UpOnlyAndEqualSetsNotifyNobody) {
   EXPECT_EQ(GetInt("Level"), 99);
   level->ResetToDefaultValue();
   EXPECT_EQ(level->Value(), 4);  // up-only: the default is lower
+}
+
+// A saved value may hold any int; the steps stop at the ends instead of wrapping around.
+TEST_F(SavedValuesTest, StepsStopAtTheEndsOfInt) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  LevelValue* value = MakeValue("Counter", kMax);
+  value->Increment();
+  EXPECT_EQ(value->Value(), kMax);
+  value->ValueMove(5);
+  EXPECT_EQ(value->Value(), kMax);
+  value->ValueMove(kMin);
+  EXPECT_EQ(value->Value(), -1);
+  value->SetValue(kMin);
+  value->Decrement();
+  EXPECT_EQ(value->Value(), kMin);
+  value->ValueMove(-5);
+  EXPECT_EQ(GetInt("Counter"), kMin);
+  value->ValueMove(kMax);
+  EXPECT_EQ(value->Value(), -1);
 }
 
 TEST_F(SavedValuesTest, ClearLowersUpOnlyValueNotifiesAndDeletesTheKey) {

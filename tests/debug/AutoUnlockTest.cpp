@@ -37,6 +37,8 @@ struct AreaRow {
   int sandLeft;
 };
 
+void PrintTo(const AreaRow& row, std::ostream* out) { *out << row.name; }
+
 class AutoUnlockAreaTest : public AutoUnlockTest, public ::testing::WithParamInterface<AreaRow> {};
 
 TEST_P(AutoUnlockAreaTest, OnlyAReadyShownAreaIsDugOut) {

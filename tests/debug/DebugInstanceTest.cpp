@@ -76,6 +76,8 @@ struct AutoPlayRow {
   std::optional<Vector3> target;  // where the player ant ends up; none: it stays
 };
 
+void PrintTo(const AutoPlayRow& row, std::ostream* out) { *out << row.name; }
+
 class AutoPlayTest : public DebugInstanceTest, public ::testing::WithParamInterface<AutoPlayRow> {};
 
 TEST_P(AutoPlayTest, WalksThePlayerAntToItsTarget) {
@@ -269,6 +271,8 @@ struct StockRow {
   std::string name;
   int foodBeyondCapacity;
 };
+
+void PrintTo(const StockRow& row, std::ostream* out) { *out << row.name; }
 
 class AutoStockTest : public DebugInstanceTest, public ::testing::WithParamInterface<StockRow> {};
 

@@ -36,6 +36,8 @@ struct AddFoodRow {
   int added;
 };
 
+void PrintTo(const AddFoodRow& row, std::ostream* out) { *out << row.name; }
+
 class AddFoodTest : public DebugOptionsTest, public ::testing::WithParamInterface<AddFoodRow> {};
 
 TEST_P(AddFoodTest, GoesIntoTheOverflowThenReportsOnce) {

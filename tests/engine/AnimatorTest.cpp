@@ -89,6 +89,10 @@ struct ConditionCase {
   bool fires;
 };
 
+void PrintTo(const ConditionCase& row, std::ostream* out) {
+  *out << row.type << " " << row.mode << " " << row.threshold << ", value " << row.value;
+}
+
 class AnimatorConditionTest : public AnimatorTest, public ::testing::WithParamInterface<ConditionCase> {};
 
 TEST_P(AnimatorConditionTest, TransitionFiresExactlyWhenTheConditionHolds) {
@@ -379,6 +383,8 @@ struct BrokenControllerCase {
   const char* layers;  // the "layers" list; parameters are Speed (Float) and Go (Trigger)
   const char* message;
 };
+
+void PrintTo(const BrokenControllerCase& row, std::ostream* out) { *out << row.what; }
 
 class BrokenControllerTest : public AnimatorTest, public ::testing::WithParamInterface<BrokenControllerCase> {};
 

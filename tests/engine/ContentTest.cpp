@@ -157,6 +157,8 @@ struct BrokenCase {
   const char* message;
 };
 
+void PrintTo(const BrokenCase& row, std::ostream* out) { *out << row.what; }
+
 class BrokenContentTest : public ContentTest, public ::testing::WithParamInterface<BrokenCase> {};
 
 TEST_P(BrokenContentTest, FailsWithFileObjectAndFieldAndKeepsTheLoadedScene) {

@@ -15,6 +15,12 @@
 #include "engine/testing/EngineFixture.h"
 
 namespace engine {
+
+// In the enum's own namespace, where argument lookup finds it for the update-mode rows.
+static void PrintTo(NavMeshUpdateMode mode, std::ostream* out) {
+  *out << (mode == NavMeshUpdateMode::TileCache ? "TileCache" : "RebuildTiles");
+}
+
 namespace {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -242,6 +248,7 @@ TEST_F(NavigationTest, UnreachableIslandGivesPartialPathAndAgentEndsAtClosestPoi
   const Vector3 island(20, 0, 0);
 
   NavMeshPath path;
+  EXPECT_FALSE(agent->CalculateCompletePath(island, path));
   EXPECT_TRUE(agent->CalculatePath(island, path));
   EXPECT_EQ(path.status, NavMeshPathStatus::Partial);
   ASSERT_FALSE(path.corners.empty());
@@ -358,6 +365,8 @@ struct LeavingCase {
   std::function<void(NavMeshAgent&)> leave;
   std::function<void(NavMeshAgent&)> comeBack;
 };
+
+void PrintTo(const LeavingCase& row, std::ostream* out) { *out << row.name; }
 
 class LeavingTest : public NavigationTest, public ::testing::WithParamInterface<LeavingCase> {};
 

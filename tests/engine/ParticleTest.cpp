@@ -187,6 +187,10 @@ struct MultiplierCase {
   float max;
 };
 
+void PrintTo(const MultiplierCase& row, std::ostream* out) {
+  *out << EnumNames<MinMaxCurveMode>::names[static_cast<int>(row.curve.mode)] << " x" << row.multiplier;
+}
+
 class MinMaxCurveMultiplierTest : public ::testing::TestWithParam<MultiplierCase> {};
 
 TEST_P(MinMaxCurveMultiplierTest, MultiplierIsTheScaleOfTheCurrentMode) {

@@ -18,6 +18,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -343,6 +344,35 @@ void MakeStoreWithData(const fs::path& file) {
   for (int i = 0; i < 300; ++i) store->SetString(fmt::format("key{}", i), std::string(200, static_cast<char>('a' + i % 26)));
 }
 
+// Ten worker levels, then the key of Worker3 damaged in the file into a copy of its neighbour's:
+// the table's b-tree is still sound, only its key order is broken. Read as it is, the file would
+// give Worker3 no level at all.
+void MakeStoreWithAMangledKey(const fs::path& file) {
+  {
+    auto store = PrefsStore::Open(file);
+    for (int i = 0; i < 10; ++i) store->SetInt(fmt::format("Colony/Room2/Worker{}/Level", i), 3);
+  }
+  std::string bytes = ReadBytes(file);
+  const std::size_t at = bytes.find("Colony/Room2/Worker3/Level");
+  ASSERT_NE(at, std::string::npos);
+  ASSERT_EQ(bytes.find("Colony/Room2/Worker3/Level", at + 1), std::string::npos);
+  bytes[at + std::string_view("Colony/Room2/Worker").size()] = '4';
+  WriteBytes(file, bytes);
+}
+
+// The first row of a pragma, as plain SQLite reports it.
+std::string PragmaResult(const fs::path& file, const char* pragma) {
+  sqlite3* db = nullptr;
+  sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+  sqlite3_stmt* stmt = nullptr;
+  std::string result = "(failed)";
+  if (sqlite3_prepare_v2(db, pragma, -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+    result = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+  sqlite3_finalize(stmt);
+  sqlite3_close(db);
+  return result;
+}
+
 const std::vector<UnreadableCase>& UnreadableCases() {
   static const std::vector<UnreadableCase> cases = {
       {"garbage text", "not a database",
@@ -361,6 +391,7 @@ const std::vector<UnreadableCase>& UnreadableCases() {
          MakeStoreWithData(file);
          ExecSql(file, "DROP TABLE prefs");
        }},
+      {"mangled key", "damaged (row not in PRIMARY KEY order", MakeStoreWithAMangledKey},
       {"newer format", "newer version",
        [](const fs::path& file) {
          MakeStoreWithData(file);
@@ -391,6 +422,13 @@ TEST_F(PrefsStoreFileTest, UnreadableFileThrowsAndIsLeftUntouched) {
     EXPECT_EQ(ReadBytes(file), bytes);
     EXPECT_EQ(DirEntries(), entries);
   }
+}
+
+// What the quick check misses: the mangled key above passes it and fails only the full check.
+TEST_F(PrefsStoreFileTest, AMangledKeyPassesTheQuickCheckOnly) {
+  MakeStoreWithAMangledKey(file);
+  EXPECT_EQ(PragmaResult(file, "PRAGMA quick_check"), "ok");
+  EXPECT_NE(PragmaResult(file, "PRAGMA integrity_check"), "ok");
 }
 
 TEST_F(PrefsStoreFileTest, StartFreshSetsTheUnreadableFileAside) {

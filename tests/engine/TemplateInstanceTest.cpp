@@ -120,6 +120,8 @@ struct BrokenCase {
   const char* message;
 };
 
+void PrintTo(const BrokenCase& row, std::ostream* out) { *out << row.name; }
+
 class TemplateErrorTest : public TemplateInstanceTest, public ::testing::WithParamInterface<BrokenCase> {};
 
 TEST_P(TemplateErrorTest, BrokenEntriesNameWhatAndWhereAndLeaveNothing) {

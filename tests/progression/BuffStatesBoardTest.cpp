@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "BoardFixture.h"
 #include "progression/ExactDecimal.h"
 
@@ -15,6 +17,8 @@ struct ButtonRow {
   Gems gems;
   bool apply, fail, max;
 };
+
+void PrintTo(const ButtonRow& row, std::ostream* out) { *out << row.name; }
 
 class BoardButtons : public BoardFixture, public ::testing::WithParamInterface<ButtonRow> {};
 
@@ -41,7 +45,9 @@ INSTANTIATE_TEST_SUITE_P(
                       ButtonRow{"max_with_gems", kMaxRank, {99, 0, 99, 0, 0}, false, false, true},
                       ButtonRow{"max_without_gems", kMaxRank, {0, 0, 0, 0, 0}, false, false, true},
                       // A rank saved past the track's end is still the maximum.
-                      ButtonRow{"past_max", kMaxRank + 2, {0, 0, 0, 0, 0}, false, false, true}),
+                      ButtonRow{"past_max", kMaxRank + 2, {0, 0, 0, 0, 0}, false, false, true},
+                      ButtonRow{"int_max", std::numeric_limits<int>::max(), {0, 0, 0, 0, 0}, false, false, true},
+                      ButtonRow{"int_min", std::numeric_limits<int>::min(), {3, 0, 2, 0, 0}, true, false, false}),
     [](const auto& row) { return std::string(row.param.name); });
 
 TEST_F(BoardFixture, CostLabelsShowTheKindsOfTheCostAndMarkTheShortOnesRed) {
@@ -78,6 +84,8 @@ struct StatRow {
   const char *work, *workGain;
   const char *move, *moveGain;
 };
+
+void PrintTo(const StatRow& row, std::ostream* out) { *out << row.name; }
 
 class BoardStatistics : public BoardFixture, public ::testing::WithParamInterface<StatRow> {};
 
@@ -142,6 +150,23 @@ TEST_F(BoardFixture, BuyingTakesTheGemsSavesTheRankAndTheBoardShowsTheNextRank) 
   EXPECT_TRUE(Shown(board->btnUpgradeFail));  // 2 of the 4 bronze needed
 }
 
+TEST_F(BoardFixture, GemsAndRanksAtTheEndsOfIntStopThere) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  constexpr int kMin = std::numeric_limits<int>::min();
+  HaveGemCounter& bronze = Counter(0);
+  bronze.gemCount->SetValue(kMin);
+  bronze.Subtract(3);
+  EXPECT_EQ(bronze.GemCountValue(), kMin);
+  bronze.gemCount->SetValue(kMax);
+  bronze.Subtract(-3);
+  EXPECT_EQ(bronze.GemCountValue(), kMax);
+
+  SetRank(kMax);
+  board->Init();
+  board->Upgrade();
+  EXPECT_EQ(engine::PlayerPrefs::GetInt(std::string(kAntName) + "_UpgradeSaveData", -1), kMax);
+}
+
 TEST_F(BoardFixture, InitKeepsTheFirstTrackAndButtonsSwitchOffWithoutHiding) {
   board->Init();
   LevelDesigner::Instance()->defaultAntInfos[static_cast<std::size_t>(WorkerType::Work)].hp = 50;
@@ -184,6 +209,8 @@ struct DecimalRow {
   float base;
   const char* text;
 };
+
+void PrintTo(const DecimalRow& row, std::ostream* out) { *out << row.name; }
 
 class ExactDecimalText : public ::testing::TestWithParam<DecimalRow> {};
 

@@ -15,6 +15,8 @@ struct TextRow {
   const char* text;
 };
 
+void PrintTo(const TextRow& row, std::ostream* out) { *out << row.name; }
+
 class GemCountText : public ::testing::TestWithParam<TextRow> {};
 
 TEST_P(GemCountText, ShowsThousandsWithOneDecimalPlace) {
@@ -73,6 +75,8 @@ struct HideRow {
   bool shownBefore;
   bool shown;
 };
+
+void PrintTo(const HideRow& row, std::ostream* out) { *out << row.name; }
 
 class GemCounterHide : public BoardFixture, public ::testing::WithParamInterface<HideRow> {};
 

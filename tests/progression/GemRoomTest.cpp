@@ -54,6 +54,8 @@ struct PackRow {
   bool roomShown;
 };
 
+void PrintTo(const PackRow& row, std::ostream* out) { *out << row.name; }
+
 class PackInitTest : public GemRoomTest, public ::testing::WithParamInterface<PackRow> {};
 
 TEST_P(PackInitTest, ReadiesTheAreaWhenItsParentAllowsAndShowsTheRoomOfACompletedArea) {

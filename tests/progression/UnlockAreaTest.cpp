@@ -27,6 +27,8 @@ struct StartRow {
   int stepValue;
 };
 
+void PrintTo(const StartRow& row, std::ostream* out) { *out << row.name; }
+
 class StartModeTest : public UnlockAreaTest, public ::testing::WithParamInterface<StartRow> {};
 
 TEST_P(StartModeTest, AppliesToTheScene) {
@@ -171,6 +173,8 @@ struct ReadyRow {
   bool throughCutIn;
 };
 
+void PrintTo(const ReadyRow& row, std::ostream* out) { *out << row.name; }
+
 class ReadyShowTest : public UnlockAreaTest, public ::testing::WithParamInterface<ReadyRow> {};
 
 TEST_P(ReadyShowTest, ShowsAtOnceOrThroughItsCutIn) {
@@ -291,6 +295,8 @@ struct LinkRow {
   Mode parentMode;
   bool readyAtOnce;
 };
+
+void PrintTo(const LinkRow& row, std::ostream* out) { *out << row.name; }
 
 class LinkParentTest : public UnlockAreaTest, public ::testing::WithParamInterface<LinkRow> {};
 

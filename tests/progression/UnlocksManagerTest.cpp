@@ -33,6 +33,8 @@ struct LevelRow {
   int level;
 };
 
+void PrintTo(const LevelRow& row, std::ostream* out) { *out << row.name; }
+
 class LevelRuleTest : public UnlocksManagerTest, public ::testing::WithParamInterface<LevelRow> {};
 
 TEST_P(LevelRuleTest, CountsLeadingLevelLocksWhoseEarlierExperienceIsCollected) {
@@ -71,6 +73,8 @@ struct ChainRow {
   std::vector<Mode> after;
 };
 
+void PrintTo(const ChainRow& row, std::ostream* out) { *out << row.name; }
+
 class ChainWalkTest : public UnlocksManagerTest, public ::testing::WithParamInterface<ChainRow> {};
 
 TEST_P(ChainWalkTest, ReadiesEachChainUpToItsFirstAreaNotCompleted) {
@@ -108,6 +112,8 @@ struct LevelLockRow {
   int stepValue;
   std::vector<Mode> after;  // the three level-lock areas
 };
+
+void PrintTo(const LevelLockRow& row, std::ostream* out) { *out << row.name; }
 
 class LevelLockTest : public UnlocksManagerTest, public ::testing::WithParamInterface<LevelLockRow> {};
 
@@ -156,6 +162,8 @@ struct DigRow {
   std::optional<std::size_t> unlockTarget;
   std::optional<std::size_t> gemRoomTarget;
 };
+
+void PrintTo(const DigRow& row, std::ostream* out) { *out << row.name; }
 
 class DigTargetTest : public UnlocksManagerTest, public ::testing::WithParamInterface<DigRow> {};
 

@@ -91,6 +91,8 @@ struct HideCase {
   float hideAfter;  // real seconds
 };
 
+void PrintTo(const HideCase& row, std::ostream* out) { *out << row.name; }
+
 class EffectHideTest : public EffectManagerTest, public ::testing::WithParamInterface<HideCase> {};
 
 TEST_P(EffectHideTest, NonLoopingEffectHidesOnRealTimeAfterTheScaleOfItsLifetime) {

@@ -127,6 +127,8 @@ struct TimingCase {
   float wait, focus, exit;  // expected, in real seconds from Focus
 };
 
+void PrintTo(const TimingCase& row, std::ostream* out) { *out << row.name; }
+
 class FocusTimingTest : public FocusCameraTest, public ::testing::WithParamInterface<TimingCase> {};
 
 TEST_P(FocusTimingTest, CallbacksComeAtTheirMomentsOnScaledTimeWhileInputIsOff) {

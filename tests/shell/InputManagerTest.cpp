@@ -138,6 +138,8 @@ struct ClickCase {
   bool clicks;
 };
 
+void PrintTo(const ClickCase& row, std::ostream* out) { *out << row.name; }
+
 class ClickRuleTest : public shelltest::TouchSceneFixture, public ::testing::WithParamInterface<ClickCase> {};
 
 TEST_P(ClickRuleTest, ReleaseClicksOnlyWhenQuickAndClose) {
@@ -185,6 +187,8 @@ struct ScreenCase {
   Vector2 point;        // the pixel in short-side units
   Vector2 axisScales;   // (_widthScale, _heightScale)
 };
+
+void PrintTo(const ScreenCase& row, std::ostream* out) { *out << row.name; }
 
 constexpr float kLong = 1920.0f / 1080.0f;  // 1.7778: the long side of a 16:9 screen
 

@@ -1,0 +1,49 @@
+// Preferences store cost on a save of realistic size (the argument: keys, mostly saved levels
+// with long scene-path keys, some strings):
+//   BM_OpenStore   one open of the file: checks, integrity check and loading every value
+#include <benchmark/benchmark.h>
+#include <fmt/format.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "engine/PrefsStore.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+class SaveFile {
+ public:
+  explicit SaveFile(int keys)
+      : dir_(fs::temp_directory_path() / fmt::format("prefs-bench-{}-{}", ::getpid(), keys)), file_(dir_ / "prefs.sqlite") {
+    fs::remove_all(dir_);
+    auto store = PrefsStore::Open(file_);
+    for (int i = 0; i < keys; ++i) {
+      const std::string key = fmt::format("Colony/AntRooms/Room{}/Worker{}/Level", i / 20, i % 20);
+      if (i % 10 == 9) store->SetString(key + "Item", std::string(40, 'e'));
+      else store->SetInt(key, i);
+    }
+    store->Save();
+  }
+  ~SaveFile() { fs::remove_all(dir_); }
+  SaveFile(const SaveFile&) = delete;
+  SaveFile& operator=(const SaveFile&) = delete;
+
+  const fs::path& file() const { return file_; }
+
+ private:
+  fs::path dir_;
+  fs::path file_;
+};
+
+void BM_OpenStore(benchmark::State& state) {
+  const SaveFile save(static_cast<int>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(PrefsStore::Open(save.file()));
+}
+BENCHMARK(BM_OpenStore)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace engine
