@@ -41,6 +41,7 @@ int Run(const RunOptions& options) {
   RegisterGameTypes();
   engine::EngineOptions engineOptions;
   engineOptions.contentRoot = options.contentRoot;
+  engineOptions.cacheRoot = engine::Engine::DefaultCacheRoot();
   try {
     const auto savePath = options.savePath.empty() ? engine::PrefsStore::DefaultPath() : options.savePath;
     engineOptions.prefs = engine::PrefsStore::Open(

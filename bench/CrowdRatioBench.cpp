@@ -9,7 +9,8 @@
 // new targets; an agent that got far from its twin (a warp, or drift) is put back beside it.
 //   BM_CrowdRatio/N/S    N ant slots (GrownColony.h), after S seconds of play
 // Time is the colony frame alone. Counters: colony_ms and crowd_ms per frame, ratio (colony_ms /
-// crowd_ms), agents (in the crowd, on average).
+// crowd_ms), agents (in the bare crowd), and heading (agents with a target in the colony's crowd)
+// against bare_heading (in the bare one), on average over the frames: the two crowds' work.
 #include <benchmark/benchmark.h>
 
 #include <DetourCommon.h>
@@ -36,8 +37,14 @@ constexpr int kTimedFrames = 600;
 constexpr float kResyncDistance = 2.0f;
 
 bool HasTarget(const dtCrowdAgent& agent) {
-  return agent.targetState != DT_CROWDAGENT_TARGET_NONE && agent.targetState != DT_CROWDAGENT_TARGET_FAILED &&
-         agent.targetRef != 0;
+  return agent.active && agent.targetState != DT_CROWDAGENT_TARGET_NONE &&
+         agent.targetState != DT_CROWDAGENT_TARGET_FAILED && agent.targetRef != 0;
+}
+
+int AgentsWithTarget(dtCrowd& crowd) {
+  int count = 0;
+  for (int i = 0; i < crowd.getAgentCount(); ++i) count += HasTarget(*crowd.getAgent(i)) ? 1 : 0;
+  return count;
 }
 
 class BareCrowd {
@@ -86,6 +93,7 @@ class BareCrowd {
   }
 
   void Update(float dt) { crowd_->update(dt, nullptr); }
+  dtCrowd& crowd() { return *crowd_; }
   int agentCount() const {
     int count = 0;
     for (const Twin& twin : twins_) count += twin.index >= 0 ? 1 : 0;
@@ -144,6 +152,8 @@ void BM_CrowdRatio(benchmark::State& state) {
   double colonyMs = 0.0;
   double crowdMs = 0.0;
   double agents = 0.0;
+  double heading = 0.0;
+  double bareHeading = 0.0;
   long frames = 0;
   for (auto _ : state) {
     const auto colonyStart = std::chrono::steady_clock::now();
@@ -159,6 +169,8 @@ void BM_CrowdRatio(benchmark::State& state) {
     bare->Update(bench::kFrame);
     crowdMs += MillisecondsSince(crowdStart);
     agents += bare->agentCount();
+    heading += AgentsWithTarget(*world.crowd());
+    bareHeading += AgentsWithTarget(bare->crowd());
     ++frames;
   }
   const double n = frames > 0 ? static_cast<double>(frames) : 1.0;
@@ -166,6 +178,8 @@ void BM_CrowdRatio(benchmark::State& state) {
   state.counters["crowd_ms"] = crowdMs / n;
   state.counters["ratio"] = crowdMs > 0.0 ? colonyMs / crowdMs : 0.0;
   state.counters["agents"] = agents / n;
+  state.counters["heading"] = heading / n;
+  state.counters["bare_heading"] = bareHeading / n;
 }
 BENCHMARK(BM_CrowdRatio)
     ->ArgNames({"ants", "s"})

@@ -1,15 +1,18 @@
 // What a start of the game costs until its first frame is done: a fresh engine on the game's
 // own content, its balance data read, the designers' Game scene loaded, and the first frame at
-// 1/60 s. Each iteration starts kEngines fresh engines, one after the other, each on a new
-// store file (opened before the clock starts: the store is not content).
+// 1/60 s. Each iteration starts kEngines pairs of fresh engines, one after the other, each on a
+// new store file (opened before the clock starts: the store is not content) and all on one
+// cache folder: the first of a pair finds the cache empty (a first start, or one after the
+// floors changed), the second finds what the first left there (every later start).
 //   BM_Startup
-// Counters, medians over the engines:
+// Counters, medians over the engines finding the cache filled:
 //   engine_ms       the engine and the balance data
 //   scene_load_ms   loading the Game scene
 //   first_frame_ms  the first frame, navigation mesh build included
 //   startup_ms      the three together: content load plus the first frame
 //   mesh_build_ms   a whole navigation mesh build of the loaded scene, timed on its own after
 //                   the first frame (what the first frame's build costs)
+// and over the engines finding it empty: cold_startup_ms, cold_first_frame_ms, cold_mesh_build_ms.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -42,10 +45,16 @@ struct StartTimes {
   double meshBuild = 0;
 };
 
-StartTimes StartOnce(const fs::path& storeFile) {
+enum class Cache { Empty, Filled };
+
+StartTimes StartOnce(const fs::path& folder, Cache cache) {
+  const fs::path storeFile = folder / "prefs.sqlite";
+  const fs::path cacheRoot = folder / "cache";
   fs::remove(storeFile);
+  if (cache == Cache::Empty) fs::remove_all(cacheRoot);
   engine::EngineOptions options;
   options.prefs = engine::PrefsStore::Open(storeFile);
+  options.cacheRoot = cacheRoot;
   StartTimes times;
 
   auto start = std::chrono::steady_clock::now();
@@ -61,6 +70,7 @@ StartTimes StartOnce(const fs::path& storeFile) {
   engine.Step(bench::kFrame);
   times.firstFrame = MillisecondsSince(start);
 
+  if (cache == Cache::Empty) fs::remove_all(cacheRoot);  // what the first frame kept there
   start = std::chrono::steady_clock::now();
   engine::NavMesh::Rebuild();
   times.meshBuild = MillisecondsSince(start);
@@ -80,15 +90,20 @@ void BM_Startup(benchmark::State& state) {
   const fs::path folder = fs::temp_directory_path() / ("antcolony-startup-" + std::to_string(::getpid()));
   fs::create_directories(folder);
   std::vector<double> engineMs, sceneMs, frameMs, startupMs, meshMs;
+  std::vector<double> coldStartupMs, coldFrameMs, coldMeshMs;
   try {
     for (auto _ : state) {
       for (int i = 0; i < kEngines; ++i) {
-        const StartTimes times = StartOnce(folder / "prefs.sqlite");
-        engineMs.push_back(times.engine);
-        sceneMs.push_back(times.sceneLoad);
-        frameMs.push_back(times.firstFrame);
-        startupMs.push_back(times.engine + times.sceneLoad + times.firstFrame);
-        meshMs.push_back(times.meshBuild);
+        const StartTimes cold = StartOnce(folder, Cache::Empty);
+        coldStartupMs.push_back(cold.engine + cold.sceneLoad + cold.firstFrame);
+        coldFrameMs.push_back(cold.firstFrame);
+        coldMeshMs.push_back(cold.meshBuild);
+        const StartTimes warm = StartOnce(folder, Cache::Filled);
+        engineMs.push_back(warm.engine);
+        sceneMs.push_back(warm.sceneLoad);
+        frameMs.push_back(warm.firstFrame);
+        startupMs.push_back(warm.engine + warm.sceneLoad + warm.firstFrame);
+        meshMs.push_back(warm.meshBuild);
       }
     }
   } catch (const std::exception& e) {
@@ -101,6 +116,9 @@ void BM_Startup(benchmark::State& state) {
   state.counters["first_frame_ms"] = Median(frameMs);
   state.counters["startup_ms"] = Median(startupMs);
   state.counters["mesh_build_ms"] = Median(meshMs);
+  state.counters["cold_startup_ms"] = Median(coldStartupMs);
+  state.counters["cold_first_frame_ms"] = Median(coldFrameMs);
+  state.counters["cold_mesh_build_ms"] = Median(coldMeshMs);
 }
 BENCHMARK(BM_Startup)->Iterations(1)->Unit(benchmark::kMillisecond);
 
