@@ -2,10 +2,10 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string_view>
 #include <system_error>
 
@@ -45,9 +45,11 @@ NavLayerCache::NavLayerCache(const std::filesystem::path& folder, std::uint64_t 
     : file_(folder / fmt::format("layers-{:016x}.bin", key)), key_(key) {}
 
 std::optional<std::vector<LayerData>> NavLayerCache::Read() const {
-  std::ifstream in(file_, std::ios::binary);
+  std::ifstream in(file_, std::ios::binary | std::ios::ate);
   if (!in) return std::nullopt;
-  const std::string contents((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string contents(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+  in.seekg(0);
+  if (!in.read(contents.data(), static_cast<std::streamsize>(contents.size()))) return std::nullopt;
   const std::string_view bytes(contents);
   if (bytes.size() < kHeaderSize + sizeof(std::uint64_t)) return std::nullopt;
   const std::string_view body = bytes.substr(0, bytes.size() - sizeof(std::uint64_t));
