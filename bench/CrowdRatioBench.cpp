@@ -10,7 +10,8 @@
 //   BM_CrowdRatio/N/S    N ant slots (GrownColony.h), after S seconds of play
 // Time is the colony frame alone. Counters: colony_ms and crowd_ms per frame, ratio (colony_ms /
 // crowd_ms), agents (in the bare crowd), and heading (agents with a target in the colony's crowd)
-// against bare_heading (in the bare one), on average over the frames: the two crowds' work.
+// against bare_heading (in the bare one), on average over the frames: the two crowds' work;
+// put_back, the bare agents put back beside their twins over the timed frames.
 #include <benchmark/benchmark.h>
 
 #include <DetourCommon.h>
@@ -33,7 +34,7 @@ using bench::RunningColony;
 using engine::nav::NavigationWorld;
 
 constexpr int kTimedFrames = 600;
-// Ten seconds of walking apart at ant speeds; closer than this the twins still crowd the same spots.
+// Twins further apart than this no longer crowd the same spots: the bare one is put back.
 constexpr float kResyncDistance = 2.0f;
 
 bool HasTarget(const dtCrowdAgent& agent) {
@@ -76,6 +77,7 @@ class BareCrowd {
       const bool lost = twin.index >= 0 && (!from.active || dtVdist2D(from.npos, crowd_->getAgent(twin.index)->npos) >
                                                                   kResyncDistance);
       if (lost) {
+        if (from.active) ++putBack_;
         crowd_->removeAgent(twin.index);
         twin = Twin{};
       }
@@ -94,6 +96,7 @@ class BareCrowd {
 
   void Update(float dt) { crowd_->update(dt, nullptr); }
   dtCrowd& crowd() { return *crowd_; }
+  long putBack() const { return putBack_; }
   int agentCount() const {
     int count = 0;
     for (const Twin& twin : twins_) count += twin.index >= 0 ? 1 : 0;
@@ -126,6 +129,7 @@ class BareCrowd {
   const dtNavMesh* mesh_;
   engine::nav::CrowdPtr crowd_;
   std::vector<Twin> twins_;  // by the colony crowd's agent index
+  long putBack_ = 0;
 };
 
 std::unique_ptr<BareCrowd> MirrorOfColonyCrowd() {
@@ -149,6 +153,7 @@ void BM_CrowdRatio(benchmark::State& state) {
     return;
   }
 
+  long putBack = 0;
   double colonyMs = 0.0;
   double crowdMs = 0.0;
   double agents = 0.0;
@@ -163,7 +168,10 @@ void BM_CrowdRatio(benchmark::State& state) {
     state.SetIterationTime(frameMs / 1000.0);
 
     NavigationWorld& world = NavigationWorld::Get();
-    if (!bare->Mirrors(world.crowd(), world.navMesh())) bare = MirrorOfColonyCrowd();
+    if (!bare->Mirrors(world.crowd(), world.navMesh())) {
+      putBack += bare->putBack();
+      bare = MirrorOfColonyCrowd();
+    }
     bare->Follow();
     const auto crowdStart = std::chrono::steady_clock::now();
     bare->Update(bench::kFrame);
@@ -180,6 +188,7 @@ void BM_CrowdRatio(benchmark::State& state) {
   state.counters["agents"] = agents / n;
   state.counters["heading"] = heading / n;
   state.counters["bare_heading"] = bareHeading / n;
+  state.counters["put_back"] = static_cast<double>(putBack + bare->putBack());
 }
 BENCHMARK(BM_CrowdRatio)
     ->ArgNames({"ants", "s"})
