@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -67,12 +68,16 @@ std::string ReadAll(const fs::path& file) {
 
 void WriteAll(const fs::path& file, const std::string& bytes) { std::ofstream(file, std::ios::binary) << bytes; }
 
+// A folder of its own for the running test (a table row's name holds a '/').
+fs::path TestFolder() {
+  std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  std::replace(name.begin(), name.end(), '/', '-');
+  return fs::temp_directory_path() / ("antcolony-navcache-" + std::to_string(::getpid()) + "-" + name);
+}
+
 class NavLayerCacheTest : public ::testing::Test {
  protected:
-  NavLayerCacheTest()
-      : folder_(fs::temp_directory_path() /
-                ("antcolony-navcache-" + std::to_string(::getpid()) + "-" +
-                 ::testing::UnitTest::GetInstance()->current_test_info()->name())) {
+  NavLayerCacheTest() : folder_(TestFolder()) {
     fs::remove_all(folder_);
     Log::SetStderrLevel(LogLevel::Error);
   }
