@@ -70,6 +70,7 @@ int RunScene(const RunOptions& options) {
   engine::EngineOptions engineOptions;
   engineOptions.contentRoot = options.contentRoot.empty() ? engine::Engine::DefaultContentRoot() : options.contentRoot;
   if (!SceneExists(engineOptions.contentRoot, options.scene)) return 1;
+  engineOptions.cacheRoot = engine::Engine::DefaultCacheRoot();
   try {
     const auto savePath = options.savePath.empty() ? engine::PrefsStore::DefaultPath() : options.savePath;
     engineOptions.prefs = engine::PrefsStore::Open(

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdlib>
 
 #include "engine/Component.h"
 #include "engine/Content.h"
@@ -60,6 +61,17 @@ std::filesystem::path Engine::DefaultContentRoot() {
 #else
   return "content";
 #endif
+}
+
+std::filesystem::path Engine::DefaultCacheRoot() {
+  // The XDG rules say a relative XDG_CACHE_HOME is to be ignored.
+  const char* cacheHome = std::getenv("XDG_CACHE_HOME");
+  if (cacheHome != nullptr && std::filesystem::path(cacheHome).is_absolute()) {
+    return std::filesystem::path(cacheHome) / "antcolony";
+  }
+  const char* home = std::getenv("HOME");
+  if (home == nullptr || *home == '\0') return {};
+  return std::filesystem::path(home) / ".cache" / "antcolony";
 }
 
 void Engine::AdvanceTime(float unscaledDt) {

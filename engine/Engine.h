@@ -35,6 +35,9 @@ struct EngineOptions {
   // The saved values; an empty in-memory store when null. Shared so that a test can run two
   // engines one after the other on the same store, as two runs of the game.
   std::shared_ptr<PrefsStore> prefs{};
+  // Where the engine keeps what it can always build again from the content, to start faster
+  // (the navigation mesh's floor layers, in navmesh/). Nothing is kept when empty.
+  std::filesystem::path cacheRoot{};
 };
 
 // Hooks that later engine parts (triggers, navigation) run at fixed points of the frame.
@@ -51,6 +54,8 @@ class Engine {
   static Engine* TryCurrent();
   // The content folder built into this program (the source tree's content/).
   static std::filesystem::path DefaultContentRoot();
+  // $XDG_CACHE_HOME/antcolony, else $HOME/.cache/antcolony; empty when neither is set.
+  static std::filesystem::path DefaultCacheRoot();
 
   // One frame: time; scene loading; physics and navigation hooks; starts; updates; tasks;
   // tweens; late updates; destroy flush; end-of-frame hooks (store commit).

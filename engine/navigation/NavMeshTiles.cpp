@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <tuple>
 
 #include <DetourAlloc.h>
+#include <DetourCommon.h>
 #include <DetourNavMeshBuilder.h>
 
 #include "engine/Log.h"
@@ -19,6 +21,9 @@ constexpr int kMaxObstaclePieces = 4096;
 // The tile cache queues at most this many obstacle requests and tiles to rebuild.
 constexpr int kTileCacheQueueLimit = 64;
 constexpr unsigned short kWalkFlag = 1;
+// Part of the layer cache's key: raise it whenever RasterizeTile or AddTileLayers change what
+// they build, so layers kept from an older build are not used.
+constexpr int kLayerBuildVersion = 1;
 
 int NextPowerOfTwo(int v) {
   int p = 1;
@@ -60,7 +65,8 @@ void NavMeshTiles::MarkWalkable::process(dtNavMeshCreateParams* params, unsigned
   for (int i = 0; i < params->polyCount; ++i) polyFlags[i] = polyAreas[i] != DT_TILECACHE_NULL_AREA ? kWalkFlag : 0;
 }
 
-NavMeshTiles::NavMeshTiles(const NavMeshSettings& settings, NavGeometry geometry)
+NavMeshTiles::NavMeshTiles(const NavMeshSettings& settings, NavGeometry geometry,
+                           const std::filesystem::path& layerCacheFolder)
     : settings_(settings), geometry_(std::move(geometry)) {
   if (geometry_.empty()) return;
   Vector3 min, max;
@@ -120,31 +126,96 @@ NavMeshTiles::NavMeshTiles(const NavMeshSettings& settings, NavGeometry geometry
     return;
   }
 
-  if (useTileCache()) {
-    dtTileCacheParams cacheParams{};
-    std::memcpy(cacheParams.orig, config_.bmin, sizeof(cacheParams.orig));
-    cacheParams.cs = cs;
-    cacheParams.ch = ch;
-    cacheParams.width = config_.tileSize;
-    cacheParams.height = config_.tileSize;
-    cacheParams.walkableHeight = settings_.agentHeight;
-    cacheParams.walkableRadius = settings_.agentRadius;
-    cacheParams.walkableClimb = settings_.agentMaxClimb;
-    cacheParams.maxSimplificationError = config_.maxSimplificationError;
-    cacheParams.maxTiles = tilesX_ * tilesZ_ * kMaxLayersPerTile;
-    cacheParams.maxObstacles = kMaxObstaclePieces;
-    tileCache_.reset(dtAllocTileCache());
-    if (!tileCache_ || dtStatusFailed(tileCache_->init(&cacheParams, &allocator_, &compressor_, &meshProcess_))) {
-      tileCache_.reset();
-      navMesh_.reset();
-      return;
-    }
-    for (int tz = 0; tz < tilesZ_; ++tz) {
-      for (int tx = 0; tx < tilesX_; ++tx) AddTileLayers(tx, tz);
-    }
-  } else {
+  if (!useTileCache()) {
     tileBuilt_.assign(static_cast<std::size_t>(tilesX_ * tilesZ_), false);
+    return;
   }
+  std::optional<NavLayerCache> cache;
+  if (!layerCacheFolder.empty()) cache.emplace(layerCacheFolder, LayerKey());
+  if (CreateTileCache()) {
+    layersFromCache_ = cache && AddCachedLayers(*cache);
+    if (!layersFromCache_) BuildLayers(cache ? &*cache : nullptr);
+  }
+  if (!tileCache_) navMesh_.reset();
+}
+
+bool NavMeshTiles::CreateTileCache() {
+  dtTileCacheParams params{};
+  std::memcpy(params.orig, config_.bmin, sizeof(params.orig));
+  params.cs = config_.cs;
+  params.ch = config_.ch;
+  params.width = config_.tileSize;
+  params.height = config_.tileSize;
+  params.walkableHeight = settings_.agentHeight;
+  params.walkableRadius = settings_.agentRadius;
+  params.walkableClimb = settings_.agentMaxClimb;
+  params.maxSimplificationError = config_.maxSimplificationError;
+  params.maxTiles = tilesX_ * tilesZ_ * kMaxLayersPerTile;
+  params.maxObstacles = kMaxObstaclePieces;
+  tileCache_.reset(dtAllocTileCache());
+  if (!tileCache_ || dtStatusFailed(tileCache_->init(&params, &allocator_, &compressor_, &meshProcess_))) {
+    tileCache_.reset();
+    return false;
+  }
+  return true;
+}
+
+std::uint64_t NavMeshTiles::LayerKey() const {
+  CacheKey key;
+  key.Add(kLayerBuildVersion);
+  key.Add(DT_TILECACHE_MAGIC);
+  key.Add(DT_TILECACHE_VERSION);
+  key.Add(kMaxLayersPerTile);
+  key.Add(config_);  // the grid's place and every build setting
+  key.Add(tilesX_);
+  key.Add(tilesZ_);
+  key.Add(geometry_.vertices.data(), geometry_.vertices.size());
+  key.Add(geometry_.triangles.data(), geometry_.triangles.size());
+  key.Add(triangleAreas_.data(), triangleAreas_.size());
+  return key.Value();
+}
+
+void NavMeshTiles::BuildLayers(const NavLayerCache* cache) {
+  std::vector<LayerData> built;
+  for (int tz = 0; tz < tilesZ_; ++tz) {
+    for (int tx = 0; tx < tilesX_; ++tx) AddTileLayers(tx, tz, cache ? &built : nullptr);
+  }
+  if (cache) cache->Write(built);
+}
+
+bool NavMeshTiles::LayersFitTheGrid(const std::vector<LayerData>& layers) const {
+  const auto headerSize = static_cast<std::size_t>(dtAlign4(static_cast<int>(sizeof(dtTileCacheLayerHeader))));
+  std::set<std::tuple<int, int, int>> seen;
+  for (const LayerData& layer : layers) {
+    if (layer.size() < headerSize) return false;
+    dtTileCacheLayerHeader header;
+    std::memcpy(&header, layer.data(), sizeof(header));
+    // What AddTileLayers makes: the pass-through compressor keeps heights, areas and connections.
+    const std::size_t cells = static_cast<std::size_t>(header.width) * header.height;
+    if (header.magic != DT_TILECACHE_MAGIC || header.version != DT_TILECACHE_VERSION ||
+        layer.size() != headerSize + 3 * cells || header.tx < 0 || header.tx >= tilesX_ || header.ty < 0 ||
+        header.ty >= tilesZ_ || header.tlayer < 0 || header.tlayer >= kMaxLayersPerTile ||
+        !seen.emplace(header.tx, header.ty, header.tlayer).second) {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool NavMeshTiles::AddCachedLayers(const NavLayerCache& cache) {
+  const std::optional<std::vector<LayerData>> layers = cache.Read();
+  if (!layers || !LayersFitTheGrid(*layers)) return false;
+  for (const LayerData& layer : *layers) {
+    const int size = static_cast<int>(layer.size());
+    auto* data = static_cast<unsigned char*>(dtAlloc(size, DT_ALLOC_PERM));
+    if (data) std::memcpy(data, layer.data(), layer.size());
+    if (!data || dtStatusFailed(tileCache_->addTile(data, size, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
+      dtFree(data);
+      CreateTileCache();  // without the layers added so far
+      return false;
+    }
+  }
+  return true;
 }
 
 NavMeshTiles::~NavMeshTiles() {
@@ -184,7 +255,7 @@ CompactHeightfieldPtr NavMeshTiles::RasterizeTile(int tx, int tz, rcConfig& conf
   return compact;
 }
 
-void NavMeshTiles::AddTileLayers(int tx, int tz) {
+void NavMeshTiles::AddTileLayers(int tx, int tz, std::vector<LayerData>* built) {
   rcConfig config;
   CompactHeightfieldPtr compact = RasterizeTile(tx, tz, config);
   if (!compact) return;
@@ -216,7 +287,11 @@ void NavMeshTiles::AddTileLayers(int tx, int tz) {
                                              &size))) {
       continue;
     }
-    if (dtStatusFailed(tileCache_->addTile(data, size, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) dtFree(data);
+    if (dtStatusFailed(tileCache_->addTile(data, size, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
+      dtFree(data);
+    } else if (built) {
+      built->emplace_back(data, data + size);
+    }
   }
 }
 

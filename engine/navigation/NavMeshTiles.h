@@ -4,7 +4,10 @@
 // geometry (NavMeshUpdateMode). The dtNavMesh object stays the same for the tiles' whole life,
 // so queries and the crowd built on it survive obstacle changes.
 
+#include <cstdint>
+#include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <vector>
 
@@ -12,6 +15,7 @@
 
 #include "engine/navigation/DetourPointers.h"
 #include "engine/navigation/NavGeometry.h"
+#include "engine/navigation/NavLayerCache.h"
 #include "engine/navigation/NavMeshSettings.h"
 
 namespace engine::nav {
@@ -20,7 +24,10 @@ class NavMeshTiles {
  public:
   // Sets up the tile grid over the geometry's bounds; with the tile cache, also rasterizes every
   // tile into the cache's height layers. Tiles become walkable mesh at the first Flush.
-  NavMeshTiles(const NavMeshSettings& settings, NavGeometry geometry);
+  // With a layer cache folder, the layers are read from there when it holds them for the same
+  // geometry and settings, and written there when they had to be built.
+  NavMeshTiles(const NavMeshSettings& settings, NavGeometry geometry,
+               const std::filesystem::path& layerCacheFolder = {});
   ~NavMeshTiles();
   NavMeshTiles(const NavMeshTiles&) = delete;
   NavMeshTiles& operator=(const NavMeshTiles&) = delete;
@@ -30,6 +37,8 @@ class NavMeshTiles {
   dtNavMesh* navMesh() const { return navMesh_.get(); }
   int tilesX() const { return tilesX_; }
   int tilesZ() const { return tilesZ_; }
+  // True when the tile cache's layers came from the layer cache folder.
+  bool layersFromCache() const { return layersFromCache_; }
 
   using ObstacleKey = int;
   // Queued; the tiles change at the next Flush.
@@ -61,9 +70,19 @@ class NavMeshTiles {
   };
 
   bool useTileCache() const { return settings_.updateMode == NavMeshUpdateMode::TileCache; }
+  // A new, empty tile cache; false (and none) when Detour refuses it.
+  bool CreateTileCache();
+  // A hash of everything the layers are built from.
+  std::uint64_t LayerKey() const;
+  // Every tile's layers rasterized and added, then kept in the cache when there is one.
+  void BuildLayers(const NavLayerCache* cache);
+  // The cache's layers added; false, with an empty tile cache, when they are missing or unfit.
+  bool AddCachedLayers(const NavLayerCache& cache);
+  bool LayersFitTheGrid(const std::vector<LayerData>& layers) const;
   // The tile's heightfield, floors rasterized, filtered and eroded by the agent radius.
   CompactHeightfieldPtr RasterizeTile(int tx, int tz, rcConfig& config);
-  void AddTileLayers(int tx, int tz);
+  // Adds the tile's layers to the tile cache, and a copy of each to `built` when given.
+  void AddTileLayers(int tx, int tz, std::vector<LayerData>* built = nullptr);
   void BuildTileFromGeometry(int tx, int tz);
   void MarkDirty(const ObstacleShape& shape);
 
@@ -98,6 +117,7 @@ class NavMeshTiles {
   std::set<dtCompressedTileRef> pendingTiles_;
   int pendingRequests_ = 0;
   bool warnedFull_ = false;
+  bool layersFromCache_ = false;
 };
 
 }  // namespace engine::nav

@@ -160,7 +160,9 @@ bool NavigationWorld::Rebuild() {
     }
   }
   if (geometry.empty()) return false;
-  auto tiles = std::make_unique<NavMeshTiles>(settings_, std::move(geometry));
+  const std::filesystem::path& cacheRoot = Engine::Current().options().cacheRoot;
+  auto tiles =
+      std::make_unique<NavMeshTiles>(settings_, std::move(geometry), cacheRoot.empty() ? cacheRoot : cacheRoot / "navmesh");
   if (!tiles->valid()) return false;
   tiles_ = std::move(tiles);
   ApplyObstacleChanges();  // carves every obstacle and builds every tile

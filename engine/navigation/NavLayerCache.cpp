@@ -1,0 +1,104 @@
+#include "engine/navigation/NavLayerCache.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string_view>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "engine/Log.h"
+
+namespace engine::nav {
+
+namespace {
+
+// Names the file layout; a new layout gets a new name, so old files read as another format.
+constexpr char kMagic[8] = {'A', 'C', 'N', 'A', 'V', 'L', 'Y', '1'};
+constexpr std::size_t kHeaderSize = sizeof(kMagic) + sizeof(std::uint64_t) + sizeof(std::uint32_t);
+
+std::uint64_t Checksum(std::string_view bytes) { return std::hash<std::string_view>{}(bytes); }
+
+template <class T>
+void Append(std::string& out, const T& value) {
+  out.append(reinterpret_cast<const char*>(&value), sizeof(T));
+}
+
+// Reads a T at `at` and moves past it; false when the bytes end first.
+template <class T>
+bool Take(std::string_view bytes, std::size_t& at, T& value) {
+  if (bytes.size() - at < sizeof(T)) return false;
+  std::memcpy(&value, bytes.data() + at, sizeof(T));
+  at += sizeof(T);
+  return true;
+}
+
+}  // namespace
+
+std::uint64_t CacheKey::Value() const { return Checksum(bytes_); }
+
+NavLayerCache::NavLayerCache(const std::filesystem::path& folder, std::uint64_t key)
+    : file_(folder / fmt::format("layers-{:016x}.bin", key)), key_(key) {}
+
+std::optional<std::vector<LayerData>> NavLayerCache::Read() const {
+  std::ifstream in(file_, std::ios::binary | std::ios::ate);
+  if (!in) return std::nullopt;
+  std::string contents(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+  in.seekg(0);
+  if (!in.read(contents.data(), static_cast<std::streamsize>(contents.size()))) return std::nullopt;
+  const std::string_view bytes(contents);
+  if (bytes.size() < kHeaderSize + sizeof(std::uint64_t)) return std::nullopt;
+  const std::string_view body = bytes.substr(0, bytes.size() - sizeof(std::uint64_t));
+  std::uint64_t checksum = 0;
+  std::memcpy(&checksum, bytes.data() + body.size(), sizeof(checksum));
+  if (checksum != Checksum(body) || body.substr(0, sizeof(kMagic)) != std::string_view(kMagic, sizeof(kMagic))) {
+    return std::nullopt;
+  }
+  std::size_t at = sizeof(kMagic);
+  std::uint64_t key = 0;
+  std::uint32_t count = 0;
+  if (!Take(body, at, key) || key != key_ || !Take(body, at, count)) return std::nullopt;
+  std::vector<LayerData> layers;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    std::uint32_t size = 0;
+    if (!Take(body, at, size) || body.size() - at < size) return std::nullopt;
+    const auto* first = reinterpret_cast<const unsigned char*>(body.data() + at);
+    layers.emplace_back(first, first + size);
+    at += size;
+  }
+  if (at != body.size()) return std::nullopt;
+  return layers;
+}
+
+void NavLayerCache::Write(const std::vector<LayerData>& layers) const {
+  std::string bytes(kMagic, sizeof(kMagic));
+  Append(bytes, key_);
+  Append(bytes, static_cast<std::uint32_t>(layers.size()));
+  for (const LayerData& layer : layers) {
+    Append(bytes, static_cast<std::uint32_t>(layer.size()));
+    bytes.append(reinterpret_cast<const char*>(layer.data()), layer.size());
+  }
+  Append(bytes, Checksum(bytes));
+
+  std::error_code error;
+  std::filesystem::create_directories(file_.parent_path(), error);
+  std::filesystem::path temporary = file_;
+  temporary += fmt::format(".{}.tmp", ::getpid());
+  if (!error) {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) error = std::make_error_code(std::errc::io_error);
+  }
+  if (!error) std::filesystem::rename(temporary, file_, error);
+  if (!error) return;
+  Log::WarningF("Navigation: cannot keep the mesh's floor layers in '{}' ({}); they are built again at every start",
+                file_.string(), error.message());
+  std::filesystem::remove(temporary, error);
+}
+
+}  // namespace engine::nav
