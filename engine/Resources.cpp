@@ -48,6 +48,24 @@ std::shared_ptr<SceneFile> Resources::ReadResource(const std::string& name) cons
   return SceneFile::Read(*file, "resources/" + name + ".json");
 }
 
+void Resources::Preload(FieldReadContext& context) {
+  // Taken out first: loading one may read more files, each with its own context.
+  const std::vector<FieldReadContext::ResourceUse> uses = std::move(context.resourceUses());
+  context.resourceUses().clear();
+  for (const auto& use : uses) {
+    // One being read already (a template naming the asset that names it) is checked by then.
+    const auto loading = [&](const std::vector<std::string>& names) {
+      return std::find(names.begin(), names.end(), use.name) != names.end();
+    };
+    if (loading(loadingTemplates_) || loading(loadingAssets_)) continue;
+    try {
+      use.load(use.name);
+    } catch (const ContentError& e) {
+      throw ContentError(std::string(e.what()) + " (named by " + use.where + ")");
+    }
+  }
+}
+
 Asset* Resources::LoadAsset(const std::string& name) {
   if (auto it = assets_.find(name); it != assets_.end() && it->second) return it->second.Get();
   const auto content = ReadResource(name);
@@ -72,6 +90,14 @@ Asset* Resources::LoadAsset(const std::string& name) {
     fields.CheckAllConsumed();
     if (!context.fixups().empty()) context.Fail("settings assets cannot reference scene objects");
   }
+  loadingAssets_.push_back(name);
+  try {
+    Preload(context);
+  } catch (...) {
+    loadingAssets_.pop_back();
+    throw;
+  }
+  loadingAssets_.pop_back();
   asset->OnLoaded();  // may refuse the data; then nothing is kept
   Asset* raw = Engine::Current().objects().Add(std::move(asset));
   assets_[name] = Handle<Asset>(raw);
