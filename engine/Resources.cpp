@@ -50,19 +50,36 @@ std::shared_ptr<SceneFile> Resources::ReadResource(const std::string& name) cons
 
 void Resources::Preload(FieldReadContext& context) {
   // Taken out first: loading one may read more files, each with its own context.
-  const std::vector<FieldReadContext::ResourceUse> uses = std::move(context.resourceUses());
+  std::vector<ResourceUse> uses = std::move(context.resourceUses());
   context.resourceUses().clear();
-  for (const auto& use : uses) {
-    // One being read already (a template naming the asset that names it) is checked by then.
-    const auto loading = [&](const std::vector<std::string>& names) {
-      return std::find(names.begin(), names.end(), use.name) != names.end();
-    };
-    if (loading(loadingTemplates_) || loading(loadingAssets_)) continue;
+  Preload(uses);
+}
+
+void Resources::Preload(const std::vector<ResourceUse>& uses) {
+  for (const ResourceUse& use : uses) {
+    // A template being read (one naming a template that names it back) is checked by then.
+    if (std::find(loadingTemplates_.begin(), loadingTemplates_.end(), use.name) != loadingTemplates_.end()) continue;
     try {
       use.load(use.name);
+      PreloadNamedBy(use.name);
     } catch (const ContentError& e) {
       throw ContentError(std::string(e.what()) + " (named by " + use.where + ")");
     }
+  }
+}
+
+void Resources::PreloadNamedBy(const std::string& assetName) {
+  const auto it = uncheckedUses_.find(assetName);
+  if (it == uncheckedUses_.end()) return;
+  // Out of the list before reading, so assets naming each other end; back in on failure, so
+  // asking again reports the same error.
+  std::vector<ResourceUse> uses = std::move(it->second);
+  uncheckedUses_.erase(it);
+  try {
+    Preload(uses);
+  } catch (...) {
+    uncheckedUses_[assetName] = std::move(uses);
+    throw;
   }
 }
 
@@ -90,14 +107,9 @@ Asset* Resources::LoadAsset(const std::string& name) {
     fields.CheckAllConsumed();
     if (!context.fixups().empty()) context.Fail("settings assets cannot reference scene objects");
   }
-  loadingAssets_.push_back(name);
-  try {
-    Preload(context);
-  } catch (...) {
-    loadingAssets_.pop_back();
-    throw;
-  }
-  loadingAssets_.pop_back();
+  // Read only when a load needs the asset whole: code may use an asset's numbers in a program
+  // that lacks the classes of the templates it names.
+  if (!context.resourceUses().empty()) uncheckedUses_[name] = std::move(context.resourceUses());
   asset->OnLoaded();  // may refuse the data; then nothing is kept
   Asset* raw = Engine::Current().objects().Add(std::move(asset));
   assets_[name] = Handle<Asset>(raw);

@@ -38,8 +38,10 @@ class Resources {
   bool Exists(const std::string& name) const;
   // Reads every resource the fields read in `context` name (and, through them, what those name),
   // so that a broken one fails the load that names it instead of its first use minutes later.
-  // A missing one is left to its user, which may do without it.
+  // A missing one is left to its user, which may do without it. Scene and template reads call it.
   void Preload(FieldReadContext& context);
+  // The same for the resources a loaded settings asset names, which loading it alone does not read.
+  void PreloadNamedBy(const std::string& assetName);
 
   const std::filesystem::path& root() const { return root_; }
 
@@ -53,7 +55,9 @@ class Resources {
   std::map<std::string, Handle<Asset>> assets_;
   std::map<std::string, Handle<GameObject>> templates_;
   std::vector<std::string> loadingTemplates_;  // the templates being read, outermost first
-  std::vector<std::string> loadingAssets_;     // the same for settings assets
+  using ResourceUse = FieldReadContext::ResourceUse;
+  void Preload(const std::vector<ResourceUse>& uses);
+  std::map<std::string, std::vector<ResourceUse>> uncheckedUses_;  // by asset, until preloaded
 };
 
 // A field that names a resource; loaded on first use.

@@ -34,10 +34,18 @@ class SpawnTable : public Asset {
   void Fields(FieldVisitor& f) override { f("prefab", prefab); }
 };
 
+class TableUser : public Component {
+  ENGINE_COMPONENT(TableUser)
+ public:
+  ResourceRef<SpawnTable> table;
+  void Fields(FieldVisitor& f) override { f("table", table); }
+};
+
 class ResourcePreloadTest : public testing::EngineFixture {
  protected:
   ResourcePreloadTest() : EngineFixture(Root()) {
     ComponentTypes::Register<Spawner>();
+    ComponentTypes::Register<TableUser>();
     AssetTypes::Register<SpawnTable>();
     std::filesystem::create_directories(Root() / "resources" / "Items");
     Write("Items/Food", R"({"template": {"name": "Food", "components": [{"type": "Spawner", "fields": {"count": 1}}]}})");
@@ -80,16 +88,22 @@ TEST_F(ResourcePreloadTest, ABrokenTemplateANameReachesFailsTheLoadNamingBothPla
   EXPECT_TRUE(FindObjectsOfType<Spawner>(true).empty());  // nothing of the scene was placed
 }
 
-TEST_F(ResourcePreloadTest, ABrokenTemplateBehindASettingsAssetFailsTheAssetsLoad) {
-  const std::string error = LoadError(R"({"objects": [{"name": "Emitter", "components": [{"type": "Spawner"}]}]})");
-  EXPECT_EQ(error, "no error");
-  try {
-    engine().resources().Load<SpawnTable>("Table");
-    FAIL() << "no error";
-  } catch (const ContentError& e) {
-    const std::string what = e.what();
-    EXPECT_EQ(what.rfind("resources/Items/Broken.json: ", 0), 0u) << what;
-    EXPECT_NE(what.find("(named by resources/Table.json: field 'prefab')"), std::string::npos) << what;
+TEST_F(ResourcePreloadTest, ABrokenTemplateBehindASettingsAssetFailsTheLoadNamingTheAsset) {
+  // The asset alone gives its numbers without reading what it names.
+  ASSERT_NE(engine().resources().Load<SpawnTable>("Table"), nullptr);
+  const std::string error = LoadError(R"({"objects": [{"name": "Board", "components": [{"type": "TableUser", "fields": {"table": "Table"}}]}]})");
+  EXPECT_EQ(error.rfind("resources/Items/Broken.json: ", 0), 0u) << error;
+  EXPECT_NE(error.find("(named by resources/Table.json: field 'prefab') (named by scenes/Colony.json: object 'Board'"),
+            std::string::npos)
+      << error;
+  // Asked for directly, as at start-up, and again: the same error each time.
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    try {
+      engine().resources().PreloadNamedBy("Table");
+      ADD_FAILURE() << "no error";
+    } catch (const ContentError& e) {
+      EXPECT_NE(std::string(e.what()).find("(named by resources/Table.json: field 'prefab')"), std::string::npos) << e.what();
+    }
   }
 }
 
