@@ -236,7 +236,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "field 'clutches[1]': must be at least 1, got 0"},
         BrokenCase{"size too large",
                    R"({"objects": [{"name": "A", "components": [{"type": "Critter", "fields": {"burrow": [1, 1e6, 1]}}]}]})",
-                   "field 'burrow': must be between 0 and 100, got 1000000"}));
+                   "field 'burrow': must be between 0 and 100, got 1000000"},
+        BrokenCase{"obstacle beyond any level",
+                   R"({"objects": [{"name": "A", "components": [{"type": "NavObstacle", "fields": {"size": [1e9, 1, 1e9]}}]}]})",
+                   "object 'A': component NavObstacle: field 'size': must be between 0 and 1000"}));
 
 TEST_F(ContentTest, NestingDeeperThanTheLimitIsRefusedWithItsPlace) {
   const auto error = [&](int lists) {
