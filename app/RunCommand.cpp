@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "app/ContentCheck.h"
 #include "app/Registration.h"
 #include "data/LevelDesigner.h"
 #include "debug/ColonyStatus.h"
@@ -52,8 +53,7 @@ int Run(const RunOptions& options) {
   }
   try {
     engine::Engine engine(engineOptions);
-    // The balance data is read (and checked) before any scene needs it.
-    if (!LevelDesigner::Instance()) engine::Log::Warning("No balance data: resources/LevelDesigner.json is missing");
+    CheckStartUpContent();
     engine.scenes().LoadScene(options.scene);
     TakeColonyStatus();  // eggs laid and hatched are counted from here
     if (options.autoPlay) DebugInstance::Main()->SetIsAutoPlay(true);
