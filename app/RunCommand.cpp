@@ -8,10 +8,10 @@
 #include <cstdio>
 #include <vector>
 
+#include "app/ContentCheck.h"
 #include "app/LogSummary.h"
 #include "app/Registration.h"
 #include "app/RunReport.h"
-#include "data/LevelDesigner.h"
 #include "debug/ColonyStatus.h"
 #include "debug/DebugInstance.h"
 #include "debug/DebugOptions.h"
@@ -94,8 +94,7 @@ int RunScene(const RunOptions& options) {
   }
   try {
     engine::Engine engine(engineOptions);
-    // The balance data is read (and checked) before any scene needs it.
-    if (!LevelDesigner::Instance()) engine::Log::Warning("No balance data: resources/LevelDesigner.json is missing");
+    CheckStartUpContent();
     engine.scenes().LoadScene(options.scene);
     TakeColonyStatus();  // eggs laid and hatched are counted from here
     if (options.autoPlay) DebugInstance::Main()->SetIsAutoPlay(true);

@@ -5,7 +5,7 @@
 #include "engine/Log.h"
 
 void FoodEmitter::Fields(engine::FieldVisitor& f) {
-  f("foodCount", foodCount);
+  f("foodCount", foodCount, engine::AtLeast(0));
   f("myBox", myBox);
   f("foodTemplate", foodTemplate);
   f("distributor", distributor);

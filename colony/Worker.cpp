@@ -48,7 +48,7 @@ void Worker::Fields(engine::FieldVisitor& f) {
   f("hp", hp);
   f("meatRequestObject", meatRequestObject);
   f("meatRequestGauge", meatRequestGauge);
-  f("_defaultItemStock", _defaultItemStock);
+  f("_defaultItemStock", _defaultItemStock, engine::AtLeast(0));
   f("_defaultAttack", _defaultAttack);
   f("_defaultWorkSpeed", _defaultWorkSpeed);
   f("_defaultAttackSpeed", _defaultAttackSpeed);

@@ -22,15 +22,15 @@ using engine::Log::ErrorF;
 
 void LevelDesigner::WaveState::Fields(engine::FieldVisitor& f) {
   f("startDuration", startDuration);
-  f("enemySpawnCounts", enemySpawnCounts);
+  f("enemySpawnCounts", enemySpawnCounts, engine::AtLeast(0));
 }
 
 void LevelDesigner::States::Fields(engine::FieldVisitor& f) {
   f("key", key);
-  f("hp", hp);
-  f("attack", attack);
+  f("hp", hp, engine::AtLeast(0));
+  f("attack", attack, engine::AtLeast(0));
   f("attackSpeed", attackSpeed);
-  f("itemStock", itemStock);
+  f("itemStock", itemStock, engine::AtLeast(0));
   f("workSpeed", workSpeed);
   f("butcherSpeed", butcherSpeed);
   f("moveSpeed", moveSpeed);
@@ -39,12 +39,12 @@ void LevelDesigner::States::Fields(engine::FieldVisitor& f) {
   f("id", id);
 }
 
-void LevelDesigner::GemExps::Fields(engine::FieldVisitor& f) { f("counts", counts); }
+void LevelDesigner::GemExps::Fields(engine::FieldVisitor& f) { f("counts", counts, engine::AtLeast(0)); }
 
 void LevelDesigner::BuffRates::Fields(engine::FieldVisitor& f) {
-  f("hpRate", hpRate);
-  f("atkRate", atkRate);
-  f("itemStockRate", itemStockRate);
+  f("hpRate", hpRate, engine::AtLeast(0));
+  f("atkRate", atkRate, engine::AtLeast(0));
+  f("itemStockRate", itemStockRate, engine::AtLeast(0));
   f("miningSpeedRate", miningSpeedRate);
   f("moveSpeedRate", moveSpeedRate);
 }
@@ -56,9 +56,9 @@ void LevelDesigner::UpgradeInfo::Fields(engine::FieldVisitor& f) {
 }
 
 void LevelDesigner::LevelReward::Fields(engine::FieldVisitor& f) {
-  f("foodCount", foodCount);
-  f("bronzeCount", bronzeCount);
-  f("ironCount", ironCount);
+  f("foodCount", foodCount, engine::AtLeast(0));
+  f("bronzeCount", bronzeCount, engine::AtLeast(0));
+  f("ironCount", ironCount, engine::AtLeast(0));
 }
 
 void LevelDesigner::AntPath::Fields(engine::FieldVisitor& f) {
@@ -74,10 +74,10 @@ void LevelDesigner::BattleAntSaveInfo::Fields(engine::FieldVisitor& f) {
 void LevelDesigner::Fields(engine::FieldVisitor& f) {
   f("counter3DTemplate", counter3DTemplate);
   f("speedUpBuffTime", speedUpBuffTime);
-  f("antHPPlayer", antHPPlayer);
-  f("antHPWorker", antHPWorker);
-  f("antHPBattle", antHPBattle);
-  f("antHPSheff", antHPSheff);
+  f("antHPPlayer", antHPPlayer, engine::AtLeast(1));
+  f("antHPWorker", antHPWorker, engine::AtLeast(1));
+  f("antHPBattle", antHPBattle, engine::AtLeast(1));
+  f("antHPSheff", antHPSheff, engine::AtLeast(1));
   f("foodBoxPath", foodBoxPath);
   f("foodBoxPathOldWorld2", foodBoxPathOldWorld2);
   f("foodTemplate", foodTemplate);

@@ -35,7 +35,7 @@ int ValueOf(const LevelValue* value) { return value ? value->Value() : 0; }
 WaveManager* WaveManager::Main() { return engine::MainInstance<WaveManager>(); }
 
 void WaveManager::Fields(engine::FieldVisitor& f) {
-  f("waveFoodBorder", waveFoodBorder);
+  f("waveFoodBorder", waveFoodBorder, engine::AtLeast(0));
   f("leftCamera", leftCamera);
   f("rightCamera", rightCamera);
   f("mapSize", _mapSize);

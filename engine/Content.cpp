@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "engine/Component.h"
+#include "engine/ContentJson.h"
 #include "engine/Engine.h"
 #include "engine/Resources.h"
 #include "engine/Scene.h"
@@ -22,11 +23,7 @@ std::shared_ptr<SceneFile> SceneFile::Read(const std::filesystem::path& path, st
 
 std::shared_ptr<SceneFile> SceneFile::FromText(std::string_view text, std::string label) {
   auto file = std::make_shared<SceneFile>();
-  try {
-    file->json_ = Json::parse(text);
-  } catch (const Json::parse_error& e) {
-    throw ContentError(label + ": not valid JSON: " + e.what());
-  }
+  file->json_ = ParseContentJson(text, label);
   if (!file->json_.is_object()) throw ContentError(label + ": expected a JSON object at the top");
   file->label_ = std::move(label);
   return file;
@@ -56,6 +53,7 @@ std::vector<GameObject*> ContentReader::BuildAll(const Json& objects) {
     if (!objects.is_array()) context_.Fail("'objects' must be a list");
     for (const Json& description : objects) roots_.push_back(BuildObject(description, nullptr));
     ResolveFixups();
+    Engine::Current().resources().Preload(context_);
   } catch (...) {
     for (GameObject* root : roots_) Engine::Current().lifecycle().DiscardUnplaced(*root);
     Engine::Current().FreeDestroyedIfIdle();

@@ -23,6 +23,12 @@ std::string FieldReadContext::Where() const {
 
 void FieldReadContext::Fail(const std::string& what) const { throw ContentError(Where() + ": " + what); }
 
+void FieldReadContext::CheckBounds(double value, const FieldBounds& bounds) const {
+  if (value >= bounds.min && value <= bounds.max) return;
+  if (bounds.max == std::numeric_limits<double>::infinity()) Fail(fmt::format("must be at least {}, got {}", bounds.min, value));
+  Fail(fmt::format("must be between {} and {}, got {}", bounds.min, bounds.max, value));
+}
+
 void FieldReadContext::AddFixup(std::string id, std::function<bool(Object*)> assign, std::string expected) {
   fixups_.push_back(Fixup{std::move(id), std::move(assign), Where(), std::move(expected)});
 }
@@ -71,7 +77,7 @@ void FieldCodec<Color>::Read(const Json& j, Color& v, FieldReadContext& c) {
   float parts[4] = {0, 0, 0, 1};
   for (std::size_t i = 0; i < j.size(); ++i) {
     if (!j[i].is_number()) c.Fail("expected a colour [r, g, b] or [r, g, b, a]");
-    parts[i] = j[i].get<float>();
+    FieldCodec<float>::Read(j[i], parts[i], c);
   }
   v = Color{parts[0], parts[1], parts[2], parts[3]};
 }

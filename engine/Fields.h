@@ -37,6 +37,15 @@ class Component;
 template <class E>
 struct EnumNames;
 
+// The range a number field must stay in (for a vector or list field, each of its numbers).
+// Declared with the field: f("foodCount", foodCount, AtLeast(0)).
+struct FieldBounds {
+  double min = -std::numeric_limits<double>::infinity();
+  double max = std::numeric_limits<double>::infinity();
+};
+inline FieldBounds AtLeast(double min) { return {min, std::numeric_limits<double>::infinity()}; }
+inline FieldBounds Between(double min, double max) { return {min, max}; }
+
 // Where reading is: used for error messages and reference fix-ups.
 class FieldReadContext {
  public:
@@ -44,6 +53,8 @@ class FieldReadContext {
 
   [[noreturn]] void Fail(const std::string& what) const;
   std::string Where() const;
+  // Fails naming the field when the value is outside the bounds.
+  void CheckBounds(double value, const FieldBounds& bounds) const;
 
   void PushObject(std::string path) { objectPath_ = std::move(path); }
   void SetComponent(std::string name) { component_ = std::move(name); }
@@ -60,6 +71,18 @@ class FieldReadContext {
   };
   void AddFixup(std::string id, std::function<bool(Object*)> assign, std::string expected);
   std::vector<Fixup>& fixups() { return fixups_; }
+
+  // A named resource a field names: `load` reads it (throwing ContentError when it is broken),
+  // so that the file's reader can check it before anything runs.
+  struct ResourceUse {
+    std::string name;
+    std::function<void(const std::string&)> load;
+    std::string where;
+  };
+  void AddResourceUse(std::string name, std::function<void(const std::string&)> load) {
+    resourceUses_.push_back(ResourceUse{std::move(name), std::move(load), Where()});
+  }
+  std::vector<ResourceUse>& resourceUses() { return resourceUses_; }
   const std::string& file() const { return file_; }
 
  private:
@@ -68,6 +91,7 @@ class FieldReadContext {
   std::string component_;
   std::vector<std::string> fieldPath_;
   std::vector<Fixup> fixups_;
+  std::vector<ResourceUse> resourceUses_;
 };
 
 // Where writing is: gives objects inside the written tree local ids; others are written by
@@ -89,6 +113,9 @@ class FieldVisitor {
 
   template <class T>
   void operator()(const char* name, T& value);
+  // A number field (or vector or list of numbers) whose read values must keep to the bounds.
+  template <class T>
+  void operator()(const char* name, T& value, const FieldBounds& bounds);
 
   // Throws a ContentError naming the first field of the source that no declaration consumed.
   void CheckAllConsumed() const;
@@ -125,6 +152,32 @@ void FieldVisitor::operator()(const char* name, T& value) {
   }
 }
 
+namespace detail {
+template <class T>
+void CheckBounds(const T& value, const FieldBounds& bounds, FieldReadContext& c) {
+  if constexpr (std::is_arithmetic_v<T>) {
+    c.CheckBounds(static_cast<double>(value), bounds);
+  } else if constexpr (requires { value.length(); value[0]; }) {  // glm vectors
+    for (int i = 0; i < value.length(); ++i) c.CheckBounds(static_cast<double>(value[i]), bounds);
+  } else {
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      c.PushField("[" + std::to_string(i) + "]");
+      CheckBounds(value[i], bounds, c);
+      c.PopField();
+    }
+  }
+}
+}  // namespace detail
+
+template <class T>
+void FieldVisitor::operator()(const char* name, T& value, const FieldBounds& bounds) {
+  (*this)(name, value);
+  if (!read_ || !readJson_->contains(name)) return;
+  read_->PushField(name);
+  detail::CheckBounds(value, bounds, *read_);
+  read_->PopField();
+}
+
 // ---- codecs -------------------------------------------------------------------------------
 
 template <>
@@ -154,7 +207,12 @@ template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static void Read(const Json& j, T& v, FieldReadContext& c) {
     if (!j.is_number()) c.Fail("expected a number");
-    v = j.get<T>();
+    const double d = j.get<double>();
+    // A float cannot hold every double: 1e300 would turn into infinity.
+    if (!std::isfinite(d) || std::abs(d) > static_cast<double>(std::numeric_limits<T>::max())) {
+      c.Fail("number out of range: " + j.dump());
+    }
+    v = static_cast<T>(d);
   }
   static void Write(Json& j, const T& v, FieldWriteContext&) { j = v; }
 };
@@ -206,7 +264,7 @@ void ReadFloats(const Json& j, float* out, FieldReadContext& c) {
   if (!j.is_array() || j.size() != N) c.Fail("expected a list of " + std::to_string(N) + " numbers");
   for (std::size_t i = 0; i < N; ++i) {
     if (!j[i].is_number()) c.Fail("expected a list of " + std::to_string(N) + " numbers");
-    out[i] = j[i].get<float>();
+    FieldCodec<float>::Read(j[i], out[i], c);
   }
 }
 template <std::size_t N>

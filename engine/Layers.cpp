@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/ContentError.h"
+#include "engine/ContentJson.h"
 
 namespace engine {
 
@@ -18,12 +19,7 @@ Layers::Layers() {
 void Layers::Load(const std::filesystem::path& file) {
   std::ifstream in(file);
   if (!in) return;
-  nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(in);
-  } catch (const nlohmann::json::exception& e) {
-    throw ContentError(file.string() + ": not valid JSON: " + e.what());
-  }
+  const nlohmann::json doc = ParseContentJson(in, file.string());
   const auto it = doc.find("layers");
   if (it == doc.end() || !it->is_array() || it->size() > kCount) {
     throw ContentError(file.string() + ": field 'layers': expected a list of at most 32 names");

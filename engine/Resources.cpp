@@ -48,6 +48,41 @@ std::shared_ptr<SceneFile> Resources::ReadResource(const std::string& name) cons
   return SceneFile::Read(*file, "resources/" + name + ".json");
 }
 
+void Resources::Preload(FieldReadContext& context) {
+  // Taken out first: loading one may read more files, each with its own context.
+  std::vector<ResourceUse> uses = std::move(context.resourceUses());
+  context.resourceUses().clear();
+  Preload(uses);
+}
+
+void Resources::Preload(const std::vector<ResourceUse>& uses) {
+  for (const ResourceUse& use : uses) {
+    // A template being read (one naming a template that names it back) is checked by then.
+    if (std::find(loadingTemplates_.begin(), loadingTemplates_.end(), use.name) != loadingTemplates_.end()) continue;
+    try {
+      use.load(use.name);
+      PreloadNamedBy(use.name);
+    } catch (const ContentError& e) {
+      throw ContentError(std::string(e.what()) + " (named by " + use.where + ")");
+    }
+  }
+}
+
+void Resources::PreloadNamedBy(const std::string& assetName) {
+  const auto it = uncheckedUses_.find(assetName);
+  if (it == uncheckedUses_.end()) return;
+  // Out of the list before reading, so assets naming each other end; back in on failure, so
+  // asking again reports the same error.
+  std::vector<ResourceUse> uses = std::move(it->second);
+  uncheckedUses_.erase(it);
+  try {
+    Preload(uses);
+  } catch (...) {
+    uncheckedUses_[assetName] = std::move(uses);
+    throw;
+  }
+}
+
 Asset* Resources::LoadAsset(const std::string& name) {
   if (auto it = assets_.find(name); it != assets_.end() && it->second) return it->second.Get();
   const auto content = ReadResource(name);
@@ -72,6 +107,9 @@ Asset* Resources::LoadAsset(const std::string& name) {
     fields.CheckAllConsumed();
     if (!context.fixups().empty()) context.Fail("settings assets cannot reference scene objects");
   }
+  // Read only when a load needs the asset whole: code may use an asset's numbers in a program
+  // that lacks the classes of the templates it names.
+  if (!context.resourceUses().empty()) uncheckedUses_[name] = std::move(context.resourceUses());
   asset->OnLoaded();  // may refuse the data; then nothing is kept
   Asset* raw = Engine::Current().objects().Add(std::move(asset));
   assets_[name] = Handle<Asset>(raw);

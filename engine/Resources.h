@@ -36,6 +36,12 @@ class Resources {
   // A template is kept unplaced: it never runs callbacks; Instantiate copies it into a scene.
   GameObject* LoadTemplate(const std::string& name);
   bool Exists(const std::string& name) const;
+  // Reads every resource the fields read in `context` name (and, through them, what those name),
+  // so that a broken one fails the load that names it instead of its first use minutes later.
+  // A missing one is left to its user, which may do without it. Scene and template reads call it.
+  void Preload(FieldReadContext& context);
+  // The same for the resources a loaded settings asset names, which loading it alone does not read.
+  void PreloadNamedBy(const std::string& assetName);
 
   const std::filesystem::path& root() const { return root_; }
 
@@ -49,6 +55,9 @@ class Resources {
   std::map<std::string, Handle<Asset>> assets_;
   std::map<std::string, Handle<GameObject>> templates_;
   std::vector<std::string> loadingTemplates_;  // the templates being read, outermost first
+  using ResourceUse = FieldReadContext::ResourceUse;
+  void Preload(const std::vector<ResourceUse>& uses);
+  std::map<std::string, std::vector<ResourceUse>> uncheckedUses_;  // by asset, until preloaded
 };
 
 // A field that names a resource; loaded on first use.
@@ -74,6 +83,7 @@ struct FieldCodec<ResourceRef<T>> {
     }
     if (!j.is_string()) c.Fail("expected a resource name");
     v = ResourceRef<T>(j.get<std::string>());
+    c.AddResourceUse(v.name(), [](const std::string& name) { ResourceRef<T>(name).Get(); });
   }
   static void Write(Json& j, const ResourceRef<T>& v, FieldWriteContext&) {
     j = v.empty() ? Json(nullptr) : Json(v.name());

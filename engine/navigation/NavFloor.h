@@ -6,6 +6,7 @@
 
 #include "engine/Component.h"
 #include "engine/Fields.h"
+#include "engine/navigation/NavMeshSettings.h"
 
 namespace engine {
 
@@ -21,7 +22,7 @@ class NavFloor : public Component {
 
   void Fields(FieldVisitor& f) override {
     f("center", center);
-    f("size", size);
+    f("size", size, Between(0, kMaxNavBoxSide));
   }
   void OnEnable() override;
   void OnDisable() override;

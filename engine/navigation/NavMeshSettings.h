@@ -11,6 +11,11 @@ enum class NavMeshUpdateMode {
   RebuildTiles,  // touched tiles rebuilt from the floor geometry with Recast
 };
 
+// The largest side a floor or obstacle box may have in content: the mesh is built (and an
+// obstacle split for the tile cache) in cells of a fraction of a unit, so a box far beyond any
+// level would take all memory.
+inline constexpr float kMaxNavBoxSide = 1000.0f;
+
 struct NavMeshSettings {
   // The one agent type the mesh is built for: walls and obstacles are kept agentRadius away.
   float agentRadius = 0.3f;

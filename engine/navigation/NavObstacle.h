@@ -7,13 +7,13 @@
 
 #include "engine/Component.h"
 #include "engine/Fields.h"
+#include "engine/navigation/NavMeshSettings.h"
 
 namespace engine {
 
 namespace nav {
 struct ObstacleShape;
 }
-struct NavMeshSettings;
 
 class NavObstacle : public Component {
   ENGINE_COMPONENT(NavObstacle)
@@ -28,7 +28,7 @@ class NavObstacle : public Component {
 
   void Fields(FieldVisitor& f) override {
     f("center", center);
-    f("size", size);
+    f("size", size, Between(0, kMaxNavBoxSide));
     f("carve", carve);
   }
   void OnEnable() override;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/ContentError.h"
+#include "engine/ContentJson.h"
 
 namespace engine {
 
@@ -19,12 +20,7 @@ LayerMatrix LayerMatrix::Load(const std::filesystem::path& file, const Layers& l
   LayerMatrix matrix;
   std::ifstream in(file);
   if (!in) return matrix;
-  nlohmann::json doc;
-  try {
-    doc = nlohmann::json::parse(in);
-  } catch (const nlohmann::json::exception& e) {
-    throw ContentError(file.string() + ": not valid JSON: " + e.what());
-  }
+  const nlohmann::json doc = ParseContentJson(in, file.string());
   if (!doc.is_object()) return matrix;
   const auto list = doc.find("ignore");
   if (list == doc.end()) return matrix;

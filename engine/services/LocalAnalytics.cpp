@@ -3,6 +3,7 @@
 #include <fstream>
 
 #include "engine/ContentError.h"
+#include "engine/ContentJson.h"
 #include "engine/Engine.h"
 #include "engine/Log.h"
 #include "engine/services/ServiceQueue.h"
@@ -44,15 +45,7 @@ void LocalAnalytics::Initialize(const std::string& appKey, const std::string& se
   if (initialised_) fields["ignored"] = "already initialised";
   ServiceLog::Current().RecordCall(Name(), "Initialize", fields);
   if (initialised_) return;
-  if (!settings_.remoteConfig.empty()) {
-    const std::filesystem::path name(settings_.remoteConfig);
-    const auto resources = Engine::Current().options().contentRoot / "resources";
-    if (name.is_absolute() || (!name.empty() && *name.lexically_normal().begin() == "..")) {
-      throw ContentError(Name() + ": remote configuration '" + settings_.remoteConfig +
-                         "' would leave the resources folder");
-    }
-    remoteConfig_ = ReadRemoteConfig(resources / (settings_.remoteConfig + ".json"));
-  }
+  remoteConfig_ = ReadRemoteConfig(settings_);
   initialised_ = true;
   ServiceQueue::Current().Post(
       settings_.remoteConfigDelay,
@@ -66,15 +59,21 @@ void LocalAnalytics::Initialize(const std::string& appKey, const std::string& se
       lifetime_.Token());
 }
 
+std::map<std::string, std::string> LocalAnalytics::ReadRemoteConfig(const AnalyticsSettings& settings) {
+  if (settings.remoteConfig.empty()) return {};
+  const std::filesystem::path name(settings.remoteConfig);
+  const auto resources = Engine::Current().options().contentRoot / "resources";
+  if (name.is_absolute() || (!name.empty() && *name.lexically_normal().begin() == "..")) {
+    throw ContentError(settings.name + ": remote configuration '" + settings.remoteConfig +
+                       "' would leave the resources folder");
+  }
+  return ReadRemoteConfig(resources / (settings.remoteConfig + ".json"));
+}
+
 std::map<std::string, std::string> LocalAnalytics::ReadRemoteConfig(const std::filesystem::path& file) {
   std::ifstream in(file);
   if (!in) throw ContentError(file.string() + ": remote configuration file not found");
-  nlohmann::json json;
-  try {
-    json = nlohmann::json::parse(in);
-  } catch (const nlohmann::json::exception& e) {
-    throw ContentError(file.string() + ": not valid JSON: " + e.what());
-  }
+  const nlohmann::json json = ParseContentJson(in, file.string());
   const auto values = json.is_object() ? json.find("values") : json.end();
   if (!json.is_object() || values == json.end() || !values->is_object()) {
     throw ContentError(file.string() + ": field 'values': expected an object of keys and values");

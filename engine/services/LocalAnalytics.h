@@ -45,6 +45,8 @@ class LocalAnalytics final : public Analytics {
 
   // Reads {"values": {"key": text, number or true/false}}; numbers and booleans become their text.
   static std::map<std::string, std::string> ReadRemoteConfig(const std::filesystem::path& file);
+  // The file the settings name, from the current engine's resources; none named: no values.
+  static std::map<std::string, std::string> ReadRemoteConfig(const AnalyticsSettings& settings);
 
  private:
   // Records an event call, or marks it dropped before Initialize or rejected for `problem`.

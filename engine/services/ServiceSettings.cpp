@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/ContentError.h"
+#include "engine/ContentJson.h"
 #include "engine/Engine.h"
 
 namespace engine::services {
@@ -216,13 +217,7 @@ ServiceSettings& ServiceSettings::Current() { return Engine::Current().Statics<C
 ServiceSettings ServiceSettings::Load(const std::filesystem::path& file) {
   std::ifstream in(file);
   if (!in) return {};
-  Json json;
-  try {
-    json = Json::parse(in);
-  } catch (const Json::exception& e) {
-    throw ContentError(file.string() + ": not valid JSON: " + e.what());
-  }
-  return FromJson(json, file.string());
+  return FromJson(ParseContentJson(in, file.string()), file.string());
 }
 
 ServiceSettings ServiceSettings::FromJson(const Json& json, const std::string& label) {

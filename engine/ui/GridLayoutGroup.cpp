@@ -19,7 +19,7 @@ void GridLayoutGroup::Fields(FieldVisitor& f) {
   f("startCorner", startCorner);
   f("startAxis", startAxis);
   f("constraint", constraint);
-  f("constraintCount", constraintCount);
+  f("constraintCount", constraintCount, AtLeast(1));
 }
 
 void GridLayoutGroup::AppendLayoutKey(LayoutKey& key) const {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/Component.h"
+#include "engine/ContentJson.h"
 #include "engine/Fields.h"
 #include "engine/Find.h"
 #include "engine/testing/EngineFixture.h"
@@ -40,6 +41,9 @@ class Critter : public Component {
   Handle<GameObject> friendObject;
   Handle<Critter> rival;
   std::vector<Handle<Critter>> pack;
+  int eggs = 0;                // a count
+  std::vector<int> clutches;   // counts of at least one
+  Vector3 burrow{1, 1, 1};     // a size
 
   void Fields(FieldVisitor& f) override {
     f("count", count);
@@ -53,6 +57,9 @@ class Critter : public Component {
     f("friendObject", friendObject);
     f("rival", rival);
     f("pack", pack);
+    f("eggs", eggs, AtLeast(0));
+    f("clutches", clutches, AtLeast(1));
+    f("burrow", burrow, Between(0, 100));
   }
   void Awake() override { awakeRivalCount = rival ? rival->count : -1; }
   int awakeRivalCount = -2;
@@ -157,7 +164,13 @@ struct BrokenCase {
   const char* message;
 };
 
-void PrintTo(const BrokenCase& row, std::ostream* out) { *out << row.what; }
+void PrintTo(const BrokenCase& c, std::ostream* os) { *os << c.what; }
+
+// `lists` lists inside each other in a field, six levels below the top of the file.
+std::string NestedLists(int lists) {
+  return R"({"objects": [{"name": "A", "components": [{"type": "Critter", "fields": {"legs": )" + std::string(lists, '[') +
+         std::string(lists, ']') + "}}]}]}";
+}
 
 class BrokenContentTest : public ContentTest, public ::testing::WithParamInterface<BrokenCase> {};
 
@@ -204,7 +217,57 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"unknown layer", R"({"objects": [{"name": "A", "layer": "Lava"}]})", "object 'A': unknown layer \"Lava\""},
         BrokenCase{"duplicate id", R"({"objects": [{"name": "A", "id": "x"}, {"name": "B", "id": "x"}]})", "id 'x' is used twice"},
         BrokenCase{"bad vector", R"({"objects": [{"name": "A", "transform": {"position": [1, 2]}}]})",
-                   "object 'A': field 'transform.position': expected a list of 3 numbers"}));
+                   "object 'A': field 'transform.position': expected a list of 3 numbers"},
+        BrokenCase{"number beyond a double", "{\"objects\": [{\"name\": \"A\",\n \"transform\": {\"position\": [1, 1e999, 3]}}]}",
+                   "scenes/Broken.json: line 2, at 'objects[0].transform.position[1]': number out of range: 1e999"},
+        BrokenCase{"number beyond a float",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Critter", "fields": {"speed": 1e300}}]}]})",
+                   "object 'A': component Critter: field 'speed': number out of range"},
+        BrokenCase{"number beyond an int",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Critter", "fields": {"count": 99999999999999999999}}]}]})",
+                   "field 'count': number out of range"},
+        BrokenCase{"duplicate key",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Critter", "fields": {"count": 1, "count": 2}}]}]})",
+                   "scenes/Broken.json: at 'objects[0].components[0].fields.count': key 'count' is given twice"},
+        BrokenCase{"negative count", R"({"objects": [{"name": "A", "components": [{"type": "Critter", "fields": {"eggs": -1}}]}]})",
+                   "object 'A': component Critter: field 'eggs': must be at least 0, got -1"},
+        BrokenCase{"zero in a list of counts",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Critter", "fields": {"clutches": [2, 0]}}]}]})",
+                   "field 'clutches[1]': must be at least 1, got 0"},
+        BrokenCase{"size too large",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Critter", "fields": {"burrow": [1, 1e6, 1]}}]}]})",
+                   "field 'burrow': must be between 0 and 100, got 1000000"},
+        BrokenCase{"obstacle beyond any level",
+                   R"({"objects": [{"name": "A", "components": [{"type": "NavObstacle", "fields": {"size": [1e9, 1, 1e9]}}]}]})",
+                   "object 'A': component NavObstacle: field 'size': must be between 0 and 1000"}));
+
+TEST_F(ContentTest, NestingDeeperThanTheLimitIsRefusedWithItsPlace) {
+  const auto error = [&](int lists) {
+    try {
+      LoadSceneText(NestedLists(lists), "Broken");
+    } catch (const ContentError& e) {
+      return std::string(e.what());
+    }
+    return std::string("no error");
+  };
+  const std::string tooDeep = error(kMaxContentDepth - 5);
+  EXPECT_EQ(tooDeep.rfind("scenes/Broken.json: at 'objects[0].components[0].fields.legs[0][0]", 0), 0u) << tooDeep;
+  EXPECT_NE(tooDeep.find("nested deeper than 256 levels"), std::string::npos) << tooDeep;
+  // One level less is read, and only the field's type is wrong.
+  EXPECT_NE(error(kMaxContentDepth - 6).find("field 'legs[0]': expected a record"), std::string::npos);
+}
+
+TEST_F(ContentTest, BoundedFieldsAcceptTheirEndsAndWriteBackUnchanged) {
+  LoadSceneText(R"({"objects": [{"name": "A", "components": [{"type": "Critter", "fields": {
+      "eggs": 0, "clutches": [1, 5], "burrow": [0, 100, 50]}}]}]})");
+  Critter* critter = FindObjectOfType<Critter>();
+  ASSERT_NE(critter, nullptr);
+  EXPECT_EQ(critter->eggs, 0);
+  EXPECT_EQ(critter->clutches, (std::vector<int>{1, 5}));
+  EXPECT_EQ(critter->burrow, Vector3(0, 100, 50));
+  const GameObject* copy = Instantiate(*critter->gameObject());
+  EXPECT_EQ(copy->GetComponent<Critter>()->clutches, (std::vector<int>{1, 5}));
+}
 
 }  // namespace
 }  // namespace engine

@@ -1,0 +1,32 @@
+#include "app/ContentCheck.h"
+
+#include "data/LevelDesigner.h"
+#include "engine/Engine.h"
+#include "engine/Log.h"
+#include "engine/Resources.h"
+#include "engine/services/LocalAnalytics.h"
+#include "engine/services/ServiceSettings.h"
+#include "engine/ui/Localization.h"
+#include "services/ABTestStates.h"
+
+namespace app {
+
+void CheckStartUpContent() {
+  const engine::services::ServiceSettings& services = engine::services::ServiceSettings::Current();
+  engine::services::LocalAnalytics::ReadRemoteConfig(services.primaryAnalytics);
+  engine::services::LocalAnalytics::ReadRemoteConfig(services.secondaryAnalytics);
+  engine::ui::Localization::Current();
+  engine::Resources& resources = engine::Engine::Current().resources();
+  // With the templates and assets they name: the queen's egg, the pool's items, the enemies.
+  if (LevelDesigner::Instance()) {
+    resources.PreloadNamedBy(LevelDesigner::ScriptablePath());
+  } else {
+    engine::Log::Warning("No balance data: resources/LevelDesigner.json is missing");
+  }
+  if (resources.Exists(ABTestStates::ScriptablePath())) {
+    ABTestStates::Instance();
+    resources.PreloadNamedBy(ABTestStates::ScriptablePath());
+  }
+}
+
+}  // namespace app
