@@ -1,9 +1,9 @@
 #include "app/ContentCheck.h"
 
 #include "data/LevelDesigner.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Resources.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/content/Resources.h"
 #include "engine/services/LocalAnalytics.h"
 #include "engine/services/ServiceSettings.h"
 #include "engine/ui/Localization.h"

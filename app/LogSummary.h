@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace app {
 

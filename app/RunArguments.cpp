@@ -5,7 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "engine/Time.h"
+#include "engine/flow/Time.h"
 
 namespace app {
 

@@ -15,11 +15,11 @@
 #include "debug/ColonyStatus.h"
 #include "debug/DebugInstance.h"
 #include "debug/DebugOptions.h"
-#include "engine/ContentError.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/PrefsStore.h"
-#include "engine/SceneManager.h"
+#include "engine/content/ContentError.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/store/PrefsStore.h"
+#include "engine/core/SceneManager.h"
 
 namespace app {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "debug/ColonyStatus.h"
-#include "engine/SceneManager.h"
+#include "engine/core/SceneManager.h"
 
 namespace app {
 

@@ -3,7 +3,7 @@
 // loaded scenes hold in any other.
 
 #include "app/RunCommand.h"
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace app {
 

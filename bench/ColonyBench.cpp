@@ -14,7 +14,7 @@
 
 #include "bench/GrownColony.h"
 #include "debug/ColonyStatus.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace {
 

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "bench/GrownColony.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "engine/navigation/NavigationWorld.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "data/LevelDesigner.h"
 #include "debug/DebugInstance.h"
 #include "debug/DebugOptions.h"
-#include "engine/PrefsStore.h"
-#include "engine/SceneManager.h"
+#include "engine/store/PrefsStore.h"
+#include "engine/core/SceneManager.h"
 
 namespace bench {
 

@@ -9,7 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace bench {
 

@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <string>
 
-#include "engine/PrefsStore.h"
+#include "engine/store/PrefsStore.h"
 
 namespace engine {
 namespace {

@@ -25,10 +25,10 @@
 #include "app/Registration.h"
 #include "bench/GrownColony.h"
 #include "data/LevelDesigner.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/PrefsStore.h"
-#include "engine/SceneManager.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/store/PrefsStore.h"
+#include "engine/core/SceneManager.h"
 #include "engine/navigation/NavMesh.h"
 
 namespace {

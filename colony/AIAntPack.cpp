@@ -10,11 +10,11 @@
 #include "colony/MapManager.h"
 #include "colony/WorkSpace.h"
 #include "colony/Worker.h"
-#include "engine/FrameWait.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Random.h"
-#include "engine/TweenScheduler.h"
+#include "engine/flow/FrameWait.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/math/Random.h"
+#include "engine/flow/TweenScheduler.h"
 
 namespace {
 

@@ -9,10 +9,10 @@
 #include "colony/WorkSpace.h"
 #include "colony/Worker.h"
 #include "data/ColonyTypes.h"
-#include "engine/Component.h"
-#include "engine/Fields.h"
-#include "engine/Handle.h"
-#include "engine/Task.h"
+#include "engine/core/Component.h"
+#include "engine/content/Fields.h"
+#include "engine/core/Handle.h"
+#include "engine/flow/Task.h"
 #include "services/AnalyticsHub.h"
 
 class AntRoom;

@@ -5,11 +5,11 @@
 #include <utility>
 
 #include "colony/AntsManager.h"
-#include "engine/CompletionSource.h"
-#include "engine/FrameWait.h"
-#include "engine/GameObject.h"
-#include "engine/Math.h"
-#include "engine/Time.h"
+#include "engine/flow/CompletionSource.h"
+#include "engine/flow/FrameWait.h"
+#include "engine/core/GameObject.h"
+#include "engine/math/Math.h"
+#include "engine/flow/Time.h"
 
 namespace {
 

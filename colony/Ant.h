@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "data/LevelValue.h"
-#include "engine/Cancellation.h"
-#include "engine/Component.h"
-#include "engine/Event.h"
-#include "engine/Fields.h"
-#include "engine/Math.h"
-#include "engine/Task.h"
+#include "engine/flow/Cancellation.h"
+#include "engine/core/Component.h"
+#include "engine/flow/Event.h"
+#include "engine/content/Fields.h"
+#include "engine/math/Math.h"
+#include "engine/flow/Task.h"
 #include "engine/animation/Animator.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshPath.h"

@@ -6,8 +6,8 @@
 #include "colony/AIAntPack.h"
 #include "colony/ItemBox.h"
 #include "colony/WorkSpace.h"
-#include "engine/GameObject.h"
-#include "engine/Random.h"
+#include "engine/core/GameObject.h"
+#include "engine/math/Random.h"
 
 void AntRoom::Fields(engine::FieldVisitor& f) {
   f("type", type);

@@ -8,9 +8,9 @@
 #include "colony/ItemBox.h"
 #include "colony/WorkSpace.h"
 #include "data/ColonyTypes.h"
-#include "engine/Component.h"
-#include "engine/Fields.h"
-#include "engine/Handle.h"
+#include "engine/core/Component.h"
+#include "engine/content/Fields.h"
+#include "engine/core/Handle.h"
 
 class AIAntPack;
 

@@ -15,11 +15,11 @@
 #include "colony/WorkSpace.h"
 #include "colony/Worker.h"
 #include "data/LevelDesigner.h"
-#include "engine/Find.h"
-#include "engine/Log.h"
-#include "engine/Math.h"
-#include "engine/PlayerPrefs.h"
-#include "engine/TweenScheduler.h"
+#include "engine/core/Find.h"
+#include "engine/core/Log.h"
+#include "engine/math/Math.h"
+#include "engine/store/PlayerPrefs.h"
+#include "engine/flow/TweenScheduler.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 #include <functional>
 #include <optional>
 
-#include "engine/Cancellation.h"
-#include "engine/Engine.h"
-#include "engine/Handle.h"
+#include "engine/flow/Cancellation.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Handle.h"
 
 class WorkSpace;
 class Worker;

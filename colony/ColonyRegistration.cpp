@@ -1,7 +1,7 @@
 #include "colony/ColonyRegistration.h"
 
 #include "colony/ColonyConnections.h"
-#include "engine/SceneManager.h"
+#include "engine/core/SceneManager.h"
 
 #include "colony/AIAntPack.h"
 #include "colony/Ant.h"
@@ -28,8 +28,8 @@
 #include "colony/WorkPresenterSand.h"
 #include "colony/WorkSpace.h"
 #include "colony/Worker.h"
-#include "engine/DesignerEvent.h"
-#include "engine/Log.h"
+#include "engine/content/DesignerEvent.h"
+#include "engine/core/Log.h"
 #include "shell/GameInitializer.h"
 
 void RegisterColonyTypes() {

@@ -2,10 +2,10 @@
 // A zone that can be completed (a work space, an unlock area): the completion events that
 // other parts of the colony listen to, and the open/closed flag as last assigned.
 
-#include "engine/Component.h"
-#include "engine/DesignerEvent.h"
-#include "engine/Event.h"
-#include "engine/Fields.h"
+#include "engine/core/Component.h"
+#include "engine/content/DesignerEvent.h"
+#include "engine/flow/Event.h"
+#include "engine/content/Fields.h"
 
 class CompleteEvent : public engine::Component {
   ENGINE_COMPONENT(CompleteEvent)

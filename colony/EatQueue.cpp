@@ -4,7 +4,7 @@
 
 #include "colony/AntsManager.h"
 #include "colony/Worker.h"
-#include "engine/Find.h"
+#include "engine/core/Find.h"
 
 EatQueue* EatQueue::Main() { return engine::MainInstance<EatQueue>(); }
 

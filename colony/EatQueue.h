@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
 
 class Worker;
 

@@ -2,7 +2,7 @@
 
 #include "colony/ItemEmitter.h"
 #include "colony/Worker.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 void FoodEmitter::Fields(engine::FieldVisitor& f) {
   f("foodCount", foodCount, engine::AtLeast(0));

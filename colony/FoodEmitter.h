@@ -6,9 +6,9 @@
 #include "colony/IWork.h"
 #include "colony/ItemBox.h"
 #include "colony/ItemDistributor.h"
-#include "engine/Component.h"
-#include "engine/Fields.h"
-#include "engine/Resources.h"
+#include "engine/core/Component.h"
+#include "engine/content/Fields.h"
+#include "engine/content/Resources.h"
 
 class FoodEmitter : public engine::Component, public IWork {
   ENGINE_COMPONENT(FoodEmitter)

@@ -5,9 +5,9 @@
 #include "colony/Worker.h"
 #include "colony/ZoneSettings.h"
 #include "data/DataManager.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/TweenScheduler.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/flow/TweenScheduler.h"
 #include "engine/camera/Camera.h"
 #include "shell/EffectManager.h"
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "colony/HaveGemCounter.h"
-#include "engine/Component.h"
-#include "engine/Fields.h"
-#include "engine/Handle.h"
+#include "engine/core/Component.h"
+#include "engine/content/Fields.h"
+#include "engine/core/Handle.h"
 
 class HaveGemCountManager : public engine::Component {
   ENGINE_COMPONENT(HaveGemCountManager)

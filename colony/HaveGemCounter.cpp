@@ -2,10 +2,10 @@
 
 #include <fmt/format.h>
 
-#include "engine/Log.h"
-#include "engine/Engine.h"
-#include "engine/TweenScheduler.h"
-#include "engine/Math.h"
+#include "engine/core/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/flow/TweenScheduler.h"
+#include "engine/math/Math.h"
 
 void HaveGemCounter::Fields(engine::FieldVisitor& f) {
   f("gemCount", gemCount);

@@ -6,11 +6,11 @@
 #include <string>
 
 #include "data/LevelValue.h"
-#include "engine/Component.h"
-#include "engine/Fields.h"
-#include "engine/GameObject.h"
-#include "engine/Handle.h"
-#include "engine/Tween.h"
+#include "engine/core/Component.h"
+#include "engine/content/Fields.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/flow/Tween.h"
 #include "engine/ui/Text.h"
 
 class HaveGemCounter : public engine::Component {

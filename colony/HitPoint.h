@@ -5,10 +5,10 @@
 #include <string>
 
 #include "data/LevelValue.h"
-#include "engine/Component.h"
-#include "engine/Event.h"
-#include "engine/Fields.h"
-#include "engine/Tween.h"
+#include "engine/core/Component.h"
+#include "engine/flow/Event.h"
+#include "engine/content/Fields.h"
+#include "engine/flow/Tween.h"
 #include "engine/ui/Image.h"
 
 class HitPoint : public engine::Component {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/GameObject.h"
-#include "engine/Engine.h"
-#include "engine/TweenScheduler.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Engine.h"
+#include "engine/flow/TweenScheduler.h"
 
 void Indicator::Fields(engine::FieldVisitor& f) {
   f("gauge", gauge);

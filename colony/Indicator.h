@@ -2,9 +2,9 @@
 // A small gauge over an ant that shows its own progress in a work space and hides itself
 // `displayDuration` seconds (unscaled) after the last update.
 
-#include "engine/Component.h"
-#include "engine/Fields.h"
-#include "engine/Tween.h"
+#include "engine/core/Component.h"
+#include "engine/content/Fields.h"
+#include "engine/flow/Tween.h"
 #include "engine/ui/Image.h"
 
 class Indicator : public engine::Component {

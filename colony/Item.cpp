@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 void Item::Awake() {
   MyLevel.Subscribe([this](const int& level) { ApplyLook(level); }, destroyToken());

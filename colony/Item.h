@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "data/ColonyTypes.h"
-#include "engine/Component.h"
-#include "engine/Fields.h"
-#include "engine/Reactive.h"
-#include "engine/Tween.h"
+#include "engine/core/Component.h"
+#include "engine/content/Fields.h"
+#include "engine/flow/Reactive.h"
+#include "engine/flow/Tween.h"
 #include "shell/PoolManager.h"
 
 class Item : public engine::Component, public IPooledAnimations {

@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include "data/LevelDesigner.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Math.h"
-#include "engine/PlayerPrefs.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/math/Math.h"
+#include "engine/store/PlayerPrefs.h"
 
 namespace {
 constexpr ItemType kAllTypes[] = {ItemType::Sand, ItemType::Food, ItemType::Egg};

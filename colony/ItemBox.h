@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "colony/Item.h"
-#include "engine/Event.h"
+#include "engine/flow/Event.h"
 #include "engine/ui/Text.h"
 
 class ItemBox : public engine::Component {

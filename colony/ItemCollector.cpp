@@ -7,8 +7,8 @@
 
 #include "colony/ItemEmitter.h"
 #include "colony/Worker.h"
-#include "engine/Random.h"
-#include "engine/TweenScheduler.h"
+#include "engine/math/Random.h"
+#include "engine/flow/TweenScheduler.h"
 #include "shell/PoolManager.h"
 
 void ItemCollector::Fields(engine::FieldVisitor& f) {

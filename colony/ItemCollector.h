@@ -6,9 +6,9 @@
 #include "colony/IWork.h"
 #include "colony/ItemBox.h"
 #include "colony/WorkSpace.h"
-#include "engine/Component.h"
-#include "engine/Fields.h"
-#include "engine/Tween.h"
+#include "engine/core/Component.h"
+#include "engine/content/Fields.h"
+#include "engine/flow/Tween.h"
 
 class ItemCollector : public engine::Component, public IWork {
   ENGINE_COMPONENT(ItemCollector)

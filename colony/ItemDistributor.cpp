@@ -3,7 +3,7 @@
 #include "colony/ItemEmitter.h"
 #include "colony/Worker.h"
 #include "colony/ZoneSettings.h"
-#include "engine/Time.h"
+#include "engine/flow/Time.h"
 
 void ItemDistributor::Fields(engine::FieldVisitor& f) {
   f("myBox", myBox);

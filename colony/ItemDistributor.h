@@ -10,9 +10,9 @@
 #include "colony/IWork.h"
 #include "colony/ItemBox.h"
 #include "colony/WorkSpace.h"
-#include "engine/Component.h"
-#include "engine/Event.h"
-#include "engine/Fields.h"
+#include "engine/core/Component.h"
+#include "engine/flow/Event.h"
+#include "engine/content/Fields.h"
 
 class ItemDistributor : public engine::Component, public IWork {
   ENGINE_COMPONENT(ItemDistributor)

@@ -1,6 +1,6 @@
 #include "colony/ItemEmitter.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "shell/PoolManager.h"
 
 void ItemEmitter::Fields(engine::FieldVisitor& f) { f("itemTemplate", itemTemplate); }

@@ -6,10 +6,10 @@
 #include <string_view>
 
 #include "colony/ItemBox.h"
-#include "engine/Component.h"
-#include "engine/Fields.h"
-#include "engine/Math.h"
-#include "engine/Resources.h"
+#include "engine/core/Component.h"
+#include "engine/content/Fields.h"
+#include "engine/math/Math.h"
+#include "engine/content/Resources.h"
 
 class ItemEmitter : public engine::Component {
   ENGINE_COMPONENT(ItemEmitter)

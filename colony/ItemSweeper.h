@@ -9,10 +9,10 @@
 #include "colony/ItemBox.h"
 #include "colony/WorkSpace.h"
 #include "data/ColonyTypes.h"
-#include "engine/Component.h"
-#include "engine/DesignerEvent.h"
-#include "engine/Event.h"
-#include "engine/Fields.h"
+#include "engine/core/Component.h"
+#include "engine/content/DesignerEvent.h"
+#include "engine/flow/Event.h"
+#include "engine/content/Fields.h"
 
 class ItemSweeper : public engine::Component, public IWork {
   ENGINE_COMPONENT(ItemSweeper)

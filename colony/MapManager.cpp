@@ -1,8 +1,8 @@
 #include "colony/MapManager.h"
 
 #include "colony/AntsManager.h"
-#include "engine/Find.h"
-#include "engine/GameObject.h"
+#include "engine/core/Find.h"
+#include "engine/core/GameObject.h"
 
 MapManager* MapManager::Main() { return engine::MainInstance<MapManager>(); }
 

@@ -2,9 +2,9 @@
 
 #include "colony/PlayerServices.h"
 #include "colony/WorkerServices.h"
-#include "engine/Find.h"
-#include "engine/Log.h"
-#include "engine/Task.h"
+#include "engine/core/Find.h"
+#include "engine/core/Log.h"
+#include "engine/flow/Task.h"
 
 using engine::Vector2;
 using engine::Vector3;

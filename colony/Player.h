@@ -8,10 +8,10 @@
 
 #include "colony/ItemBox.h"
 #include "colony/Worker.h"
-#include "engine/Component.h"
-#include "engine/Event.h"
-#include "engine/Fields.h"
-#include "engine/Math.h"
+#include "engine/core/Component.h"
+#include "engine/flow/Event.h"
+#include "engine/content/Fields.h"
+#include "engine/math/Math.h"
 #include "engine/camera/VirtualCamera.h"
 #include "shell/InputManager.h"
 

@@ -7,7 +7,7 @@
 #include <functional>
 
 #include "data/ColonyTypes.h"
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 class Worker;
 

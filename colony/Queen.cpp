@@ -10,11 +10,11 @@
 #include "colony/Worker.h"
 #include "colony/ZoneSettings.h"
 #include "data/LevelDesigner.h"
-#include "engine/Find.h"
-#include "engine/FrameWait.h"
-#include "engine/Log.h"
-#include "engine/Math.h"
-#include "engine/TweenScheduler.h"
+#include "engine/core/Find.h"
+#include "engine/flow/FrameWait.h"
+#include "engine/core/Log.h"
+#include "engine/math/Math.h"
+#include "engine/flow/TweenScheduler.h"
 #include "shell/PoolManager.h"
 
 namespace {

@@ -15,10 +15,10 @@
 #include "colony/ItemBox.h"
 #include "colony/WorkSpace.h"
 #include "data/LevelValue.h"
-#include "engine/Component.h"
-#include "engine/Event.h"
-#include "engine/Fields.h"
-#include "engine/Task.h"
+#include "engine/core/Component.h"
+#include "engine/flow/Event.h"
+#include "engine/content/Fields.h"
+#include "engine/flow/Task.h"
 #include "engine/ui/Text.h"
 
 class Item;

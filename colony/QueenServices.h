@@ -8,7 +8,7 @@
 
 #include <functional>
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 struct QueenServices {
   // Ant slots whose ant is not active yet: where a new egg can hatch.

@@ -1,8 +1,8 @@
 #pragma once
 // A trigger that revives one ant, as if it were fed, whenever any collider enters it.
 
-#include "engine/Component.h"
-#include "engine/Fields.h"
+#include "engine/core/Component.h"
+#include "engine/content/Fields.h"
 
 class Worker;
 

@@ -3,7 +3,7 @@
 #include "colony/ItemEmitter.h"
 #include "colony/Worker.h"
 #include "data/LevelDesigner.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 void WorkPresenterSand::Fields(engine::FieldVisitor& f) {
   f("myUnlockArea", myUnlockArea);

@@ -6,8 +6,8 @@
 #include "colony/IWork.h"
 #include "colony/ItemBox.h"
 #include "colony/WorkSpace.h"
-#include "engine/Component.h"
-#include "engine/Fields.h"
+#include "engine/core/Component.h"
+#include "engine/content/Fields.h"
 
 // What the digging spot needs of its unlock area: the area's remaining sand, a saved value.
 // The unlock area implements it.

@@ -5,8 +5,8 @@
 #include "colony/Indicator.h"
 #include "colony/ItemBox.h"
 #include "colony/Worker.h"
-#include "engine/Task.h"
-#include "engine/Time.h"
+#include "engine/flow/Task.h"
+#include "engine/flow/Time.h"
 
 namespace {
 

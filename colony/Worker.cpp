@@ -8,10 +8,10 @@
 #include "colony/ItemSweeper.h"
 #include "colony/WorkerServices.h"
 #include "data/LevelDesigner.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Math.h"
-#include "engine/TweenScheduler.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/math/Math.h"
+#include "engine/flow/TweenScheduler.h"
 #include "engine/camera/Camera.h"
 
 namespace {

@@ -13,8 +13,8 @@
 #include "colony/WorkSpace.h"
 #include "data/ColonyTypes.h"
 #include "data/LevelValue.h"
-#include "engine/Event.h"
-#include "engine/Tween.h"
+#include "engine/flow/Event.h"
+#include "engine/flow/Tween.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/Image.h"
 

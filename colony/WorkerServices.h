@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "engine/Engine.h"
-#include "engine/Math.h"
+#include "engine/core/Engine.h"
+#include "engine/math/Math.h"
 #include "shell/EffectManager.h"
 #include "shell/InputManager.h"
 #include "shell/SoundManager.h"

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "colony/WorkSpace.h"
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 // The work wants its zone to close and drop it at each completion (auto-remove: neither
 // isSpreadWork nor isDontAutoRemove), so that it decides afresh each time whether to go on.

@@ -4,7 +4,7 @@
 // colony classes (Worker, Item, GemRock) name them as their own nested types with
 // `using WorkerType = ::WorkerType;` and so on.
 
-#include "engine/Fields.h"
+#include "engine/content/Fields.h"
 
 enum class WorkerType : int { Player = 0, Work = 1, Battle = 2, Sheff = 3 };
 inline constexpr int kWorkerTypeCount = 4;

@@ -1,6 +1,6 @@
 #include "data/DataManager.h"
 
-#include "engine/Find.h"
+#include "engine/core/Find.h"
 
 void DataManager::Fields(engine::FieldVisitor& f) {
   f("playerLevel", playerLevel);

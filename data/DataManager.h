@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "data/LevelValue.h"
-#include "engine/Handle.h"
+#include "engine/core/Handle.h"
 
 class DataManager : public engine::Component {
   ENGINE_COMPONENT(DataManager)

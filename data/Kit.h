@@ -5,10 +5,10 @@
 #include <mutex>
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Engine.h"
-#include "engine/JsonRecord.h"
-#include "engine/PlayerPrefs.h"
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/content/JsonRecord.h"
+#include "engine/store/PlayerPrefs.h"
 
 namespace VostraneKit::Common {
 

@@ -8,12 +8,12 @@
 #include "data/DataManager.h"
 #include "data/IWaveEnemy.h"
 #include "data/LevelValue.h"
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Math.h"
-#include "engine/PlayerPrefs.h"
-#include "engine/Random.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/math/Math.h"
+#include "engine/store/PlayerPrefs.h"
+#include "engine/math/Random.h"
 
 using engine::GameObject;
 using engine::Log::ErrorF;

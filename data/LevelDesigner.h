@@ -13,10 +13,10 @@
 #include <vector>
 
 #include "data/ColonyTypes.h"
-#include "engine/Asset.h"
-#include "engine/Fields.h"
-#include "engine/Math.h"
-#include "engine/Resources.h"
+#include "engine/content/Asset.h"
+#include "engine/content/Fields.h"
+#include "engine/math/Math.h"
+#include "engine/content/Resources.h"
 
 namespace engine {
 class GameObject;

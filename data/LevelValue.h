@@ -6,8 +6,8 @@
 #include <string>
 
 #include "data/SaveManager.h"
-#include "engine/Fields.h"
-#include "engine/Math.h"
+#include "engine/content/Fields.h"
+#include "engine/math/Math.h"
 
 class LevelValue : public SaveManager {
   ENGINE_COMPONENT(LevelValue)

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 SaveManager::Registries& SaveManager::Data() { return engine::Engine::Current().Statics<Registries>(); }
 

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/JsonRecord.h"
-#include "engine/PlayerPrefs.h"
-#include "engine/Reactive.h"
+#include "engine/core/Component.h"
+#include "engine/content/JsonRecord.h"
+#include "engine/store/PlayerPrefs.h"
+#include "engine/flow/Reactive.h"
 
 template <class T>
 using SharedReactive = std::shared_ptr<engine::ReactiveProperty<T>>;

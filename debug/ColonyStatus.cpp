@@ -11,8 +11,8 @@
 #include "data/LevelDesigner.h"
 #include "enemies/EnemyManager.h"
 #include "enemies/WaveManager.h"
-#include "engine/Engine.h"
-#include "engine/Math.h"
+#include "engine/core/Engine.h"
+#include "engine/math/Math.h"
 #include "progression/UnlocksManager.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "colony/MapManager.h"
 #include "colony/Player.h"
 #include "colony/Queen.h"
-#include "engine/Find.h"
+#include "engine/core/Find.h"
 #include "shell/InputManager.h"
 #include "shell/PoolManager.h"
 

@@ -9,8 +9,8 @@
 
 #include "colony/AIAntPack.h"
 #include "progression/UnlockArea.h"
-#include "engine/Component.h"
-#include "engine/Handle.h"
+#include "engine/core/Component.h"
+#include "engine/core/Handle.h"
 
 class DebugInstance : public engine::Component {
   ENGINE_COMPONENT(DebugInstance)

@@ -1,6 +1,6 @@
 #include "debug/DebugTypes.h"
 
 #include "debug/DebugInstance.h"
-#include "engine/ComponentType.h"
+#include "engine/core/ComponentType.h"
 
 void RegisterDebugTypes() { engine::ComponentTypes::Register<DebugInstance>(); }

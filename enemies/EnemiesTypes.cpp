@@ -4,9 +4,9 @@
 #include "enemies/EnemyConnections.h"
 #include "enemies/EnemyManager.h"
 #include "enemies/WaveManager.h"
-#include "engine/ComponentType.h"
-#include "engine/Log.h"
-#include "engine/SceneManager.h"
+#include "engine/core/ComponentType.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
 #include "shell/GameInitializer.h"
 
 void RegisterEnemiesTypes() {

@@ -19,11 +19,11 @@
 #include "colony/WorkSpace.h"
 #include "data/IWaveEnemy.h"
 #include "data/LevelValue.h"
-#include "engine/Component.h"
-#include "engine/Event.h"
-#include "engine/Fields.h"
-#include "engine/Handle.h"
-#include "engine/Tween.h"
+#include "engine/core/Component.h"
+#include "engine/flow/Event.h"
+#include "engine/content/Fields.h"
+#include "engine/core/Handle.h"
+#include "engine/flow/Tween.h"
 #include "engine/animation/Animator.h"
 
 class Enemy : public engine::Component, public IWork, public IWaveEnemy {

@@ -6,14 +6,14 @@
 #include "colony/AntsManager.h"
 #include "data/DataManager.h"
 #include "data/LevelDesigner.h"
-#include "engine/Engine.h"
-#include "engine/Find.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Math.h"
-#include "engine/Random.h"
-#include "engine/Scene.h"
-#include "engine/SceneManager.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Find.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/math/Math.h"
+#include "engine/math/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
 
 EnemyManager* EnemyManager::Main() { return engine::MainInstance<EnemyManager>(); }
 

@@ -10,10 +10,10 @@
 #include <vector>
 
 #include "enemies/Enemy.h"
-#include "engine/Component.h"
-#include "engine/Event.h"
-#include "engine/Fields.h"
-#include "engine/Handle.h"
+#include "engine/core/Component.h"
+#include "engine/flow/Event.h"
+#include "engine/content/Fields.h"
+#include "engine/core/Handle.h"
 
 class EnemyManager : public engine::Component {
   ENGINE_COMPONENT(EnemyManager)

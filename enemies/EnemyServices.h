@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 struct EnemyServices {
   // Lets the wanted list count the living wave enemies again (after every enemy death).

@@ -8,13 +8,13 @@
 #include "enemies/EnemyManager.h"
 #include "enemies/WaveSave.h"
 #include "enemies/WaveServices.h"
-#include "engine/Engine.h"
-#include "engine/Find.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/Math.h"
-#include "engine/PlayerPrefs.h"
-#include "engine/TweenScheduler.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Find.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/math/Math.h"
+#include "engine/store/PlayerPrefs.h"
+#include "engine/flow/TweenScheduler.h"
 
 namespace {
 

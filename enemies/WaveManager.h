@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "enemies/Enemy.h"
-#include "engine/Cancellation.h"
-#include "engine/Component.h"
-#include "engine/Event.h"
-#include "engine/Fields.h"
-#include "engine/Handle.h"
-#include "engine/Tween.h"
+#include "engine/flow/Cancellation.h"
+#include "engine/core/Component.h"
+#include "engine/flow/Event.h"
+#include "engine/content/Fields.h"
+#include "engine/core/Handle.h"
+#include "engine/flow/Tween.h"
 #include "shell/FocusCamera.h"
 
 class WaveManager : public engine::Component {

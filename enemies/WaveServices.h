@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 class Enemy;
 

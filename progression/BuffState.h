@@ -4,9 +4,9 @@
 
 #include <string>
 
-#include "engine/Component.h"
-#include "engine/Fields.h"
-#include "engine/Handle.h"
+#include "engine/core/Component.h"
+#include "engine/content/Fields.h"
+#include "engine/core/Handle.h"
 #include "engine/ui/Text.h"
 
 class BuffState : public engine::Component {

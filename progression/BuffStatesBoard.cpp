@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/Color.h"
-#include "engine/Log.h"
-#include "engine/Math.h"
+#include "engine/math/Color.h"
+#include "engine/core/Log.h"
+#include "engine/math/Math.h"
 #include "progression/ExactDecimal.h"
 
 namespace {

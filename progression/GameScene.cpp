@@ -1,8 +1,8 @@
 #include "progression/GameScene.h"
 
 #include "colony/Queen.h"
-#include "engine/Find.h"
-#include "engine/Log.h"
+#include "engine/core/Find.h"
+#include "engine/core/Log.h"
 #include "shell/GameInitializer.h"
 
 void GameScene::Fields(engine::FieldVisitor& f) {

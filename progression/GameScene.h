@@ -2,9 +2,9 @@
 // A world scene's own data: its world index, handed to the queen and the unlock areas when the
 // scene is initialised, and the scene's managers of unlocks, gem rooms and gem rocks.
 
-#include "engine/Component.h"
-#include "engine/Fields.h"
-#include "engine/Handle.h"
+#include "engine/core/Component.h"
+#include "engine/content/Fields.h"
+#include "engine/core/Handle.h"
 #include "progression/GemRockManager.h"
 #include "progression/GemUnlockManager.h"
 #include "progression/UnlocksManager.h"

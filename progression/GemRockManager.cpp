@@ -1,7 +1,7 @@
 #include "progression/GemRockManager.h"
 
 #include "colony/Worker.h"
-#include "engine/Find.h"
+#include "engine/core/Find.h"
 
 void GemRockManager::Fields(engine::FieldVisitor& f) {
   f("antsManager", antsManager);

@@ -8,9 +8,9 @@
 #include "colony/AIAntPack.h"
 #include "colony/AntsManager.h"
 #include "colony/GemRock.h"
-#include "engine/Component.h"
-#include "engine/Fields.h"
-#include "engine/Handle.h"
+#include "engine/core/Component.h"
+#include "engine/content/Fields.h"
+#include "engine/core/Handle.h"
 #include "progression/GemRockPack.h"
 
 class GemRockManager : public engine::Component {

@@ -1,6 +1,6 @@
 #include "progression/GemRockPack.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 void GemRockPack::Fields(engine::FieldVisitor& f) {
   f("area", area);

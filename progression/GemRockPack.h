@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "colony/GemRock.h"
-#include "engine/Component.h"
-#include "engine/Fields.h"
-#include "engine/GameObject.h"
-#include "engine/Handle.h"
+#include "engine/core/Component.h"
+#include "engine/content/Fields.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
 #include "progression/UnlockArea.h"
 
 class GemRockPack : public engine::Component {

@@ -1,6 +1,6 @@
 #include "progression/GemUnlockManager.h"
 
-#include "engine/Find.h"
+#include "engine/core/Find.h"
 
 void GemUnlockManager::Fields(engine::FieldVisitor& f) { f("gemRockPacks", gemRockPacks); }
 

@@ -3,9 +3,9 @@
 // or it is completed already, else when the parent's completion events fire (at the start of its
 // completion, before its cut-in).
 
-#include "engine/Component.h"
-#include "engine/Fields.h"
-#include "engine/Handle.h"
+#include "engine/core/Component.h"
+#include "engine/content/Fields.h"
+#include "engine/core/Handle.h"
 #include "progression/UnlockArea.h"
 
 class LinkParentUnlock : public engine::Component {

@@ -1,6 +1,6 @@
 #include "progression/ProgressionTypes.h"
 
-#include "engine/SceneManager.h"
+#include "engine/core/SceneManager.h"
 #include "progression/BuffState.h"
 #include "progression/BuffStatesBoard.h"
 #include "progression/GameScene.h"

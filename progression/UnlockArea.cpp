@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/TweenScheduler.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/flow/TweenScheduler.h"
 #include "progression/UnlocksManager.h"
 #include "services/AnalyticsHub.h"
 

@@ -6,8 +6,8 @@
 
 #include "colony/AntsManager.h"
 #include "data/DataManager.h"
-#include "engine/Find.h"
-#include "engine/Log.h"
+#include "engine/core/Find.h"
+#include "engine/core/Log.h"
 
 void UnlocksManager::UnlockState::Fields(engine::FieldVisitor& f) {
   f("id", id);

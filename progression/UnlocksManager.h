@@ -18,10 +18,10 @@
 #include "colony/WorkPresenterSand.h"
 #include "colony/WorkSpace.h"
 #include "data/LevelValue.h"
-#include "engine/Component.h"
-#include "engine/Event.h"
-#include "engine/Fields.h"
-#include "engine/Handle.h"
+#include "engine/core/Component.h"
+#include "engine/flow/Event.h"
+#include "engine/content/Fields.h"
+#include "engine/core/Handle.h"
 #include "progression/UnlockArea.h"
 
 class UnlocksManager : public engine::Component {

@@ -1,9 +1,9 @@
 #include "services/ABTestStates.h"
 
-#include "engine/Engine.h"
-#include "engine/Handle.h"
-#include "engine/Log.h"
-#include "engine/Resources.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Log.h"
+#include "engine/content/Resources.h"
 #include "services/ByteBrewProvider.h"
 #include "services/GameAnalyticsVS.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Asset.h"
-#include "engine/Fields.h"
+#include "engine/content/Asset.h"
+#include "engine/content/Fields.h"
 
 class ABTestStates : public engine::Asset {
   ENGINE_ASSET(ABTestStates)

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Fields.h"
+#include "engine/content/Fields.h"
 #include "services/AdInformation.h"
 
 class AnalyticsHub {

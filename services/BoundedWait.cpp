@@ -1,7 +1,7 @@
 #include "services/BoundedWait.h"
 
-#include "engine/FrameWait.h"
-#include "engine/TaskCombinators.h"
+#include "engine/flow/FrameWait.h"
+#include "engine/flow/TaskCombinators.h"
 
 engine::Task<bool> WaitUntilOrTimeout(std::function<bool()> condition, float seconds, engine::CancellationToken ct) {
   const std::size_t first = co_await engine::WhenAny(engine::ToTask(engine::WaitUntil(std::move(condition), ct)),

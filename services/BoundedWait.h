@@ -4,8 +4,8 @@
 
 #include <functional>
 
-#include "engine/Cancellation.h"
-#include "engine/Task.h"
+#include "engine/flow/Cancellation.h"
+#include "engine/flow/Task.h"
 
 // Checks `condition` once per frame (from the next frame on) for at most `seconds` of scaled
 // time. True when the condition held, false when the time ran out first. Cancelling `ct` ends

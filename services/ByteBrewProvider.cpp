@@ -1,7 +1,7 @@
 #include "services/ByteBrewProvider.h"
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "services/AnalyticsChannels.h"
 #include "services/BoundedWait.h"
 

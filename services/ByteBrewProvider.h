@@ -5,8 +5,8 @@
 
 #include <string_view>
 
-#include "engine/Cancellation.h"
-#include "engine/Task.h"
+#include "engine/flow/Cancellation.h"
+#include "engine/flow/Task.h"
 #include "engine/services/Analytics.h"
 #include "services/AdInformation.h"
 

@@ -7,7 +7,7 @@
 #include <iterator>
 #include <string>
 
-#include "engine/Fields.h"
+#include "engine/content/Fields.h"
 
 namespace EventText {
 

@@ -4,10 +4,10 @@
 
 #include <map>
 
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/PlayerPrefs.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/store/PlayerPrefs.h"
 #include "engine/device/Device.h"
 #include "services/AnalyticsChannels.h"
 #include "services/BoundedWait.h"

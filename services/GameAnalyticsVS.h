@@ -10,8 +10,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/Cancellation.h"
-#include "engine/Task.h"
+#include "engine/flow/Cancellation.h"
+#include "engine/flow/Task.h"
 #include "engine/services/Analytics.h"
 #include "services/AnalyticsHub.h"
 #include "services/GameEvent.h"

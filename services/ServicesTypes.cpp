@@ -1,6 +1,6 @@
 #include "services/ServicesTypes.h"
 
-#include "engine/SceneManager.h"
+#include "engine/core/SceneManager.h"
 #include "services/ColonyReports.h"
 
 #include "services/ABTestStates.h"

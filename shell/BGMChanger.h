@@ -2,8 +2,8 @@
 // Names a scene's music: when the scene's object is created, the surviving SoundManager
 // switches to it (with a fade-in) unless it already plays it.
 
-#include "engine/Component.h"
-#include "engine/Resources.h"
+#include "engine/core/Component.h"
+#include "engine/content/Resources.h"
 #include "engine/audio/AudioClip.h"
 
 class BGMChanger : public engine::Component {

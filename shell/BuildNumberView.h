@@ -1,7 +1,7 @@
 #pragma once
 // Shows "<version> (<build number>)" on a label from its first frame.
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 #include "engine/ui/Text.h"
 
 class BuildNumberView : public engine::Component {

@@ -1,6 +1,6 @@
 #include "shell/ConsentForm.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace {
 struct InstalledConsentForm {

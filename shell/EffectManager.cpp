@@ -2,9 +2,9 @@
 
 #include <cstddef>
 
-#include "engine/Engine.h"
-#include "engine/Find.h"
-#include "engine/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Find.h"
+#include "engine/core/Log.h"
 
 using engine::ParticleSystem;
 

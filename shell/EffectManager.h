@@ -7,9 +7,9 @@
 
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Fields.h"
-#include "engine/Tween.h"
+#include "engine/core/Component.h"
+#include "engine/content/Fields.h"
+#include "engine/flow/Tween.h"
 #include "engine/particles/ParticleSystem.h"
 
 class EffectManager : public engine::Component {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/Engine.h"
-#include "engine/Time.h"
+#include "engine/core/Engine.h"
+#include "engine/flow/Time.h"
 #include "shell/InputManager.h"
 
 namespace {

@@ -10,9 +10,9 @@
 #include <functional>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Fields.h"
-#include "engine/Tween.h"
+#include "engine/core/Component.h"
+#include "engine/content/Fields.h"
+#include "engine/flow/Tween.h"
 #include "engine/camera/VirtualCamera.h"
 
 class FocusCamera : public engine::Component {

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 
 class GameInitializer : public engine::Component {
   ENGINE_COMPONENT(GameInitializer)

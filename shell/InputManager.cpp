@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <vector>
 
-#include "engine/Find.h"
-#include "engine/Time.h"
+#include "engine/core/Find.h"
+#include "engine/flow/Time.h"
 #include "engine/camera/Camera.h"
 #include "engine/device/Device.h"
 #include "engine/input/Input.h"

@@ -9,10 +9,10 @@
 
 #include <functional>
 
-#include "engine/Component.h"
-#include "engine/Event.h"
-#include "engine/Fields.h"
-#include "engine/Math.h"
+#include "engine/core/Component.h"
+#include "engine/flow/Event.h"
+#include "engine/content/Fields.h"
+#include "engine/math/Math.h"
 #include "engine/ui/EventTrigger.h"
 #include "engine/ui/Image.h"
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/Engine.h"
-#include "engine/SceneManager.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneManager.h"
 
 using engine::Component;
 using engine::GameObject;

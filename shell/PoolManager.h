@@ -10,8 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Reactive.h"
+#include "engine/core/Component.h"
+#include "engine/flow/Reactive.h"
 
 // What a pooled object does to its running animations before it is parked.
 class IPooledAnimations {

@@ -2,7 +2,7 @@
 // The settings panel: the sound and haptics switches over DataManager's saved mute flags, and a
 // button that opens the consent form again for users in the consent region.
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 #include "engine/animation/Animator.h"
 #include "engine/animation/AnimatorHash.h"
 #include "engine/ui/Button.h"

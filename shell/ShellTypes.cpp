@@ -1,7 +1,7 @@
 #include "shell/ShellTypes.h"
 
-#include "engine/ComponentType.h"
-#include "engine/SceneManager.h"
+#include "engine/core/ComponentType.h"
+#include "engine/core/SceneManager.h"
 #include "shell/BGMChanger.h"
 #include "shell/BuildNumberView.h"
 #include "shell/EffectManager.h"

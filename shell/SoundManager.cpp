@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "data/DataManager.h"
-#include "engine/Engine.h"
-#include "engine/Find.h"
-#include "engine/Time.h"
-#include "engine/TweenScheduler.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Find.h"
+#include "engine/flow/Time.h"
+#include "engine/flow/TweenScheduler.h"
 #include "engine/audio/AudioListener.h"
 
 using engine::AudioClip;

@@ -5,10 +5,10 @@
 
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Math.h"
-#include "engine/Resources.h"
-#include "engine/Tween.h"
+#include "engine/core/Component.h"
+#include "engine/math/Math.h"
+#include "engine/content/Resources.h"
+#include "engine/flow/Tween.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 

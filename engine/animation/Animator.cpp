@@ -3,9 +3,9 @@
 #include <cmath>
 #include <set>
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Time.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/flow/Time.h"
 #include "engine/animation/AnimatorHash.h"
 
 namespace engine {

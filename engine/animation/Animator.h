@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Resources.h"
+#include "engine/core/Component.h"
+#include "engine/content/Resources.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/AnimatorLayerPlayback.h"
 

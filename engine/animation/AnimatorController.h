@@ -18,8 +18,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Asset.h"
-#include "engine/Fields.h"
+#include "engine/content/Asset.h"
+#include "engine/content/Fields.h"
 
 namespace engine {
 

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Fields.h"
+#include "engine/core/Component.h"
+#include "engine/content/Fields.h"
 
 namespace engine {
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "engine/Asset.h"
-#include "engine/Fields.h"
+#include "engine/content/Asset.h"
+#include "engine/content/Fields.h"
 
 namespace engine {
 

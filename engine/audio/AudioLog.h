@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Handle.h"
-#include "engine/Math.h"
+#include "engine/core/Handle.h"
+#include "engine/math/Math.h"
 
 namespace engine {
 

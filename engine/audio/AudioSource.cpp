@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Log.h"
-#include "engine/Time.h"
+#include "engine/core/Log.h"
+#include "engine/flow/Time.h"
 #include "engine/audio/AudioListener.h"
 
 namespace engine {

@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Resources.h"
+#include "engine/core/Component.h"
+#include "engine/content/Resources.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioLog.h"
 

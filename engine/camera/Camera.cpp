@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Fields.h"
-#include "engine/Find.h"
+#include "engine/content/Fields.h"
+#include "engine/core/Find.h"
 #include "engine/device/Device.h"
 
 namespace engine {

@@ -8,7 +8,7 @@
 
 #include <vector>
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 #include "engine/camera/Ray.h"
 
 namespace engine {

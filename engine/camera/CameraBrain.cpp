@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "engine/Fields.h"
-#include "engine/Time.h"
+#include "engine/content/Fields.h"
+#include "engine/flow/Time.h"
 #include "engine/camera/Camera.h"
 
 namespace engine {

@@ -14,8 +14,8 @@
 // clock: scaled game time, or unscaled time with ignoreTimeScale (damping uses the same clock).
 // With no active virtual camera the brain leaves the camera where it is.
 
-#include "engine/Component.h"
-#include "engine/Ease.h"
+#include "engine/core/Component.h"
+#include "engine/math/Ease.h"
 #include "engine/camera/CameraState.h"
 #include "engine/camera/VirtualCamera.h"
 

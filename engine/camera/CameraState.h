@@ -1,7 +1,7 @@
 #pragma once
 // The pose and lens a camera takes: what virtual cameras produce and a brain blends.
 
-#include "engine/Math.h"
+#include "engine/math/Math.h"
 
 namespace engine {
 

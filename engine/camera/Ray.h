@@ -1,7 +1,7 @@
 #pragma once
 // A half-line: an origin and a unit direction.
 
-#include "engine/Math.h"
+#include "engine/math/Math.h"
 
 namespace engine {
 

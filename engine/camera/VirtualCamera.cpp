@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 #include "engine/camera/Camera.h"
 #include "engine/device/Device.h"
 

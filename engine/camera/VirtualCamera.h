@@ -22,8 +22,8 @@
 
 #include <cstdint>
 
-#include "engine/Component.h"
-#include "engine/Fields.h"
+#include "engine/core/Component.h"
+#include "engine/content/Fields.h"
 #include "engine/camera/CameraState.h"
 
 namespace engine {

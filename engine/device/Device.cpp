@@ -6,9 +6,9 @@
 #include <system_error>
 #include <utility>
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/PrefsStore.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/store/PrefsStore.h"
 #include "engine/device/DeviceId.h"
 
 namespace engine {

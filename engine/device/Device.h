@@ -13,8 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Event.h"
-#include "engine/Fields.h"
+#include "engine/flow/Event.h"
+#include "engine/content/Fields.h"
 #include "engine/device/Rect.h"
 
 namespace engine {

@@ -1,7 +1,7 @@
 #pragma once
 // An axis-aligned rectangle in screen pixels, origin bottom-left.
 
-#include "engine/Math.h"
+#include "engine/math/Math.h"
 
 namespace engine {
 

@@ -4,8 +4,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/input/InputState.h"
 
 namespace engine::Input {

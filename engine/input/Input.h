@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Math.h"
+#include "engine/math/Math.h"
 #include "engine/input/KeyCode.h"
 #include "engine/input/Touch.h"
 

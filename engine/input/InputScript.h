@@ -12,7 +12,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/Math.h"
+#include "engine/math/Math.h"
 #include "engine/input/KeyCode.h"
 
 namespace engine {

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "engine/Fields.h"
+#include "engine/content/Fields.h"
 
 namespace engine {
 

@@ -1,8 +1,8 @@
 #pragma once
 // One finger on the screen, as seen in one frame.
 
-#include "engine/Fields.h"
-#include "engine/Math.h"
+#include "engine/content/Fields.h"
+#include "engine/math/Math.h"
 
 namespace engine {
 

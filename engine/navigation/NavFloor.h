@@ -4,8 +4,8 @@
 
 #include <array>
 
-#include "engine/Component.h"
-#include "engine/Fields.h"
+#include "engine/core/Component.h"
+#include "engine/content/Fields.h"
 #include "engine/navigation/NavMeshSettings.h"
 
 namespace engine {

@@ -4,7 +4,7 @@
 #include <array>
 #include <vector>
 
-#include "engine/Math.h"
+#include "engine/math/Math.h"
 
 namespace engine::nav {
 

@@ -11,7 +11,7 @@
 
 #include <fmt/format.h>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace engine::nav {
 

@@ -3,8 +3,8 @@
 // navigation step (on scaled time) and the agent writes the result to its object's transform:
 // position (plus baseOffset) and, with updateRotation, facing along its velocity.
 
-#include "engine/Component.h"
-#include "engine/Fields.h"
+#include "engine/core/Component.h"
+#include "engine/content/Fields.h"
 #include "engine/navigation/NavMeshPath.h"
 
 namespace engine {

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "engine/Math.h"
+#include "engine/math/Math.h"
 
 namespace engine {
 

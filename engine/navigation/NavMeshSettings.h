@@ -1,7 +1,7 @@
 #pragma once
 // How the navigation mesh is built and how agents find it. One set per engine (NavMesh::SetSettings).
 
-#include "engine/Math.h"
+#include "engine/math/Math.h"
 
 namespace engine {
 

@@ -9,7 +9,7 @@
 #include <DetourCommon.h>
 #include <DetourNavMeshBuilder.h>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace engine::nav {
 

@@ -5,8 +5,8 @@
 
 #include <optional>
 
-#include "engine/Component.h"
-#include "engine/Fields.h"
+#include "engine/core/Component.h"
+#include "engine/content/Fields.h"
 #include "engine/navigation/NavMeshSettings.h"
 
 namespace engine {

@@ -6,9 +6,9 @@
 
 #include <DetourCommon.h>
 
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Time.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/flow/Time.h"
 #include "engine/navigation/NavFloor.h"
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshTiles.h"

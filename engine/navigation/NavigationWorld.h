@@ -13,7 +13,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/Handle.h"
+#include "engine/core/Handle.h"
 #include "engine/navigation/DetourPointers.h"
 #include "engine/navigation/NavGeometry.h"
 #include "engine/navigation/NavMeshPath.h"

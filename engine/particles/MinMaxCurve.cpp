@@ -1,6 +1,6 @@
 #include "engine/particles/MinMaxCurve.h"
 
-#include "engine/CurveField.h"
+#include "engine/content/CurveField.h"
 
 #include <algorithm>
 #include <vector>

@@ -7,8 +7,8 @@
 //   "startLifetime": {"mode": "Curve", "curveMultiplier": 2,
 //                     "curve": [{"time": 0, "value": 1}, {"time": 1, "value": 0.5}]}
 
-#include "engine/Curve.h"
-#include "engine/Fields.h"
+#include "engine/math/Curve.h"
+#include "engine/content/Fields.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #include "engine/particles/ParticleLog.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace engine {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Handle.h"
+#include "engine/core/Handle.h"
 
 namespace engine {
 

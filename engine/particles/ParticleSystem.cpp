@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/Time.h"
+#include "engine/flow/Time.h"
 
 namespace engine {
 

@@ -2,7 +2,7 @@
 // Particle systems, headless: play state and timing only. The window front end will draw the
 // particles; here a system knows when it emits and when its last particle would be gone.
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 #include "engine/particles/MinMaxCurve.h"
 #include "engine/particles/ParticleLog.h"
 

@@ -3,7 +3,7 @@
 
 #include <glm/common.hpp>
 
-#include "engine/Math.h"
+#include "engine/math/Math.h"
 
 namespace engine {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <variant>
 
-#include "engine/Math.h"
+#include "engine/math/Math.h"
 #include "engine/physics/Bounds.h"
 
 namespace engine::Geometry {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/ContentError.h"
-#include "engine/ContentJson.h"
+#include "engine/content/ContentError.h"
+#include "engine/content/ContentJson.h"
 
 namespace engine {
 

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "engine/Layers.h"
+#include "engine/core/Layers.h"
 
 namespace engine {
 

@@ -1,6 +1,6 @@
 #include "engine/physics/Physics.h"
 
-#include "engine/SceneManager.h"
+#include "engine/core/SceneManager.h"
 
 namespace engine {
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <exception>
 
-#include "engine/Component.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
+#include "engine/core/Component.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 
 namespace engine {

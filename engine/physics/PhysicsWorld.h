@@ -30,8 +30,8 @@
 #include <optional>
 #include <vector>
 
-#include "engine/Handle.h"
-#include "engine/Math.h"
+#include "engine/core/Handle.h"
+#include "engine/math/Math.h"
 #include "engine/physics/Broadphase.h"
 #include "engine/physics/Geometry.h"
 #include "engine/physics/LayerMatrix.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Event.h"
+#include "engine/flow/Event.h"
 #include "engine/services/AdTypes.h"
 
 namespace engine::services {

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/Event.h"
+#include "engine/flow/Event.h"
 #include "engine/services/AdTypes.h"
 
 namespace engine::services {

@@ -9,8 +9,8 @@
 #include <optional>
 #include <utility>
 
-#include "engine/Cancellation.h"
-#include "engine/Random.h"
+#include "engine/flow/Cancellation.h"
+#include "engine/math/Random.h"
 #include "engine/services/AdMediation.h"
 #include "engine/services/ServiceSettings.h"
 

@@ -2,10 +2,10 @@
 
 #include <fstream>
 
-#include "engine/ContentError.h"
-#include "engine/ContentJson.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
+#include "engine/content/ContentError.h"
+#include "engine/content/ContentJson.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/services/ServiceQueue.h"
 
 namespace engine::services {

@@ -5,7 +5,7 @@
 
 #include <map>
 
-#include "engine/Cancellation.h"
+#include "engine/flow/Cancellation.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/ServiceSettings.h"
 

@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "engine/services/ServiceQueue.h"
 
 namespace engine::services {

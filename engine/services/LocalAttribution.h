@@ -3,7 +3,7 @@
 // "Attribution" (the app token masked), refuses what a real service would refuse (no token, a
 // bad currency) and writes its own log lines to the configured sink.
 
-#include "engine/Cancellation.h"
+#include "engine/flow/Cancellation.h"
 #include "engine/services/Attribution.h"
 #include "engine/services/ServiceSettings.h"
 

@@ -5,8 +5,8 @@
 
 #include <optional>
 
-#include "engine/Cancellation.h"
-#include "engine/Random.h"
+#include "engine/flow/Cancellation.h"
+#include "engine/math/Random.h"
 #include "engine/services/HeaderBidding.h"
 #include "engine/services/ServiceSettings.h"
 

@@ -3,7 +3,7 @@
 // configured, and at most `maxShows` times per run, as platforms limit the prompt. Recorded under
 // "StoreReview".
 
-#include "engine/Cancellation.h"
+#include "engine/flow/Cancellation.h"
 #include "engine/services/ServiceSettings.h"
 #include "engine/services/StoreReview.h"
 

@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 #include "engine/services/ServiceSettings.h"
 
 namespace engine::services {

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <exception>
 
-#include "engine/Engine.h"
-#include "engine/Log.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
 
 namespace engine::services {
 

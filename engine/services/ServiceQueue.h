@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/Cancellation.h"
+#include "engine/flow/Cancellation.h"
 
 namespace engine::services {
 

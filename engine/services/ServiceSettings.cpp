@@ -7,9 +7,9 @@
 #include <set>
 #include <utility>
 
-#include "engine/ContentError.h"
-#include "engine/ContentJson.h"
-#include "engine/Engine.h"
+#include "engine/content/ContentError.h"
+#include "engine/content/ContentJson.h"
+#include "engine/core/Engine.h"
 
 namespace engine::services {
 

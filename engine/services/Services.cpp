@@ -2,7 +2,7 @@
 
 #include <cassert>
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 #include "engine/services/LocalAdMediation.h"
 #include "engine/services/LocalAnalytics.h"
 #include "engine/services/LocalAttribution.h"

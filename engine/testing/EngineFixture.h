@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/Content.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/SceneManager.h"
+#include "engine/content/Content.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
 
 namespace engine::testing {
 

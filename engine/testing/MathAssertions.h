@@ -5,7 +5,7 @@
 
 #include <glm/gtx/string_cast.hpp>
 
-#include "engine/Math.h"
+#include "engine/math/Math.h"
 
 namespace engine::testing {
 

@@ -3,8 +3,8 @@
 // Selectable). OnClickAsObservable() is the same clicks as a stream; calling onClick.Invoke()
 // directly reaches both.
 
-#include "engine/Event.h"
-#include "engine/Reactive.h"
+#include "engine/flow/Event.h"
+#include "engine/flow/Reactive.h"
 #include "engine/ui/Selectable.h"
 
 namespace engine::ui {

@@ -5,8 +5,8 @@
 // a nested canvas draws inside its parent unless it sets overrideSorting. A screen-space canvas
 // writes its local pose, so keep it a root object (or under parents at the world origin).
 
-#include "engine/Component.h"
-#include "engine/Fields.h"
+#include "engine/core/Component.h"
+#include "engine/content/Fields.h"
 #include "engine/ui/UiTypes.h"
 
 namespace engine::ui {

@@ -3,8 +3,8 @@
 // groups above them, up to and including the first one that ignores its parent groups. Disabled
 // groups (or groups on hidden objects) count for nothing.
 
-#include "engine/Component.h"
-#include "engine/Fields.h"
+#include "engine/core/Component.h"
+#include "engine/content/Fields.h"
 
 namespace engine::ui {
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "engine/Engine.h"
-#include "engine/Time.h"
+#include "engine/core/Engine.h"
+#include "engine/flow/Time.h"
 #include "engine/ui/ExecuteEvents.h"
 #include "engine/ui/GraphicRaycast.h"
 #include "engine/ui/UiSystem.h"

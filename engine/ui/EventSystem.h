@@ -26,8 +26,8 @@
 #include <map>
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Fields.h"
+#include "engine/core/Component.h"
+#include "engine/content/Fields.h"
 #include "engine/ui/PointerEvents.h"
 
 namespace engine::ui {

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "engine/Component.h"
-#include "engine/Fields.h"
-#include "engine/Event.h"
+#include "engine/core/Component.h"
+#include "engine/content/Fields.h"
+#include "engine/flow/Event.h"
 #include "engine/ui/PointerEvents.h"
 
 namespace engine::ui {

@@ -5,8 +5,8 @@
 #include <functional>
 #include <string_view>
 
-#include "engine/Component.h"
-#include "engine/Log.h"
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
 
 namespace engine::ui::ExecuteEvents {
 

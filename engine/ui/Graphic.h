@@ -2,9 +2,9 @@
 // Something drawn in a canvas: a colour and whether pointer raycasts hit it. Draw order is
 // hierarchy order inside its canvas (later siblings on top).
 
-#include "engine/Color.h"
-#include "engine/Component.h"
-#include "engine/Fields.h"
+#include "engine/math/Color.h"
+#include "engine/core/Component.h"
+#include "engine/content/Fields.h"
 
 namespace engine::ui {
 

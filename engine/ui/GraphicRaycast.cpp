@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/SceneManager.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/SceneManager.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"

@@ -5,8 +5,8 @@
 // (parents before children, a self-sizing controller before a group on the same object), then
 // the same two for the vertical axis, so heights may depend on widths.
 
-#include "engine/Component.h"
-#include "engine/Fields.h"
+#include "engine/core/Component.h"
+#include "engine/content/Fields.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/UiTypes.h"
 

@@ -4,7 +4,7 @@
 #include <bit>
 #include <map>
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"

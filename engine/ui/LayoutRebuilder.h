@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/Object.h"
+#include "engine/core/Object.h"
 
 namespace engine {
 class Component;

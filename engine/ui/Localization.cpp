@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "engine/Content.h"
-#include "engine/ContentError.h"
-#include "engine/Engine.h"
-#include "engine/Log.h"
-#include "engine/Resources.h"
+#include "engine/content/Content.h"
+#include "engine/content/ContentError.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/content/Resources.h"
 
 namespace engine::ui {
 

@@ -17,8 +17,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "engine/Fields.h"
-#include "engine/Reactive.h"
+#include "engine/content/Fields.h"
+#include "engine/flow/Reactive.h"
 
 namespace engine::ui {
 

@@ -1,8 +1,8 @@
 #pragma once
 // Keeps the Text on its object showing a localized string, in the current language.
 
-#include "engine/Component.h"
-#include "engine/Fields.h"
+#include "engine/core/Component.h"
+#include "engine/content/Fields.h"
 #include "engine/ui/Localization.h"
 
 namespace engine::ui {

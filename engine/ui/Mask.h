@@ -2,8 +2,8 @@
 // Clipping: what lies below a mask shows, and takes pointer hits, only inside the mask's rect.
 // RectMask2D clips to its rect; Mask clips to its graphic's shape, which here is also its rect.
 
-#include "engine/Component.h"
-#include "engine/Fields.h"
+#include "engine/core/Component.h"
+#include "engine/content/Fields.h"
 
 namespace engine::ui {
 

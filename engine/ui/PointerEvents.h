@@ -4,8 +4,8 @@
 //
 // Pointer ids: touches use their finger id (0, 1, ...), the mouse uses -1.
 
-#include "engine/Handle.h"
-#include "engine/Math.h"
+#include "engine/core/Handle.h"
+#include "engine/math/Math.h"
 
 namespace engine {
 class GameObject;

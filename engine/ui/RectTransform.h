@@ -25,7 +25,7 @@
 
 #include <array>
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 #include "engine/ui/UiTypes.h"
 
 namespace engine::ui {

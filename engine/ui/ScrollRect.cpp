@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/Time.h"
+#include "engine/flow/Time.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine::ui {

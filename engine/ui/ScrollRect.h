@@ -10,9 +10,9 @@
 // past the edge and springs back over `elasticity` seconds). Motion runs on unscaled time in
 // LateUpdate. onValueChanged tells the new normalized position whenever it changes.
 
-#include "engine/Component.h"
-#include "engine/Fields.h"
-#include "engine/Event.h"
+#include "engine/core/Component.h"
+#include "engine/content/Fields.h"
+#include "engine/flow/Event.h"
 #include "engine/ui/PointerEvents.h"
 #include "engine/ui/UiTypes.h"
 

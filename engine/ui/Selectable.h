@@ -5,8 +5,8 @@
 // at all (events bubble past it to its parents), a non-interactable one still takes the events
 // and ignores them.
 
-#include "engine/Component.h"
-#include "engine/Fields.h"
+#include "engine/core/Component.h"
+#include "engine/content/Fields.h"
 #include "engine/ui/PointerEvents.h"
 
 namespace engine::ui {

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "engine/Event.h"
-#include "engine/Reactive.h"
+#include "engine/flow/Event.h"
+#include "engine/flow/Reactive.h"
 #include "engine/ui/Selectable.h"
 
 namespace engine::ui {

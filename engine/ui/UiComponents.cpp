@@ -1,6 +1,6 @@
 #include "engine/ui/UiComponents.h"
 
-#include "engine/SceneManager.h"
+#include "engine/core/SceneManager.h"
 
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiSystem.h"
 

@@ -3,7 +3,7 @@
 // when the window or display size is known. Screen points are pixels from the lower-left corner,
 // y up.
 
-#include "engine/Math.h"
+#include "engine/math/Math.h"
 
 namespace engine::ui {
 

@@ -1,6 +1,6 @@
 #include "engine/ui/UiSystem.h"
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 

@@ -11,7 +11,7 @@
 #include <functional>
 #include <vector>
 
-#include "engine/Handle.h"
+#include "engine/core/Handle.h"
 
 namespace engine {
 class Component;

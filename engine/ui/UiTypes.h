@@ -1,8 +1,8 @@
 #pragma once
 // Small value types of the UI model: rectangles, padding and the nine alignment points.
 
-#include "engine/Fields.h"
-#include "engine/Math.h"
+#include "engine/content/Fields.h"
+#include "engine/math/Math.h"
 
 namespace engine::ui {
 

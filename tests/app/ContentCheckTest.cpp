@@ -11,7 +11,7 @@
 #include <ostream>
 #include <string>
 
-#include "engine/PrefsStore.h"
+#include "engine/store/PrefsStore.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "AppRunner.h"
-#include "engine/PrefsStore.h"
+#include "engine/store/PrefsStore.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "AppRunner.h"
-#include "engine/PrefsStore.h"
+#include "engine/store/PrefsStore.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "colony/MapManager.h"
 #include "colony/WorkSpace.h"
 #include "data/LevelDesigner.h"
-#include "engine/Find.h"
+#include "engine/core/Find.h"
 #include "shell/PoolManager.h"
 
 namespace colony_test {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "AiColonyFixture.h"
-#include "engine/PlayerPrefs.h"
-#include "engine/Time.h"
+#include "engine/store/PlayerPrefs.h"
+#include "engine/flow/Time.h"
 
 namespace colony_test {
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "AiColonyFixture.h"
-#include "engine/Random.h"
-#include "engine/Time.h"
+#include "engine/math/Random.h"
+#include "engine/flow/Time.h"
 
 namespace colony_test {
 namespace {

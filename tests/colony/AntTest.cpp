@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "AntFixture.h"
-#include "engine/Task.h"
+#include "engine/flow/Task.h"
 #include "engine/testing/MathAssertions.h"
 
 namespace colony_test {

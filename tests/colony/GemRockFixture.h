@@ -13,7 +13,7 @@
 #include "AntFixture.h"
 #include "colony/GemRock.h"
 #include "data/DataManager.h"
-#include "engine/PlayerPrefs.h"
+#include "engine/store/PlayerPrefs.h"
 #include "engine/particles/ParticleLog.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/physics/Collider.h"

@@ -8,7 +8,7 @@
 
 #include "AiColonyFixture.h"
 #include "GemRockFixture.h"
-#include "engine/Time.h"
+#include "engine/flow/Time.h"
 
 namespace colony_test {
 namespace {

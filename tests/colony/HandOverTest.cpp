@@ -17,7 +17,7 @@
 #include "colony/ItemSweeper.h"
 #include "colony/WorkPresenterSand.h"
 #include "data/LevelDesigner.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 #include "engine/physics/Collider.h"
 #include "shell/PoolManager.h"
 #include "AntFixture.h"

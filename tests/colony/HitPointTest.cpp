@@ -4,7 +4,7 @@
 #include "AntFixture.h"
 #include "colony/HitPoint.h"
 #include "colony/Indicator.h"
-#include "engine/Time.h"
+#include "engine/flow/Time.h"
 
 namespace colony_test {
 namespace {

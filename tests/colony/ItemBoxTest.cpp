@@ -7,8 +7,8 @@
 #include "colony/ItemBox.h"
 #include "data/LevelDesigner.h"
 #include "data/DataTypes.h"
-#include "engine/PlayerPrefs.h"
-#include "engine/PrefsStore.h"
+#include "engine/store/PlayerPrefs.h"
+#include "engine/store/PrefsStore.h"
 #include "engine/testing/EngineFixture.h"
 #include "shell/ShellTypes.h"
 

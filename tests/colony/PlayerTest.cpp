@@ -9,7 +9,7 @@
 #include "AntFixture.h"
 #include "colony/Player.h"
 #include "colony/PlayerServices.h"
-#include "engine/PlayerPrefs.h"
+#include "engine/store/PlayerPrefs.h"
 #include "engine/input/Input.h"
 #include "engine/testing/MathAssertions.h"
 #include "engine/ui/EventSystem.h"

@@ -11,7 +11,7 @@
 #include "colony/GemRock.h"
 #include "colony/ItemDistributor.h"
 #include "colony/Queen.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace colony_test {
 namespace {

@@ -12,7 +12,7 @@
 #include "data/IWaveEnemy.h"
 #include "data/LevelDesigner.h"
 #include "data/LevelValue.h"
-#include "engine/PlayerPrefs.h"
+#include "engine/store/PlayerPrefs.h"
 #include "engine/testing/EngineFixture.h"
 
 namespace {

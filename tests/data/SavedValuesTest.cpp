@@ -7,7 +7,7 @@
 #include "data/DataTypes.h"
 #include "data/Kit.h"
 #include "data/LevelValue.h"
-#include "engine/PrefsStore.h"
+#include "engine/store/PrefsStore.h"
 #include "engine/testing/EngineFixture.h"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "debug/DebugInstance.h"
 #include "debug/DebugTypes.h"
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 #include "progression/UnlockFixture.h"
 #include "shell/InputManager.h"
 #include "shell/TouchScene.h"

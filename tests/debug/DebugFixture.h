@@ -14,7 +14,7 @@
 #include "colony/Queen.h"
 #include "debug/DebugInstance.h"
 #include "debug/DebugTypes.h"
-#include "engine/PlayerPrefs.h"
+#include "engine/store/PlayerPrefs.h"
 #include "shell/InputManager.h"
 #include "shell/PoolManager.h"
 #include "shell/TouchScene.h"

@@ -21,7 +21,7 @@
 #include "enemies/Enemy.h"
 #include "enemies/EnemyConnections.h"
 #include "enemies/EnemyManager.h"
-#include "engine/GameObject.h"
+#include "engine/core/GameObject.h"
 #include "engine/animation/Animator.h"
 #include "engine/physics/Collider.h"
 

@@ -7,8 +7,8 @@
 
 #include "EnemyFixture.h"
 #include "enemies/EnemyServices.h"
-#include "engine/PlayerPrefs.h"
-#include "engine/Time.h"
+#include "engine/store/PlayerPrefs.h"
+#include "engine/flow/Time.h"
 
 namespace enemies_test {
 namespace {

@@ -7,8 +7,8 @@
 #include "data/DataTypes.h"
 #include "enemies/EnemiesTypes.h"
 #include "enemies/EnemyManager.h"
-#include "engine/Find.h"
-#include "engine/PlayerPrefs.h"
+#include "engine/core/Find.h"
+#include "engine/store/PlayerPrefs.h"
 #include "engine/testing/EngineFixture.h"
 #include "shell/ShellTypes.h"
 

@@ -9,8 +9,8 @@
 
 #include "EnemyFixture.h"
 #include "data/DataManager.h"
-#include "engine/PrefsStore.h"
-#include "engine/SceneManager.h"
+#include "engine/store/PrefsStore.h"
+#include "engine/core/SceneManager.h"
 #include "enemies/EnemyServices.h"
 
 namespace enemies_test {

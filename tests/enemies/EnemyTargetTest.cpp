@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "EnemyFixture.h"
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace enemies_test {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "EnemyFixture.h"
 #include "data/DataManager.h"
-#include "engine/PlayerPrefs.h"
+#include "engine/store/PlayerPrefs.h"
 
 namespace enemies_test {
 namespace {

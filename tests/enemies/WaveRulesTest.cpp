@@ -6,7 +6,7 @@
 
 #include "WaveFixture.h"
 #include "enemies/WaveSave.h"
-#include "engine/Time.h"
+#include "engine/flow/Time.h"
 #include "shell/GameInitializer.h"
 
 namespace enemies_test {

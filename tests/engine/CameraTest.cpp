@@ -1,8 +1,8 @@
 // Camera projections, the main camera lookup, and virtual cameras driven by a brain.
 #include <gtest/gtest.h>
 
-#include "engine/ContentError.h"
-#include "engine/Find.h"
+#include "engine/content/ContentError.h"
+#include "engine/core/Find.h"
 #include "engine/camera/Camera.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/camera/CameraComponents.h"

@@ -1,4 +1,4 @@
-#include "engine/Cancellation.h"
+#include "engine/flow/Cancellation.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 #include <ostream>
 #include <string>
 
-#include "engine/ContentError.h"
-#include "engine/ContentJson.h"
+#include "engine/content/ContentError.h"
+#include "engine/content/ContentJson.h"
 
 namespace engine {
 namespace {

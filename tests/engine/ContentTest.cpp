@@ -1,10 +1,10 @@
 // Reading scenes from content, copying object trees, and the errors broken content gives.
 #include <gtest/gtest.h>
 
-#include "engine/Component.h"
-#include "engine/ContentJson.h"
-#include "engine/Fields.h"
-#include "engine/Find.h"
+#include "engine/core/Component.h"
+#include "engine/content/ContentJson.h"
+#include "engine/content/Fields.h"
+#include "engine/core/Find.h"
 #include "engine/testing/EngineFixture.h"
 
 namespace engine {

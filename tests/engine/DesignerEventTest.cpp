@@ -1,9 +1,9 @@
 // Events wired in content: designer calls run first, in order, then listeners added in code.
 #include <gtest/gtest.h>
 
-#include "engine/ContentError.h"
-#include "engine/DesignerEvent.h"
-#include "engine/Find.h"
+#include "engine/content/ContentError.h"
+#include "engine/content/DesignerEvent.h"
+#include "engine/core/Find.h"
 #include "engine/testing/EngineFixture.h"
 
 namespace engine {

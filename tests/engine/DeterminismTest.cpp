@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 #include "engine/navigation/NavFloor.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshAgent.h"

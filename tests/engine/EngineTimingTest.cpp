@@ -1,7 +1,7 @@
 // Timers and tweens on the frame loop, linked to object lifetimes.
 #include <gtest/gtest.h>
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 #include "engine/testing/EngineFixture.h"
 
 namespace engine {

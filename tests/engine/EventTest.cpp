@@ -1,4 +1,4 @@
-#include "engine/Event.h"
+#include "engine/flow/Event.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Async flows on the engine's frame loop: bound to object lifetimes, awaiting tweens and values.
 #include <gtest/gtest.h>
 
-#include "engine/Await.h"
-#include "engine/Component.h"
-#include "engine/FrameWait.h"
+#include "engine/flow/Await.h"
+#include "engine/core/Component.h"
+#include "engine/flow/FrameWait.h"
 #include "engine/testing/EngineFixture.h"
 
 namespace engine {

@@ -3,7 +3,7 @@
 
 #include <optional>
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputScript.h"
 #include "engine/testing/EngineFixture.h"

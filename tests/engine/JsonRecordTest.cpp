@@ -1,4 +1,4 @@
-#include "engine/JsonRecord.h"
+#include "engine/content/JsonRecord.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // Callback order, activation, start, destruction and handles of the object model.
 #include <gtest/gtest.h>
 
-#include "engine/Component.h"
-#include "engine/Find.h"
+#include "engine/core/Component.h"
+#include "engine/core/Find.h"
 #include "engine/testing/EngineFixture.h"
 
 namespace engine {

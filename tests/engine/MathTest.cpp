@@ -1,4 +1,4 @@
-#include "engine/Math.h"
+#include "engine/math/Math.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 
 #include <glm/gtx/string_cast.hpp>
 
-#include "engine/Color.h"
+#include "engine/math/Color.h"
 
 namespace engine {
 namespace {

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
-#include "engine/GameObject.h"
-#include "engine/Log.h"
-#include "engine/SceneManager.h"
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
 #include "engine/navigation/NavFloor.h"
 #include "engine/navigation/NavLayerCache.h"
 #include "engine/navigation/NavMesh.h"

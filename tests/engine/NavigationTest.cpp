@@ -5,8 +5,8 @@
 #include <cmath>
 #include <functional>
 
-#include "engine/Component.h"
-#include "engine/Time.h"
+#include "engine/core/Component.h"
+#include "engine/flow/Time.h"
 #include "engine/navigation/NavFloor.h"
 #include "engine/navigation/NavMesh.h"
 #include "engine/navigation/NavMeshAgent.h"

@@ -1,6 +1,6 @@
-#include "engine/PrefsStore.h"
+#include "engine/store/PrefsStore.h"
 
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "engine/Reactive.h"
+#include "engine/flow/Reactive.h"
 
 #include <gtest/gtest.h>
 

@@ -6,11 +6,11 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/Asset.h"
-#include "engine/Component.h"
-#include "engine/ContentError.h"
-#include "engine/Find.h"
-#include "engine/Resources.h"
+#include "engine/content/Asset.h"
+#include "engine/core/Component.h"
+#include "engine/content/ContentError.h"
+#include "engine/core/Find.h"
+#include "engine/content/Resources.h"
 #include "engine/testing/EngineFixture.h"
 
 namespace engine {

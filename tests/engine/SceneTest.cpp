@@ -3,9 +3,9 @@
 
 #include <fstream>
 
-#include "engine/Component.h"
-#include "engine/Find.h"
-#include "engine/Resources.h"
+#include "engine/core/Component.h"
+#include "engine/core/Find.h"
+#include "engine/content/Resources.h"
 #include "engine/testing/EngineFixture.h"
 
 namespace engine {

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <fstream>
 
-#include "engine/ContentError.h"
+#include "engine/content/ContentError.h"
 #include "engine/services/LocalAnalytics.h"
 #include "engine/testing/EngineFixture.h"
 

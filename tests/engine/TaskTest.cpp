@@ -1,9 +1,9 @@
-#include "engine/CompletionSource.h"
-#include "engine/FrameWait.h"
-#include "engine/Log.h"
-#include "engine/Task.h"
-#include "engine/TaskCombinators.h"
-#include "engine/TaskScheduler.h"
+#include "engine/flow/CompletionSource.h"
+#include "engine/flow/FrameWait.h"
+#include "engine/core/Log.h"
+#include "engine/flow/Task.h"
+#include "engine/flow/TaskCombinators.h"
+#include "engine/flow/TaskScheduler.h"
 
 #include <gtest/gtest.h>
 

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <fstream>
 
-#include "engine/Component.h"
-#include "engine/ContentError.h"
-#include "engine/Fields.h"
-#include "engine/Find.h"
+#include "engine/core/Component.h"
+#include "engine/content/ContentError.h"
+#include "engine/content/Fields.h"
+#include "engine/core/Find.h"
 #include "engine/testing/EngineFixture.h"
 
 namespace engine {

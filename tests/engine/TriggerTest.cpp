@@ -5,7 +5,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "engine/Component.h"
+#include "engine/core/Component.h"
 #include "engine/physics/Physics.h"
 #include "engine/testing/EngineFixture.h"
 

@@ -1,7 +1,7 @@
-#include "engine/TweenScheduler.h"
+#include "engine/flow/TweenScheduler.h"
 
-#include "engine/Cancellation.h"
-#include "engine/Log.h"
+#include "engine/flow/Cancellation.h"
+#include "engine/core/Log.h"
 
 #include <gtest/gtest.h>
 

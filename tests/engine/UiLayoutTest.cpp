@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
-#include "engine/Content.h"
-#include "engine/Find.h"
+#include "engine/content/Content.h"
+#include "engine/core/Find.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/GridLayoutGroup.h"

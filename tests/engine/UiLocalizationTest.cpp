@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
-#include "engine/ContentError.h"
+#include "engine/content/ContentError.h"
 #include "engine/ui/Localization.h"
 #include "engine/ui/LocalizedText.h"
 #include "engine/ui/Text.h"

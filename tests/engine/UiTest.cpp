@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "UiFixture.h"
-#include "engine/Find.h"
+#include "engine/core/Find.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventTrigger.h"

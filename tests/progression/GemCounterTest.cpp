@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "BoardFixture.h"
-#include "engine/Time.h"
+#include "engine/flow/Time.h"
 
 namespace progression_test {
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "UnlockFixture.h"
-#include "engine/Time.h"
+#include "engine/flow/Time.h"
 
 namespace progression_test {
 namespace {

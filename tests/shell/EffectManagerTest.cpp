@@ -5,8 +5,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/Find.h"
-#include "engine/Time.h"
+#include "engine/core/Find.h"
+#include "engine/flow/Time.h"
 #include "engine/testing/EngineFixture.h"
 #include "engine/testing/MathAssertions.h"
 #include "shell/EffectManager.h"

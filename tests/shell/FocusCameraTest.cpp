@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Find.h"
-#include "engine/Time.h"
+#include "engine/core/Find.h"
+#include "engine/flow/Time.h"
 #include "engine/camera/CameraBrain.h"
 #include "shell/FocusCamera.h"
 #include "shell/InputManager.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Find.h"
-#include "engine/Time.h"
+#include "engine/core/Find.h"
+#include "engine/flow/Time.h"
 #include "shell/InputManager.h"
 #include "TouchSceneFixture.h"
 

@@ -1,8 +1,8 @@
 // The object pool: hand-out order, holders, counts, scene changes.
 #include <gtest/gtest.h>
 
-#include "engine/Component.h"
-#include "engine/Find.h"
+#include "engine/core/Component.h"
+#include "engine/core/Find.h"
 #include "engine/testing/EngineFixture.h"
 #include "shell/PoolManager.h"
 #include "shell/ShellTypes.h"

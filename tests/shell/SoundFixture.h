@@ -14,8 +14,8 @@
 
 #include "data/DataManager.h"
 #include "data/DataTypes.h"
-#include "engine/Find.h"
-#include "engine/PlayerPrefs.h"
+#include "engine/core/Find.h"
+#include "engine/store/PlayerPrefs.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioLog.h"
 #include "engine/audio/AudioSource.h"

@@ -3,7 +3,7 @@
 #include <functional>
 #include <stdexcept>
 
-#include "engine/Time.h"
+#include "engine/flow/Time.h"
 #include "shell/SoundFixture.h"
 
 namespace {

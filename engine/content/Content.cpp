@@ -1,0 +1,306 @@
+#include "engine/content/Content.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "engine/core/Component.h"
+#include "engine/content/ContentJson.h"
+#include "engine/core/Engine.h"
+#include "engine/content/Resources.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+// ---- SceneFile ------------------------------------------------------------------------------
+
+std::shared_ptr<SceneFile> SceneFile::Read(const std::filesystem::path& path, std::string label) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw ContentError(label + ": file not found (" + path.string() + ")");
+  std::stringstream text;
+  text << in.rdbuf();
+  return FromText(text.str(), std::move(label));
+}
+
+std::shared_ptr<SceneFile> SceneFile::FromText(std::string_view text, std::string label) {
+  auto file = std::make_shared<SceneFile>();
+  file->json_ = ParseContentJson(text, label);
+  if (!file->json_.is_object()) throw ContentError(label + ": expected a JSON object at the top");
+  file->label_ = std::move(label);
+  return file;
+}
+
+// ---- reading --------------------------------------------------------------------------------
+
+namespace {
+
+const Json* Find(const Json& j, const char* key) {
+  const auto it = j.find(key);
+  return it == j.end() ? nullptr : &*it;
+}
+
+void CheckKeys(const Json& j, std::initializer_list<std::string_view> allowed, FieldReadContext& c, const char* what) {
+  for (const auto& [key, value] : j.items()) {
+    bool known = false;
+    for (std::string_view a : allowed) known = known || a == key;
+    if (!known) c.Fail(std::string("unknown ") + what + " key '" + key + "'");
+  }
+}
+
+}  // namespace
+
+std::vector<GameObject*> ContentReader::BuildAll(const Json& objects) {
+  try {
+    if (!objects.is_array()) context_.Fail("'objects' must be a list");
+    for (const Json& description : objects) roots_.push_back(BuildObject(description, nullptr));
+    ResolveFixups();
+    Engine::Current().resources().Preload(context_);
+  } catch (...) {
+    for (GameObject* root : roots_) Engine::Current().lifecycle().DiscardUnplaced(*root);
+    Engine::Current().FreeDestroyedIfIdle();
+    roots_.clear();
+    throw;
+  }
+  return roots_;
+}
+
+GameObject* ContentReader::BuildObject(const Json& description, GameObject* parent) {
+  const std::string parentPath = parent ? parent->Path() + "/" : "";
+  context_.PushObject(parentPath + "?");
+  context_.SetComponent("");
+  if (!description.is_object()) context_.Fail("an object must be a JSON object");
+  const Json* templateName = Find(description, "template");
+  if (templateName && !templateName->is_string()) context_.Fail("'template' must name an object template");
+  const Json* name = Find(description, "name");
+  if (name && !name->is_string()) context_.Fail("'name' must be a text");
+  if (!name && !templateName) context_.Fail("an object needs a 'name' text");
+  if (name) context_.PushObject(parentPath + name->get<std::string>());
+  CheckKeys(description,
+            {"name", "id", "tag", "layer", "active", "transform", "components", "children", "template", "overrides"},
+            context_, "object");
+  if (Find(description, "overrides") && !templateName) context_.Fail("'overrides' needs a 'template'");
+
+  GameObject* object = templateName ? CopyTemplate(templateName->get<std::string>())
+                                    : Engine::Current().NewUnplacedObject(name->get<std::string>());
+  if (name) object->SetName(name->get<std::string>());
+  context_.PushObject(parentPath + object->name());
+  if (parent) {
+    object->transform().SetParent(&parent->transform(), false);
+  } else {
+    roots_.push_back(object);  // owned by the list from now on, so a failure drops it
+  }
+  const std::string path = object->Path();
+  object->VisitTree(true, [this](const GameObject& o) {
+    paths_.emplace(o.Path(), const_cast<GameObject*>(&o));
+    return true;
+  });
+
+  if (const Json* id = Find(description, "id")) {
+    if (!id->is_string()) context_.Fail("'id' must be a text");
+    Register(id->get<std::string>(), object);
+  }
+  if (const Json* tag = Find(description, "tag")) {
+    if (!tag->is_string()) context_.Fail("'tag' must be a text");
+    object->SetTag(tag->get<std::string>());
+  }
+  if (const Json* layer = Find(description, "layer")) {
+    int number = -1;
+    if (layer->is_string()) number = Engine::Current().layers().NameToLayer(layer->get<std::string>());
+    else if (layer->is_number_integer()) number = layer->get<int>();
+    if (number < 0 || number >= Layers::kCount) context_.Fail("unknown layer " + layer->dump());
+    object->SetLayer(number);
+  }
+  if (const Json* active = Find(description, "active")) {
+    if (!active->is_boolean()) context_.Fail("'active' must be true or false");
+    object->activeSelf_ = active->get<bool>();
+  }
+  ReadTransform(description, *object);
+  if (const Json* components = Find(description, "components")) {
+    if (!components->is_array()) context_.Fail("'components' must be a list");
+    for (const Json& component : *components) ReadComponent(component, *object);
+    context_.SetComponent("");
+  }
+  if (const Json* overrides = Find(description, "overrides")) {
+    if (!overrides->is_array()) context_.Fail("'overrides' must be a list");
+    for (const Json& change : *overrides) ReadOverride(change, path);
+    context_.PushObject(path);
+    context_.SetComponent("");
+  }
+  if (const Json* children = Find(description, "children")) {
+    if (!children->is_array()) context_.Fail("'children' must be a list");
+    for (const Json& child : *children) {
+      BuildObject(child, object);
+      context_.PushObject(path);
+    }
+  }
+  if (!parent) roots_.pop_back();
+  return object;
+}
+
+GameObject* ContentReader::CopyTemplate(const std::string& templateName) {
+  const GameObject* original = Engine::Current().resources().LoadTemplate(templateName);
+  if (!original) context_.Fail("no object template named '" + templateName + "' in resources/");
+  ContentWriter writer;
+  ContentReader copier(context_.file() + " (template '" + templateName + "')");
+  return copier.BuildAll(Json::array({writer.WriteTree(*original)})).front();
+}
+
+void ContentReader::ReadOverride(const Json& change, const std::string& instancePath) {
+  context_.PushObject(instancePath);
+  context_.SetComponent("");
+  if (!change.is_object()) context_.Fail("an override must be a JSON object");
+  CheckKeys(change, {"path", "type", "fields"}, context_, "override");
+  std::string target = instancePath;
+  if (const Json* relative = Find(change, "path")) {
+    if (!relative->is_string()) context_.Fail("an override's 'path' must be a text");
+    if (!relative->get<std::string>().empty()) target += "/" + relative->get<std::string>();
+  }
+  context_.PushObject(target);
+  const auto found = paths_.find(target);
+  if (found == paths_.end()) context_.Fail("the template has no object at this path");
+  const Json* type = Find(change, "type");
+  if (!type || !type->is_string()) context_.Fail("an override needs a component 'type' text");
+  context_.SetComponent(type->get<std::string>());
+  const ComponentType* componentType = ComponentTypes::Find(type->get<std::string>());
+  if (!componentType) context_.Fail("unknown component class '" + type->get<std::string>() + "'");
+  auto* object = static_cast<GameObject*>(found->second);
+  Component* component = nullptr;
+  for (Component* candidate : object->components()) {
+    if (&candidate->GetComponentType() == componentType) {
+      component = candidate;
+      break;
+    }
+  }
+  if (!component) context_.Fail("the object has no such component to override");
+  if (const Json* fieldValues = Find(change, "fields")) {
+    if (!fieldValues->is_object()) context_.Fail("'fields' must be a record");
+    FieldVisitor fields(*fieldValues, context_);
+    component->Fields(fields);
+    fields.CheckAllConsumed();
+  }
+}
+
+void ContentReader::ReadTransform(const Json& description, GameObject& object) {
+  const Json* transform = Find(description, "transform");
+  if (!transform) return;
+  context_.PushField("transform");
+  if (!transform->is_object()) context_.Fail("expected a record");
+  CheckKeys(*transform, {"position", "rotation", "scale"}, context_, "transform");
+  Vector3 position = object.transform().localPosition();
+  Quaternion rotation = object.transform().localRotation();
+  Vector3 scale = object.transform().localScale();
+  FieldVisitor fields(*transform, context_);
+  fields("position", position);
+  fields("rotation", rotation);
+  fields("scale", scale);
+  object.transform().SetLocalPosition(position);
+  object.transform().SetLocalRotation(rotation);
+  object.transform().SetLocalScale(scale);
+  context_.PopField();
+}
+
+void ContentReader::ReadComponent(const Json& description, GameObject& object) {
+  if (!description.is_object()) context_.Fail("a component must be a JSON object");
+  const Json* type = Find(description, "type");
+  if (!type || !type->is_string()) context_.Fail("a component needs a 'type' text");
+  const std::string typeName = type->get<std::string>();
+  context_.SetComponent(typeName);
+  CheckKeys(description, {"type", "id", "enabled", "fields"}, context_, "component");
+  const ComponentType* componentType = ComponentTypes::Find(typeName);
+  if (!componentType) context_.Fail("unknown component class '" + typeName + "'");
+  if (!componentType->create) context_.Fail("component class '" + typeName + "' is abstract");
+
+  Component* component = object.AddComponent(*componentType);
+  if (const Json* id = Find(description, "id")) {
+    if (!id->is_string()) context_.Fail("'id' must be a text");
+    Register(id->get<std::string>(), component);
+  }
+  if (const Json* enabled = Find(description, "enabled")) {
+    if (!enabled->is_boolean()) context_.Fail("'enabled' must be true or false");
+    component->enabled_ = enabled->get<bool>();
+  }
+  if (const Json* fieldValues = Find(description, "fields")) {
+    if (!fieldValues->is_object()) context_.Fail("'fields' must be a record");
+    FieldVisitor fields(*fieldValues, context_);
+    component->Fields(fields);
+    fields.CheckAllConsumed();
+  }
+}
+
+void ContentReader::Register(const std::string& id, Object* object) {
+  if (!ids_.emplace(id, object).second) context_.Fail("id '" + id + "' is used twice");
+}
+
+void ContentReader::ResolveFixups() {
+  for (auto& fixup : context_.fixups()) {
+    Object* target = nullptr;
+    if (auto it = ids_.find(fixup.id); it != ids_.end()) target = it->second;
+    else if (auto pit = paths_.find(fixup.id); pit != paths_.end()) target = pit->second;
+    if (!target) throw ContentError(fixup.where + ": reference '" + fixup.id + "' names nothing in this file");
+    if (!fixup.assign(target)) {
+      throw ContentError(fixup.where + ": reference '" + fixup.id + "' does not name a " + fixup.expected);
+    }
+  }
+  context_.fixups().clear();
+}
+
+// ---- writing --------------------------------------------------------------------------------
+
+Json ContentWriter::WriteTree(const GameObject& root) {
+  ids_.clear();
+  AssignIds(root);
+  return WriteObject(root);
+}
+
+void ContentWriter::AssignIds(const GameObject& object) {
+  ids_.emplace(&object, "#" + std::to_string(ids_.size() + 1));
+  for (const Component* component : object.components()) {
+    if (!component->IsDestroyed()) ids_.emplace(component, "#" + std::to_string(ids_.size() + 1));
+  }
+  const Transform& t = object.transform();
+  for (int i = 0; i < t.childCount(); ++i) AssignIds(*t.GetChild(i)->gameObject());
+}
+
+Json ContentWriter::Reference(const Object* object) {
+  if (auto it = ids_.find(object); it != ids_.end()) return it->second;
+  const ObjectId id = object->InstanceId();
+  return Json{{"instance", {id.index, id.generation}}};
+}
+
+Json ContentWriter::WriteObject(const GameObject& object) {
+  Json j;
+  j["name"] = object.name();
+  j["id"] = ids_.at(&object);
+  j["tag"] = object.tag();
+  j["layer"] = object.layer();
+  j["active"] = object.activeSelf();
+  const Transform& t = object.transform();
+  Json transform;
+  FieldVisitor tf(transform, *this);
+  Vector3 position = t.localPosition();
+  Quaternion rotation = t.localRotation();
+  Vector3 scale = t.localScale();
+  tf("position", position);
+  tf("rotation", rotation);
+  tf("scale", scale);
+  j["transform"] = std::move(transform);
+  Json components = Json::array();
+  for (Component* component : object.components()) {
+    if (component->IsDestroyed()) continue;
+    Json c;
+    c["type"] = component->GetComponentType().name;
+    c["id"] = ids_.at(component);
+    c["enabled"] = component->enabled();
+    Json fieldValues = Json::object();
+    FieldVisitor fields(fieldValues, *this);
+    component->Fields(fields);
+    c["fields"] = std::move(fieldValues);
+    components.push_back(std::move(c));
+  }
+  j["components"] = std::move(components);
+  Json children = Json::array();
+  for (int i = 0; i < t.childCount(); ++i) children.push_back(WriteObject(*t.GetChild(i)->gameObject()));
+  j["children"] = std::move(children);
+  return j;
+}
+
+}  // namespace engine

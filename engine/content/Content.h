@@ -1,0 +1,88 @@
+#pragma once
+// Reading and writing object trees in the content format (JSON):
+//
+//   {"objects": [
+//     {"name": "Queen", "id": "queen", "tag": "Untagged", "layer": "Default", "active": true,
+//      "transform": {"position": [0, 0, 0], "rotation": [0, 90, 0], "scale": [1, 1, 1]},
+//      "components": [{"type": "Queen", "id": "queenLogic", "enabled": true, "fields": {...}}],
+//      "children": [ ... ]}
+//   ]}
+//
+// An object may be a copy of an object template ("template": "Ants/WorkerSlot"): it takes the
+// template's tree, then the entry's name, pose, tag, layer and activity; "overrides" set fields of
+// components inside the copy ({"path": "Ant/Box", "type": "ItemBox", "fields": {...}}, the path
+// relative to the copy), and "components" and "children" are added to it.
+//
+// References in fields name an object or component of the same file by its "id", or an object
+// by its path of names ("Colony/Room2/Worker3"). Reading builds everything first, unplaced, and
+// resolves references last; any error throws a ContentError naming the file, the object's path
+// and the field, and drops everything built, so nothing half-made stays behind.
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/content/Fields.h"
+
+namespace engine {
+
+class GameObject;
+class Scene;
+
+// A parsed content file.
+class SceneFile {
+ public:
+  static std::shared_ptr<SceneFile> Read(const std::filesystem::path& path, std::string label);
+  static std::shared_ptr<SceneFile> FromText(std::string_view text, std::string label);
+  const Json& json() const { return json_; }
+  const std::string& label() const { return label_; }
+
+ private:
+  Json json_;
+  std::string label_;
+};
+
+class ContentReader {
+ public:
+  explicit ContentReader(std::string fileLabel) : context_(std::move(fileLabel)) {}
+
+  // Builds a list of object descriptions (and their children), unplaced, and resolves the
+  // references among them. On error, drops what it built and throws.
+  std::vector<GameObject*> BuildAll(const Json& objects);
+
+ private:
+  GameObject* BuildObject(const Json& description, GameObject* parent);
+  void ReadTransform(const Json& description, GameObject& object);
+  void ReadComponent(const Json& description, GameObject& object);
+  // A fresh unplaced copy of a named object template.
+  GameObject* CopyTemplate(const std::string& templateName);
+  // Sets fields of a component inside a template copy rooted at `instancePath`.
+  void ReadOverride(const Json& change, const std::string& instancePath);
+  void ResolveFixups();
+  void Register(const std::string& id, Object* object);
+
+  FieldReadContext context_;
+  std::map<std::string, Object*, std::less<>> ids_;
+  std::map<std::string, Object*, std::less<>> paths_;
+  std::vector<GameObject*> roots_;
+};
+
+// Writes an object tree back to the content format. Objects and components of the tree get
+// local ids so references among them survive a copy; references to anything else are written
+// as live instance references.
+class ContentWriter : public FieldWriteContext {
+ public:
+  Json WriteTree(const GameObject& root);
+  Json Reference(const Object* object) override;
+
+ private:
+  void AssignIds(const GameObject& object);
+  Json WriteObject(const GameObject& object);
+  std::map<const Object*, std::string> ids_;
+};
+
+// Places an unplaced tree in a scene (as a root) or under a parent, without running callbacks.
+void PlaceTree(GameObject& root, Scene& scene, GameObject* parent);
+
+}  // namespace engine

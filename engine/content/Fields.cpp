@@ -1,0 +1,97 @@
+#include "engine/content/Fields.h"
+
+#include <fmt/format.h>
+
+#include "engine/core/Engine.h"
+
+namespace engine {
+
+std::string FieldReadContext::Where() const {
+  std::string where = file_;
+  if (!objectPath_.empty()) where += ": object '" + objectPath_ + "'";
+  if (!component_.empty()) where += ": component " + component_;
+  if (!fieldPath_.empty()) {
+    std::string field;
+    for (const std::string& part : fieldPath_) {
+      if (!field.empty() && part.front() != '[') field += ".";
+      field += part;
+    }
+    where += ": field '" + field + "'";
+  }
+  return where;
+}
+
+void FieldReadContext::Fail(const std::string& what) const { throw ContentError(Where() + ": " + what); }
+
+void FieldReadContext::CheckBounds(double value, const FieldBounds& bounds) const {
+  if (value >= bounds.min && value <= bounds.max) return;
+  if (bounds.max == std::numeric_limits<double>::infinity()) Fail(fmt::format("must be at least {}, got {}", bounds.min, value));
+  Fail(fmt::format("must be between {} and {}, got {}", bounds.min, bounds.max, value));
+}
+
+void FieldReadContext::AddFixup(std::string id, std::function<bool(Object*)> assign, std::string expected) {
+  fixups_.push_back(Fixup{std::move(id), std::move(assign), Where(), std::move(expected)});
+}
+
+void FieldVisitor::CheckAllConsumed() const {
+  if (!read_) return;
+  for (const auto& [key, value] : readJson_->items()) {
+    if (!consumed_.contains(key)) {
+      read_->PushField(key);
+      read_->Fail("unknown field");
+    }
+  }
+}
+
+void FieldCodec<Quaternion>::Read(const Json& j, Quaternion& q, FieldReadContext& c) {
+  if (j.is_array() && j.size() == 3) {
+    Vector3 euler;
+    detail::ReadFloats<3>(j, &euler[0], c);
+    q = Quat::Euler(euler);
+    return;
+  }
+  if (!j.is_array() || j.size() != 4) c.Fail("expected Euler angles [x, y, z] or a quaternion [x, y, z, w]");
+  float v[4];
+  detail::ReadFloats<4>(j, v, c);
+  q = glm::normalize(Quaternion(v[3], v[0], v[1], v[2]));
+}
+
+void FieldCodec<Quaternion>::Write(Json& j, const Quaternion& q, FieldWriteContext&) { j = Json::array({q.x, q.y, q.z, q.w}); }
+
+void FieldCodec<Color>::Read(const Json& j, Color& v, FieldReadContext& c) {
+  if (j.is_string()) {
+    const std::string text = j.get<std::string>();
+    if ((text.size() != 7 && text.size() != 9) || text[0] != '#') c.Fail("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+    unsigned parts[4] = {0, 0, 0, 255};
+    for (std::size_t i = 0; i + 1 < text.size(); i += 2) {
+      const std::string byte = text.substr(i + 1, 2);
+      char* end = nullptr;
+      const unsigned long value = std::strtoul(byte.c_str(), &end, 16);
+      if (end != byte.c_str() + 2) c.Fail("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+      parts[i / 2] = static_cast<unsigned>(value);
+    }
+    v = Color{parts[0] / 255.0f, parts[1] / 255.0f, parts[2] / 255.0f, parts[3] / 255.0f};
+    return;
+  }
+  if (!j.is_array() || (j.size() != 3 && j.size() != 4)) c.Fail("expected a colour [r, g, b] or [r, g, b, a]");
+  float parts[4] = {0, 0, 0, 1};
+  for (std::size_t i = 0; i < j.size(); ++i) {
+    if (!j[i].is_number()) c.Fail("expected a colour [r, g, b] or [r, g, b, a]");
+    FieldCodec<float>::Read(j[i], parts[i], c);
+  }
+  v = Color{parts[0], parts[1], parts[2], parts[3]};
+}
+
+void FieldCodec<Color>::Write(Json& j, const Color& v, FieldWriteContext&) { j = Json::array({v.r, v.g, v.b, v.a}); }
+
+Object* detail::ResolveInstanceReference(const Json& j, FieldReadContext& c) {
+  const auto it = j.find("instance");
+  if (j.size() != 1 || it == j.end() || !it->is_array() || it->size() != 2 || !(*it)[0].is_number_unsigned() ||
+      !(*it)[1].is_number_unsigned()) {
+    c.Fail("expected a reference (an object or component id)");
+  }
+  // A copy may outlive what the original pointed to: a dead target reads as no reference.
+  return ResolveObject(ObjectId{(*it)[0].get<std::uint32_t>(), (*it)[1].get<std::uint32_t>()});
+}
+
+}  // namespace engine

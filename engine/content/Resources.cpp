@@ -1,0 +1,146 @@
+#include "engine/content/Resources.h"
+
+#include <algorithm>
+#include <mutex>
+#include <unordered_map>
+
+#include "engine/content/Content.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Lifecycle.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+std::unordered_map<std::string, const AssetType*>& AssetRegistry() {
+  static std::unordered_map<std::string, const AssetType*> registry;
+  return registry;
+}
+}  // namespace
+
+void AssetTypes::Register(const AssetType& type) { AssetRegistry()[type.name] = &type; }
+const AssetType* AssetTypes::Find(std::string_view name) {
+  const auto it = AssetRegistry().find(std::string(name));
+  return it == AssetRegistry().end() ? nullptr : it->second;
+}
+
+std::optional<std::filesystem::path> Resources::FileOf(const std::string& name) const {
+  const std::filesystem::path relative(name);
+  if (name.empty() || relative.is_absolute() || relative.has_root_name()) return std::nullopt;
+  for (const auto& part : relative) {
+    if (part == ".." || part == ".") return std::nullopt;
+  }
+  return root_ / "resources" / (name + ".json");
+}
+
+bool Resources::Exists(const std::string& name) const {
+  const auto file = FileOf(name);
+  return file && std::filesystem::exists(*file);
+}
+
+std::shared_ptr<SceneFile> Resources::ReadResource(const std::string& name) const {
+  const auto file = FileOf(name);
+  if (!file) {
+    Log::ErrorF("Resource name '{}' is not a path inside the resources folder", name);
+    return nullptr;
+  }
+  if (!std::filesystem::exists(*file)) return nullptr;
+  return SceneFile::Read(*file, "resources/" + name + ".json");
+}
+
+void Resources::Preload(FieldReadContext& context) {
+  // Taken out first: loading one may read more files, each with its own context.
+  std::vector<ResourceUse> uses = std::move(context.resourceUses());
+  context.resourceUses().clear();
+  Preload(uses);
+}
+
+void Resources::Preload(const std::vector<ResourceUse>& uses) {
+  for (const ResourceUse& use : uses) {
+    // A template being read (one naming a template that names it back) is checked by then.
+    if (std::find(loadingTemplates_.begin(), loadingTemplates_.end(), use.name) != loadingTemplates_.end()) continue;
+    try {
+      use.load(use.name);
+      PreloadNamedBy(use.name);
+    } catch (const ContentError& e) {
+      throw ContentError(std::string(e.what()) + " (named by " + use.where + ")");
+    }
+  }
+}
+
+void Resources::PreloadNamedBy(const std::string& assetName) {
+  const auto it = uncheckedUses_.find(assetName);
+  if (it == uncheckedUses_.end()) return;
+  // Out of the list before reading, so assets naming each other end; back in on failure, so
+  // asking again reports the same error.
+  std::vector<ResourceUse> uses = std::move(it->second);
+  uncheckedUses_.erase(it);
+  try {
+    Preload(uses);
+  } catch (...) {
+    uncheckedUses_[assetName] = std::move(uses);
+    throw;
+  }
+}
+
+Asset* Resources::LoadAsset(const std::string& name) {
+  if (auto it = assets_.find(name); it != assets_.end() && it->second) return it->second.Get();
+  const auto content = ReadResource(name);
+  if (!content) return nullptr;
+  const std::string& label = content->label();
+  const Json& j = content->json();
+  const auto type = j.find("asset");
+  if (type == j.end()) return nullptr;  // a template, not an asset
+  FieldReadContext context(label);
+  for (const auto& [key, value] : j.items()) {
+    if (key != "asset" && key != "fields") context.Fail("unknown key '" + key + "'");
+  }
+  if (!type->is_string()) context.Fail("'asset' must name an asset class");
+  const AssetType* assetType = AssetTypes::Find(type->get<std::string>());
+  if (!assetType) context.Fail("unknown asset class '" + type->get<std::string>() + "'");
+  std::unique_ptr<Asset> asset = assetType->create();
+  asset->name_ = name;
+  if (const auto fieldValues = j.find("fields"); fieldValues != j.end()) {
+    if (!fieldValues->is_object()) context.Fail("'fields' must be a record");
+    FieldVisitor fields(*fieldValues, context);
+    asset->Fields(fields);
+    fields.CheckAllConsumed();
+    if (!context.fixups().empty()) context.Fail("settings assets cannot reference scene objects");
+  }
+  // Read only when a load needs the asset whole: code may use an asset's numbers in a program
+  // that lacks the classes of the templates it names.
+  if (!context.resourceUses().empty()) uncheckedUses_[name] = std::move(context.resourceUses());
+  asset->OnLoaded();  // may refuse the data; then nothing is kept
+  Asset* raw = Engine::Current().objects().Add(std::move(asset));
+  assets_[name] = Handle<Asset>(raw);
+  return raw;
+}
+
+GameObject* Resources::LoadTemplate(const std::string& name) {
+  if (auto it = templates_.find(name); it != templates_.end() && it->second) return it->second.Get();
+  const auto content = ReadResource(name);
+  if (!content) return nullptr;
+  const std::string& label = content->label();
+  const Json& j = content->json();
+  const auto description = j.find("template");
+  if (description == j.end()) return nullptr;  // an asset, not a template
+  if (j.size() != 1) throw ContentError(label + ": a template file holds only 'template'");
+  // A template may hold copies of other templates, but never (through others) of itself.
+  if (std::find(loadingTemplates_.begin(), loadingTemplates_.end(), name) != loadingTemplates_.end()) {
+    throw ContentError(label + ": template '" + name + "' contains itself");
+  }
+  loadingTemplates_.push_back(name);
+  std::vector<GameObject*> roots;
+  try {
+    ContentReader reader(label);
+    roots = reader.BuildAll(Json::array({*description}));
+  } catch (...) {
+    loadingTemplates_.pop_back();
+    throw;
+  }
+  loadingTemplates_.pop_back();
+  templates_[name] = Handle<GameObject>(roots.front());
+  return roots.front();
+}
+
+}  // namespace engine

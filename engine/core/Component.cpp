@@ -1,0 +1,30 @@
+#include "engine/core/Component.h"
+
+#include <mutex>
+#include <unordered_map>
+
+#include "engine/core/Engine.h"
+
+namespace engine {
+
+void Component::SetEnabled(bool value) { Engine::Current().lifecycle().SetEnabled(*this, value); }
+
+bool Component::isActiveAndEnabled() const {
+  return enabled_ && !IsDestroyed() && gameObject_ && gameObject_->activeInHierarchy();
+}
+
+namespace {
+std::unordered_map<std::string, const ComponentType*>& Registry() {
+  static std::unordered_map<std::string, const ComponentType*> registry;
+  return registry;
+}
+}  // namespace
+
+void ComponentTypes::Register(const ComponentType& type) { Registry()[type.name] = &type; }
+
+const ComponentType* ComponentTypes::Find(std::string_view name) {
+  const auto it = Registry().find(std::string(name));
+  return it == Registry().end() ? nullptr : it->second;
+}
+
+}  // namespace engine

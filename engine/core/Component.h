@@ -1,0 +1,154 @@
+#pragma once
+// Components: the game's behaviour, attached to scene objects and called back by the engine.
+
+#include <string>
+
+#include "engine/flow/Cancellation.h"
+#include "engine/core/ComponentType.h"
+#include "engine/core/GameObject.h"
+
+namespace engine {
+
+class Collider;
+class FieldVisitor;
+
+class Component : public Object {
+ public:
+  ~Component() override = default;
+
+  GameObject* gameObject() const { return gameObject_; }
+  Transform& transform() const { return gameObject_->transform(); }
+  const std::string& name() const { return gameObject_->name(); }
+  const std::string& tag() const { return gameObject_->tag(); }
+  bool CompareTag(std::string_view tag) const { return gameObject_->CompareTag(tag); }
+
+  bool enabled() const { return enabled_; }
+  void SetEnabled(bool value);
+  // Enabled, and its object active in the hierarchy.
+  bool isActiveAndEnabled() const;
+  // Cancelled when this component or its object is destroyed.
+  CancellationToken destroyToken() const { return destroySource_.Token(); }
+
+  template <class T> T* GetComponent() const { return gameObject_->GetComponent<T>(); }
+  template <class T> std::vector<T*> GetComponents() const { return gameObject_->GetComponents<T>(); }
+  template <class T> T* GetComponentInChildren(bool includeInactive = false) const {
+    return gameObject_->GetComponentInChildren<T>(includeInactive);
+  }
+  template <class T> std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const {
+    return gameObject_->GetComponentsInChildren<T>(includeInactive);
+  }
+  template <class T> T* GetComponentInParent(bool includeInactive = false) const {
+    return gameObject_->GetComponentInParent<T>(includeInactive);
+  }
+
+  virtual const ComponentType& GetComponentType() const = 0;
+
+  // Designer fields: declare each once here; the same list reads content, copies on
+  // instantiate and writes back. Derived classes call their base's Fields first.
+  virtual void Fields(FieldVisitor& fields) { (void)fields; }
+
+  // Callbacks. A class overrides only those it needs; they are public so the engine can tell
+  // at compile time which ones a class defines.
+  virtual void Awake() {}                 // once, when its object is first active
+  virtual void OnEnable() {}              // each time it becomes enabled and active
+  virtual void Start() {}                 // once, before its first Update
+  virtual void Update() {}                // every frame while enabled and active
+  virtual void LateUpdate() {}            // every frame, after tasks and tweens ran
+  virtual void OnDisable() {}             // each time it stops being enabled and active
+  virtual void OnDestroy() {}             // when destroyed, if Awake ran
+  virtual void OnTriggerEnter(Collider& other) { (void)other; }
+  virtual void OnTriggerExit(Collider& other) { (void)other; }
+  virtual void OnTransformParentChanged() {}
+
+ protected:
+  Component() = default;
+
+ private:
+  friend class GameObject;
+  friend class Engine;
+  friend class Lifecycle;
+  friend class ContentReader;
+  GameObject* gameObject_ = nullptr;
+  std::uint64_t creationSeq_ = 0;
+  CancellationSource destroySource_;
+  bool enabled_ = true;
+  bool awoken_ = false;
+  bool started_ = false;
+  bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
+  bool startQueued_ = false;
+};
+
+template <class T>
+const ComponentType& TypeOf() {
+  static const ComponentType type = [] {
+    ComponentType t;
+    t.name = std::string(T::TypeName);
+    t.runOrder = RunOrderOf(T::TypeName);
+    if constexpr (requires { T::RunOrder; }) t.runOrder = T::RunOrder;  // engine and test classes only
+    t.hasStart = !std::is_same_v<decltype(&T::Start), void (Component::*)()>;
+    t.hasUpdate = !std::is_same_v<decltype(&T::Update), void (Component::*)()>;
+    t.hasLateUpdate = !std::is_same_v<decltype(&T::LateUpdate), void (Component::*)()>;
+    if constexpr (!std::is_abstract_v<T>) {
+      t.create = []() -> std::unique_ptr<Component> { return std::make_unique<T>(); };
+    }
+    return t;
+  }();
+  return type;
+}
+
+// GameObject's component templates, defined here where Component is complete.
+template <class T>
+T* GameObject::AddComponent() {
+  static_assert(std::is_base_of_v<Component, T>);
+  return static_cast<T*>(AddComponent(TypeOf<T>()));
+}
+
+template <class T>
+T* GameObject::GetComponent() const {
+  for (Component* c : components_) {
+    if (c->IsDestroyed()) continue;
+    if (auto* t = dynamic_cast<T*>(c)) return t;
+  }
+  return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponents() const {
+  std::vector<T*> found;
+  for (Component* c : components_) {
+    if (c->IsDestroyed()) continue;
+    if (auto* t = dynamic_cast<T*>(c)) found.push_back(t);
+  }
+  return found;
+}
+
+template <class T>
+T* GameObject::GetComponentInChildren(bool includeInactive) const {
+  T* found = nullptr;
+  VisitTree(includeInactive, [&](const GameObject& o) {
+    found = o.GetComponent<T>();
+    return found == nullptr;
+  });
+  return found;
+}
+
+template <class T>
+std::vector<T*> GameObject::GetComponentsInChildren(bool includeInactive) const {
+  std::vector<T*> found;
+  VisitTree(includeInactive, [&](const GameObject& o) {
+    for (T* t : o.GetComponents<T>()) found.push_back(t);
+    return true;
+  });
+  return found;
+}
+
+template <class T>
+T* GameObject::GetComponentInParent(bool includeInactive) const {
+  for (const GameObject* o = this; o; o = o->parent()) {
+    if (!includeInactive && !o->activeInHierarchy()) continue;
+    if (T* t = o->GetComponent<T>()) return t;
+  }
+  return nullptr;
+}
+
+}  // namespace engine

@@ -1,0 +1,272 @@
+#include "engine/core/Lifecycle.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+#include "engine/core/ObjectTable.h"
+#include "engine/core/Scene.h"
+
+namespace engine {
+
+void InvokeCallback(Component& component, void (Component::*callback)(), const char* name) {
+  try {
+    (component.*callback)();
+  } catch (const std::exception& e) {
+    Log::ErrorF("{}.{} on '{}' threw: {}", component.GetComponentType().name, name, component.gameObject()->Path(), e.what());
+  } catch (...) {
+    Log::ErrorF("{}.{} on '{}' threw an unknown exception", component.GetComponentType().name, name, component.gameObject()->Path());
+  }
+}
+
+void Lifecycle::PassList::MergePending() {
+  if (pending.empty()) return;
+  const auto before = [](const Entry& a, const Entry& b) { return a.order != b.order ? a.order < b.order : a.seq < b.seq; };
+  std::sort(pending.begin(), pending.end(), before);
+  const auto middle = static_cast<std::ptrdiff_t>(entries.size());
+  entries.insert(entries.end(), pending.begin(), pending.end());
+  std::inplace_merge(entries.begin(), entries.begin() + middle, entries.end(), before);
+  pending.clear();
+}
+
+void Lifecycle::ComponentAdded(Component& component) {
+  component.creationSeq_ = NextCreationSeq();
+  const ComponentType& type = component.GetComponentType();
+  const Entry entry{type.runOrder, component.creationSeq_, &component};
+  if (type.hasUpdate) updates_.pending.push_back(entry);
+  if (type.hasLateUpdate) lateUpdates_.pending.push_back(entry);
+}
+
+void Lifecycle::CollectActivated(GameObject& object, std::vector<Component*>& out) {
+  if (!object.activeSelf_ || object.IsDestroyed()) return;
+  if (object.activeInHierarchy_) return;  // already active: its subtree is up to date
+  object.activeInHierarchy_ = true;
+  for (Component* c : object.components_) out.push_back(c);
+  Transform& t = object.transform();
+  for (int i = 0; i < t.childCount(); ++i) CollectActivated(*t.GetChild(i)->gameObject(), out);
+}
+
+void Lifecycle::CollectDeactivated(GameObject& object, std::vector<Component*>& out) {
+  if (!object.activeInHierarchy_) return;
+  object.activeInHierarchy_ = false;
+  for (Component* c : object.components_) out.push_back(c);
+  Transform& t = object.transform();
+  for (int i = 0; i < t.childCount(); ++i) CollectDeactivated(*t.GetChild(i)->gameObject(), out);
+}
+
+void Lifecycle::SortByRunOrder(std::vector<Component*>& components) {
+  std::stable_sort(components.begin(), components.end(), [](const Component* a, const Component* b) {
+    const int oa = a->GetComponentType().runOrder;
+    const int ob = b->GetComponentType().runOrder;
+    return oa != ob ? oa < ob : a->creationSeq_ < b->creationSeq_;
+  });
+}
+
+void Lifecycle::AwakeAndEnable(std::vector<Component*>& components) {
+  SortByRunOrder(components);
+  // Handles, since a callback may destroy what comes later in the list.
+  std::vector<Handle<Component>> handles(components.begin(), components.end());
+  for (const Handle<Component>& handle : handles) {
+    Component* c = handle.Get();
+    if (!c || !c->gameObject()->activeInHierarchy()) continue;
+    if (!c->awoken_) {
+      c->awoken_ = true;
+      InvokeCallback(*c, &Component::Awake, "Awake");
+      if (!handle || !c->gameObject()->activeInHierarchy()) continue;
+    }
+    if (c->enabled_) EnableOne(*c);
+  }
+}
+
+void Lifecycle::EnableOne(Component& c) {
+  if (c.enabledCalled_) return;
+  c.enabledCalled_ = true;
+  QueueStart(c);
+  InvokeCallback(c, &Component::OnEnable, "OnEnable");
+}
+
+void Lifecycle::DisableOne(Component& c) {
+  if (!c.enabledCalled_) return;
+  c.enabledCalled_ = false;
+  InvokeCallback(c, &Component::OnDisable, "OnDisable");
+}
+
+void Lifecycle::QueueStart(Component& c) {
+  if (c.started_ || c.startQueued_) return;
+  c.startQueued_ = true;
+  startQueue_.push_back(Entry{c.GetComponentType().runOrder, c.creationSeq_, &c});
+}
+
+void Lifecycle::Activate(const std::vector<GameObject*>& roots) {
+  std::vector<Component*> activated;
+  for (GameObject* root : roots) {
+    GameObject* parent = root->parent();
+    if (parent && !parent->activeInHierarchy_) continue;
+    CollectActivated(*root, activated);
+  }
+  AwakeAndEnable(activated);
+}
+
+void Lifecycle::SetActive(GameObject& object, bool active) {
+  if (object.activeSelf_ == active) return;
+  object.activeSelf_ = active;
+  if (object.inLimbo_ || object.IsDestroyed()) return;
+  GameObject* parent = object.parent();
+  if (parent && !parent->activeInHierarchy_) return;  // the hierarchy's state does not change
+  if (active) Activate({&object}); else Deactivate(object);
+}
+
+void Lifecycle::Deactivate(GameObject& object) {
+  std::vector<Component*> deactivated;
+  CollectDeactivated(object, deactivated);
+  SortByRunOrder(deactivated);
+  std::vector<Handle<Component>> handles(deactivated.begin(), deactivated.end());
+  for (const Handle<Component>& handle : handles) {
+    if (Component* c = handle.Get()) DisableOne(*c);
+  }
+}
+
+void Lifecycle::HierarchyChanged(GameObject& object) {
+  if (object.inLimbo_ || object.IsDestroyed()) return;
+  GameObject* parent = object.parent();
+  const bool now = object.activeSelf_ && (!parent || parent->activeInHierarchy_);
+  if (now == object.activeInHierarchy_) return;
+  if (now) Activate({&object}); else Deactivate(object);
+}
+
+void Lifecycle::SetEnabled(Component& c, bool enabled) {
+  if (c.enabled_ == enabled) return;
+  c.enabled_ = enabled;
+  GameObject& object = *c.gameObject();
+  if (object.inLimbo_ || c.IsDestroyed() || !object.activeInHierarchy_) return;
+  if (enabled) {
+    if (!c.awoken_) {
+      c.awoken_ = true;
+      InvokeCallback(c, &Component::Awake, "Awake");
+    }
+    if (c.enabled_) EnableOne(c);
+  } else {
+    DisableOne(c);
+  }
+}
+
+void Lifecycle::RunStarts() {
+  if (startQueue_.empty()) return;
+  // Starts queued during this pass wait for the next frame.
+  std::vector<Entry> batch = std::move(startQueue_);
+  startQueue_.clear();
+  std::stable_sort(batch.begin(), batch.end(),
+                   [](const Entry& a, const Entry& b) { return a.order != b.order ? a.order < b.order : a.seq < b.seq; });
+  std::vector<Handle<Component>> handles;
+  handles.reserve(batch.size());
+  for (const Entry& e : batch) handles.emplace_back(e.component);
+  for (const Handle<Component>& handle : handles) {
+    Component* c = handle.Get();
+    if (!c) continue;
+    c->startQueued_ = false;
+    if (c->started_) continue;
+    if (!c->isActiveAndEnabled()) continue;  // queued again when it is next enabled
+    c->started_ = true;
+    if (c->GetComponentType().hasStart) InvokeCallback(*c, &Component::Start, "Start");
+  }
+}
+
+void Lifecycle::RunPass(PassList& list, void (Component::*callback)(), const char* name) {
+  list.MergePending();
+  const std::size_t count = list.entries.size();  // what is added during the pass runs next frame
+  for (std::size_t i = 0; i < count; ++i) {
+    Component* c = list.entries[i].component;
+    if (c->IsDestroyed() || !c->started_ || !c->enabledCalled_) continue;
+    InvokeCallback(*c, callback, name);
+  }
+}
+
+void Lifecycle::RunUpdates() { RunPass(updates_, &Component::Update, "Update"); }
+void Lifecycle::RunLateUpdates() { RunPass(lateUpdates_, &Component::LateUpdate, "LateUpdate"); }
+
+void Lifecycle::QueueDestroy(Object& object) {
+  if (object.IsDestroyed()) return;
+  if (auto* g = dynamic_cast<GameObject*>(&object)) {
+    if (g->pendingDestroy_) return;
+    g->pendingDestroy_ = true;
+  }
+  destroyQueue_.emplace_back(&object);
+}
+
+void Lifecycle::FlushDestroyQueue() {
+  // Destroy callbacks may destroy more; keep going until nothing is left.
+  while (!destroyQueue_.empty()) {
+    std::vector<Handle<Object>> batch = std::move(destroyQueue_);
+    destroyQueue_.clear();
+    for (const Handle<Object>& handle : batch) {
+      Object* object = handle.Get();
+      if (!object) continue;
+      if (auto* g = dynamic_cast<GameObject*>(object)) DestroyNow(*g);
+      else if (auto* c = dynamic_cast<Component*>(object)) DestroyNow(*c);
+      else table_.Retire(object);
+    }
+  }
+}
+
+void Lifecycle::DestroyNow(Component& c) {
+  if (c.IsDestroyed()) return;
+  Handle<Component> handle(&c);
+  DisableOne(c);
+  if (c.awoken_ && handle) InvokeCallback(c, &Component::OnDestroy, "OnDestroy");
+  if (c.IsDestroyed()) return;
+  c.destroySource_.Cancel();
+  std::erase(c.gameObject()->components_, &c);
+  table_.Retire(&c);
+}
+
+void Lifecycle::DestroyNow(GameObject& object) {
+  if (object.IsDestroyed()) return;
+  object.pendingDestroy_ = true;
+  Transform& t = object.transform();
+  // Children first, each with its whole subtree.
+  while (t.childCount() > 0) {
+    GameObject* child = t.GetChild(t.childCount() - 1)->gameObject();
+    DestroyNow(*child);
+  }
+  std::vector<Component*> components = object.components_;
+  std::vector<Handle<Component>> handles(components.begin(), components.end());
+  for (const auto& h : handles) {
+    if (Component* c = h.Get()) DisableOne(*c);
+  }
+  for (const auto& h : handles) {
+    Component* c = h.Get();
+    if (c && c->awoken_) InvokeCallback(*c, &Component::OnDestroy, "OnDestroy");
+  }
+  if (object.IsDestroyed()) return;
+  object.activeInHierarchy_ = false;
+  for (const auto& h : handles) {
+    if (Component* c = h.Get()) c->destroySource_.Cancel();
+  }
+  object.destroySource_.Cancel();
+  RetireTree(object);
+}
+
+void Lifecycle::RetireTree(GameObject& object) {
+  Transform& t = object.transform();
+  while (t.childCount() > 0) RetireTree(*t.GetChild(t.childCount() - 1)->gameObject());
+  if (object.scene_ && !object.parent()) object.scene_->RemoveRoot(&object);
+  object.scene_ = nullptr;
+  object.inLimbo_ = true;  // so unlinking below is no hierarchy change anyone hears of
+  if (t.parent()) t.SetParent(nullptr, false);
+  for (Component* c : object.components_) table_.Retire(c);
+  object.components_.clear();
+  table_.Retire(&object);
+}
+
+void Lifecycle::DiscardUnplaced(GameObject& object) { RetireTree(object); }
+
+void Lifecycle::Compact() {
+  for (PassList* list : {&updates_, &lateUpdates_}) {
+    std::erase_if(list->entries, [](const Entry& e) { return e.component->IsDestroyed(); });
+    std::erase_if(list->pending, [](const Entry& e) { return e.component->IsDestroyed(); });
+  }
+  std::erase_if(startQueue_, [](const Entry& e) { return e.component->IsDestroyed(); });
+}
+
+}  // namespace engine

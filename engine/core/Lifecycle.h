@@ -1,0 +1,83 @@
+#pragma once
+// Calls components back in the engine's fixed order: activation (Awake, OnEnable), Start,
+// Update, LateUpdate, deactivation (OnDisable) and destruction (OnDestroy), each pass sorted by
+// (class run order, creation order).
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/core/Handle.h"
+
+namespace engine {
+
+class Component;
+class GameObject;
+class ObjectTable;
+
+class Lifecycle {
+ public:
+  explicit Lifecycle(ObjectTable& table) : table_(table) {}
+
+  void ComponentAdded(Component& component);
+  // Brings a subtree whose objects became active in the hierarchy to life.
+  void Activate(const std::vector<GameObject*>& roots);
+  void SetActive(GameObject& object, bool active);
+  // After a re-parent: shows or hides the subtree when its activity in the hierarchy changed.
+  void HierarchyChanged(GameObject& object);
+  // Awake (once) and OnEnable of components whose objects are active, in run order.
+  void AwakeAndEnable(std::vector<Component*>& components);
+  void SetEnabled(Component& component, bool enabled);
+
+  void RunStarts();
+  void RunUpdates();
+  void RunLateUpdates();
+
+  void QueueDestroy(Object& object);
+  // Destroys what was queued, and what their destroy callbacks queued in turn.
+  void FlushDestroyQueue();
+  // Runs the disable and destroy callbacks of a subtree at once and retires it.
+  void DestroyNow(GameObject& object);
+  void DestroyNow(Component& component);
+  // Drops objects built but never placed (a content load that failed); no callbacks.
+  void DiscardUnplaced(GameObject& object);
+  // Drops list entries of retired components; call before freeing memory.
+  void Compact();
+
+  std::uint64_t NextCreationSeq() { return ++creationSeq_; }
+  // Grows whenever a component (or object) is created: nothing new exists while it stands still.
+  std::uint64_t LastCreationSeq() const { return creationSeq_; }
+
+ private:
+  struct Entry {
+    int order;
+    std::uint64_t seq;
+    Component* component;
+  };
+  struct PassList {
+    std::vector<Entry> entries;
+    std::vector<Entry> pending;  // added since the last pass; merged at the next one
+    void MergePending();
+  };
+
+  static void SortByRunOrder(std::vector<Component*>& components);
+  void CollectActivated(GameObject& object, std::vector<Component*>& out);
+  void CollectDeactivated(GameObject& object, std::vector<Component*>& out);
+  void Deactivate(GameObject& object);
+  void EnableOne(Component& component);
+  void DisableOne(Component& component);
+  void QueueStart(Component& component);
+  void RunPass(PassList& list, void (Component::*callback)(), const char* name);
+  void RetireTree(GameObject& object);
+
+  ObjectTable& table_;
+  PassList updates_;
+  PassList lateUpdates_;
+  std::vector<Entry> startQueue_;
+  std::vector<Handle<Object>> destroyQueue_;
+  std::uint64_t creationSeq_ = 0;
+};
+
+// Calls one component callback, logging (with class and callback name) whatever it throws.
+void InvokeCallback(Component& component, void (Component::*callback)(), const char* name);
+
+}  // namespace engine

@@ -1,0 +1,287 @@
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+// 1/x, with 0 for a zero scale so inverse matrices collapse that axis instead of going infinite.
+float SafeReciprocal(float x) { return x == 0.0f ? 0.0f : 1.0f / x; }
+
+Vector3 Diagonal(const glm::mat3& m) { return {m[0][0], m[1][1], m[2][2]}; }
+
+}  // namespace
+
+Transform::~Transform() {
+  while (!children_.empty()) children_.back()->Reparent(nullptr, true);
+  RemoveFromParentList();
+}
+
+// ---- Local pose ----
+
+Vector3 Transform::localEulerAngles() const { return Quat::EulerAngles(localRotation_); }
+
+void Transform::SetLocalRotation(const Quaternion& rotation) {
+  localRotation_ = glm::normalize(rotation);
+  Invalidate();
+}
+
+void Transform::SetLocalEulerAngles(const Vector3& degrees) {
+  localRotation_ = Quat::Euler(degrees);
+  Invalidate();
+}
+
+void Transform::SetLocalPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
+  localPosition_ = position;
+  SetLocalRotation(rotation);
+}
+
+void Transform::Invalidate() {
+  // A marked transform's subtree is marked already.
+  if (worldDirty_) return;
+  worldDirty_ = true;
+  for (Transform* child : children_) child->Invalidate();
+}
+
+void Transform::UpdateWorld() const {
+  if (!worldDirty_) return;
+  if (parent_) {
+    parent_->UpdateWorld();
+    worldMatrix_ = parent_->worldMatrix_ * LocalMatrix();
+    worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
+  } else {
+    worldMatrix_ = LocalMatrix();
+    worldRotation_ = localRotation_;
+  }
+  worldDirty_ = false;
+}
+
+// ---- World pose ----
+
+Vector3 Transform::position() const {
+  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+}
+
+Quaternion Transform::rotation() const {
+  UpdateWorld();
+  return worldRotation_;
+}
+
+Vector3 Transform::eulerAngles() const { return Quat::EulerAngles(rotation()); }
+
+Vector3 Transform::lossyScale() const {
+  // Undo the world rotation; what is left is scale (plus skew, which is dropped).
+  const glm::mat3 rs(LocalToWorldMatrix());
+  return Diagonal(glm::mat3_cast(glm::inverse(rotation())) * rs);
+}
+
+void Transform::SetPosition(const Vector3& position) {
+  localPosition_ = parent_ ? parent_->InverseTransformPoint(position) : position;
+  Invalidate();
+}
+
+void Transform::SetRotation(const Quaternion& rotation) {
+  SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * rotation : rotation);
+}
+
+void Transform::SetEulerAngles(const Vector3& degrees) { SetRotation(Quat::Euler(degrees)); }
+
+void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
+  SetPosition(position);
+  SetRotation(rotation);
+}
+
+Vector3 Transform::forward() const { return rotation() * Vec3::Forward; }
+Vector3 Transform::right() const { return rotation() * Vec3::Right; }
+Vector3 Transform::up() const { return rotation() * Vec3::Up; }
+
+void Transform::SetForward(const Vector3& direction) {
+  SetRotation(Quat::LookRotation(direction, Vec3::Up));
+}
+
+// ---- Matrices and conversions ----
+
+glm::mat4 Transform::LocalMatrix() const {
+  glm::mat4 m(glm::mat3_cast(localRotation_));
+  m[0] *= localScale_.x;
+  m[1] *= localScale_.y;
+  m[2] *= localScale_.z;
+  m[3] = Vector4(localPosition_, 1.0f);
+  return m;
+}
+
+glm::mat4 Transform::InverseLocalMatrix() const {
+  // (T R S)^-1 = S^-1 R^T T^-1, built directly so a zero scale stays finite.
+  glm::mat3 rs = glm::transpose(glm::mat3_cast(localRotation_));
+  const Vector3 inv(SafeReciprocal(localScale_.x), SafeReciprocal(localScale_.y),
+                    SafeReciprocal(localScale_.z));
+  for (int col = 0; col < 3; ++col) rs[col] *= inv;  // scales row i by inv[i]
+  glm::mat4 m(rs);
+  m[3] = Vector4(-(rs * localPosition_), 1.0f);
+  return m;
+}
+
+glm::mat4 Transform::LocalToWorldMatrix() const {
+  UpdateWorld();
+  return worldMatrix_;
+}
+
+glm::mat4 Transform::WorldToLocalMatrix() const {
+  return parent_ ? InverseLocalMatrix() * parent_->WorldToLocalMatrix() : InverseLocalMatrix();
+}
+
+Vector3 Transform::TransformPoint(const Vector3& point) const {
+  return Vector3(LocalToWorldMatrix() * Vector4(point, 1.0f));
+}
+
+Vector3 Transform::InverseTransformPoint(const Vector3& point) const {
+  return Vector3(WorldToLocalMatrix() * Vector4(point, 1.0f));
+}
+
+Vector3 Transform::TransformDirection(const Vector3& direction) const {
+  return rotation() * direction;
+}
+
+Vector3 Transform::InverseTransformDirection(const Vector3& direction) const {
+  return glm::inverse(rotation()) * direction;
+}
+
+Vector3 Transform::TransformVector(const Vector3& vector) const {
+  return Vector3(LocalToWorldMatrix() * Vector4(vector, 0.0f));
+}
+
+Vector3 Transform::InverseTransformVector(const Vector3& vector) const {
+  return Vector3(WorldToLocalMatrix() * Vector4(vector, 0.0f));
+}
+
+// ---- Motion ----
+
+void Transform::Translate(const Vector3& translation, Space relativeTo) {
+  const Vector3 worldDelta =
+      relativeTo == Space::Self ? TransformDirection(translation) : translation;
+  SetPosition(position() + worldDelta);
+}
+
+void Transform::Rotate(const Vector3& eulerDegrees, Space relativeTo) {
+  const Quaternion turn = Quat::Euler(eulerDegrees);
+  if (relativeTo == Space::Self)
+    SetLocalRotation(localRotation_ * turn);
+  else
+    SetRotation(turn * rotation());
+}
+
+void Transform::Rotate(const Vector3& axis, float degrees, Space relativeTo) {
+  const Quaternion turn = Quat::AngleAxis(degrees, axis);
+  if (relativeTo == Space::Self)
+    SetLocalRotation(localRotation_ * turn);
+  else
+    SetRotation(turn * rotation());
+}
+
+void Transform::RotateAround(const Vector3& worldPoint, const Vector3& axis, float degrees) {
+  const Quaternion turn = Quat::AngleAxis(degrees, axis);
+  SetPosition(worldPoint + turn * (position() - worldPoint));
+  SetRotation(turn * rotation());
+}
+
+void Transform::LookAt(const Vector3& worldPoint, const Vector3& worldUp) {
+  const Vector3 direction = worldPoint - position();
+  if (Vec3::Normalized(direction) == Vec3::Zero) return;
+  SetRotation(Quat::LookRotation(direction, worldUp));
+}
+
+void Transform::LookAt(const Transform& target, const Vector3& worldUp) {
+  LookAt(target.position(), worldUp);
+}
+
+// ---- Hierarchy ----
+
+bool Transform::SetParent(Transform* parent, bool worldPositionStays) {
+  if (parent == parent_) return true;
+  if (parent && parent->IsChildOf(*this)) return false;
+  Reparent(parent, worldPositionStays);
+  if (onParentChanged) onParentChanged(*this);
+  return true;
+}
+
+void Transform::Reparent(Transform* parent, bool worldPositionStays) {
+  const Vector3 worldPosition = position();
+  const Quaternion worldRotation = rotation();
+  const glm::mat3 worldRotationScale(LocalToWorldMatrix());
+
+  RemoveFromParentList();
+  parent_ = parent;
+  if (parent_) parent_->children_.push_back(this);
+  Invalidate();
+  if (!worldPositionStays) return;
+
+  SetPosition(worldPosition);
+  SetRotation(worldRotation);
+  // The scale that, under the new parent and rotation, best reproduces the old world matrix.
+  const glm::mat3 localRotationScale =
+      parent_ ? glm::mat3(parent_->WorldToLocalMatrix()) * worldRotationScale : worldRotationScale;
+  localScale_ = Diagonal(glm::mat3_cast(glm::inverse(localRotation_)) * localRotationScale);
+  Invalidate();
+}
+
+void Transform::RemoveFromParentList() {
+  if (!parent_) return;
+  auto& siblings = parent_->children_;
+  siblings.erase(std::find(siblings.begin(), siblings.end(), this));
+  parent_ = nullptr;
+  Invalidate();
+}
+
+Transform& Transform::root() {
+  Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return *t;
+}
+
+const Transform& Transform::root() const {
+  const Transform* t = this;
+  while (t->parent_) t = t->parent_;
+  return *t;
+}
+
+bool Transform::IsChildOf(const Transform& other) const {
+  for (const Transform* t = this; t; t = t->parent_)
+    if (t == &other) return true;
+  return false;
+}
+
+Transform* Transform::GetChild(int index) const {
+  if (index < 0 || index >= childCount()) return nullptr;
+  return children_[static_cast<size_t>(index)];
+}
+
+int Transform::GetSiblingIndex() const {
+  if (!parent_) return 0;
+  const auto& siblings = parent_->children_;
+  return static_cast<int>(std::find(siblings.begin(), siblings.end(), this) - siblings.begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+  if (!parent_) return;
+  auto& siblings = parent_->children_;
+  const auto from = std::find(siblings.begin(), siblings.end(), this);
+  const auto to = siblings.begin() + Mathf::Clamp(index, 0, parent_->childCount() - 1);
+  if (from < to)
+    std::rotate(from, from + 1, to + 1);
+  else if (to < from)
+    std::rotate(to, from, from + 1);
+}
+
+void Transform::SetAsLastSibling() {
+  if (parent_) SetSiblingIndex(parent_->childCount() - 1);
+}
+
+void Transform::DetachChildren() {
+  // Work from a copy: the hook may rearrange the hierarchy while this runs.
+  const std::vector<Transform*> children = children_;
+  for (Transform* child : children)
+    if (child->parent_ == this) child->SetParent(nullptr, true);
+}
+
+}  // namespace engine

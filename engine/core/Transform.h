@@ -1,0 +1,141 @@
+#pragma once
+// Position, rotation and scale of a scene object, relative to an optional parent transform.
+//
+// World values are cached: each transform keeps its world matrix and rotation until it or one of
+// its parents changes, so a frame that reads many positions does not walk up the parents each
+// time. Every change of a local value or of the parent marks the transform and everything below
+// it for recomputing (a marked transform's children are always marked too).
+//
+// A Transform does not own its children. It is owned by its GameObject, and the object model must
+// destroy children first or re-parent them before destroying a parent. As a safety net, any
+// children still attached when a transform dies become roots keeping their world pose.
+
+#include <vector>
+
+#include "engine/math/Math.h"
+
+namespace engine {
+
+class GameObject;
+
+enum class Space { World, Self };
+
+class Transform {
+ public:
+  // Called after a transform's parent has actually changed (not for no-op or refused calls, and
+  // not for children orphaned by a destructor). Set by the object model.
+  static inline void (*onParentChanged)(Transform& changed) = nullptr;
+
+  explicit Transform(GameObject* owner) : owner_(owner) {}
+  ~Transform();
+  // Children and parent hold pointers to each other, so a transform stays where it is.
+  Transform(const Transform&) = delete;
+  Transform& operator=(const Transform&) = delete;
+
+  GameObject* gameObject() const { return owner_; }
+
+  // Local pose, relative to the parent (or the world, for a root).
+  Vector3 localPosition() const { return localPosition_; }
+  Quaternion localRotation() const { return localRotation_; }
+  Vector3 localScale() const { return localScale_; }
+  Vector3 localEulerAngles() const;
+  void SetLocalPosition(const Vector3& position) {
+    localPosition_ = position;
+    Invalidate();
+  }
+  void SetLocalRotation(const Quaternion& rotation);
+  void SetLocalScale(const Vector3& scale) {
+    localScale_ = scale;
+    Invalidate();
+  }
+  void SetLocalEulerAngles(const Vector3& degrees);
+  void SetLocalPositionAndRotation(const Vector3& position, const Quaternion& rotation);
+
+  // World pose.
+  Vector3 position() const;
+  Quaternion rotation() const;
+  Vector3 eulerAngles() const;
+  // World scale, exact unless a rotated child of a non-uniformly scaled parent is skewed.
+  Vector3 lossyScale() const;
+  void SetPosition(const Vector3& position);
+  void SetRotation(const Quaternion& rotation);
+  void SetEulerAngles(const Vector3& degrees);
+  void SetPositionAndRotation(const Vector3& position, const Quaternion& rotation);
+
+  // World directions of the local axes (unit length, unaffected by scale).
+  Vector3 forward() const;
+  Vector3 right() const;
+  Vector3 up() const;
+  // Turns so forward points along direction, keeping world up as up where possible.
+  void SetForward(const Vector3& direction);
+
+  glm::mat4 LocalToWorldMatrix() const;
+  // Stays finite for a zero scale: that axis collapses to zero instead.
+  glm::mat4 WorldToLocalMatrix() const;
+
+  // Points get position, rotation and scale; directions only rotation; vectors rotation and scale.
+  Vector3 TransformPoint(const Vector3& point) const;
+  Vector3 InverseTransformPoint(const Vector3& point) const;
+  Vector3 TransformDirection(const Vector3& direction) const;
+  Vector3 InverseTransformDirection(const Vector3& direction) const;
+  Vector3 TransformVector(const Vector3& vector) const;
+  Vector3 InverseTransformVector(const Vector3& vector) const;
+
+  // Moves by translation, given in this transform's axes (Self, unscaled) or world axes.
+  void Translate(const Vector3& translation, Space relativeTo = Space::Self);
+  // Turns by Euler angles in degrees about this transform's axes (Self) or the world axes.
+  void Rotate(const Vector3& eulerDegrees, Space relativeTo = Space::Self);
+  void Rotate(const Vector3& axis, float degrees, Space relativeTo = Space::Self);
+  // Turns about a world axis through a world point, moving the position with it.
+  void RotateAround(const Vector3& worldPoint, const Vector3& axis, float degrees);
+  // Points forward at a world point; no change if the point is where this transform is.
+  void LookAt(const Vector3& worldPoint, const Vector3& worldUp = Vec3::Up);
+  void LookAt(const Transform& target, const Vector3& worldUp = Vec3::Up);
+
+  // Hierarchy.
+  Transform* parent() const { return parent_; }
+  // Moves this transform under parent (nullptr makes it a root), last among its new siblings.
+  // worldPositionStays keeps the world pose (scale as far as a skew-free scale allows); false
+  // keeps the local values. Returns false and changes nothing if parent is this transform or
+  // one of its descendants. Setting the current parent again changes nothing and returns true.
+  bool SetParent(Transform* parent, bool worldPositionStays = true);
+  Transform& root();
+  const Transform& root() const;
+  // True when this is other or lies anywhere below it.
+  bool IsChildOf(const Transform& other) const;
+
+  int childCount() const { return static_cast<int>(children_.size()); }
+  // nullptr when index is out of range.
+  Transform* GetChild(int index) const;
+  // Index among the parent's children; 0 for a root (roots are ordered by the scene).
+  int GetSiblingIndex() const;
+  // Moves to index among the siblings, clamped to the valid range; no effect on a root.
+  void SetSiblingIndex(int index);
+  void SetAsFirstSibling() { SetSiblingIndex(0); }
+  void SetAsLastSibling();
+  // Every child becomes a root keeping its world pose.
+  void DetachChildren();
+
+ private:
+  // Marks this transform and its subtree for recomputing their world values.
+  void Invalidate();
+  // Recomputes the cached world values (and those of the parents) when marked.
+  void UpdateWorld() const;
+  glm::mat4 LocalMatrix() const;
+  glm::mat4 InverseLocalMatrix() const;
+  // Moves under parent without checks or the hook.
+  void Reparent(Transform* parent, bool worldPositionStays);
+  void RemoveFromParentList();
+
+  GameObject* owner_;
+  Transform* parent_ = nullptr;
+  std::vector<Transform*> children_;
+  Vector3 localPosition_{0.0f};
+  Quaternion localRotation_ = Quat::Identity;
+  Vector3 localScale_{1.0f};
+  mutable glm::mat4 worldMatrix_{1.0f};
+  mutable Quaternion worldRotation_ = Quat::Identity;
+  mutable bool worldDirty_ = true;
+};
+
+}  // namespace engine

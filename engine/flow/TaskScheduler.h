@@ -1,0 +1,113 @@
+#pragma once
+// The scheduler that resumes tasks. The engine instance owns exactly one and calls Tick once per
+// frame at its task phase; every resumption of a suspended task happens inside Tick.
+//
+// Order within a Tick: suspended tasks are visited in the order they started waiting; each is
+// advanced once (its time added, its predicate asked) and resumed when done. Tasks that start
+// waiting during a Tick are first visited at the next one, so `co_await NextFrame()` in a loop
+// runs once per Tick.
+//
+// Destroying the scheduler destroys every frame still suspended on it, silently: forgotten tasks
+// are dropped, Task objects still holding one become Canceled.
+
+#include "engine/flow/Cancellation.h"
+#include "engine/flow/TaskPromise.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <unordered_set>
+#include <vector>
+
+namespace engine {
+
+namespace detail {
+
+// One suspended task waiting for the frame loop; lives inside the awaiting coroutine frame.
+class ScheduledWait {
+ public:
+  enum class Step { Wait, Resume, Cancel };
+
+  ScheduledWait(const ScheduledWait&) = delete;
+  ScheduledWait& operator=(const ScheduledWait&) = delete;
+
+ protected:
+  ScheduledWait() = default;
+  // A wait is only moved before it is entered (awaitables are passed around by value).
+  ScheduledWait(ScheduledWait&&) noexcept {}
+  virtual ~ScheduledWait() { Leave(); }
+
+  // Joins the scheduler of `promise` until resumed; a cancellation of `ct` meanwhile cancels
+  // the waiting task's chain.
+  void Enter(PromiseBase& promise, const CancellationToken& ct);
+  void Leave() noexcept;
+  PromiseBase* Waiting() const noexcept { return promise_; }
+
+ private:
+  friend class engine::TaskScheduler;
+  // Called once per Tick while waiting.
+  virtual Step Advance(float scaledDt, float unscaledDt) = 0;
+
+  static constexpr std::size_t kNoSlot = std::numeric_limits<std::size_t>::max();
+  PromiseBase* promise_ = nullptr;
+  TaskScheduler* scheduler_ = nullptr;
+  std::size_t slot_ = kNoSlot;
+  std::uint64_t id_ = 0;
+  CancellationRegistration registration_;
+};
+}  // namespace detail
+
+class TaskScheduler {
+ public:
+  // Becomes Current() when no other scheduler is.
+  TaskScheduler();
+  ~TaskScheduler();
+  TaskScheduler(const TaskScheduler&) = delete;
+  TaskScheduler& operator=(const TaskScheduler&) = delete;
+
+  // The scheduler new tasks and Forget use: the one inside Tick or a Scope, else the one made
+  // current at construction. Null when there is none.
+  static TaskScheduler* Current() noexcept;
+
+  // Makes a scheduler current for its lifetime, then restores the previous one.
+  class Scope {
+   public:
+    explicit Scope(TaskScheduler& scheduler) noexcept;
+    ~Scope();
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+   private:
+    TaskScheduler* previous_;
+  };
+
+  // Advances and resumes the suspended tasks. Not re-entrant: calling it from a task throws.
+  void Tick(float scaledDt, float unscaledDt);
+
+  // Tasks suspended on a frame awaitable (Delay, NextFrame, WaitUntil, ...).
+  std::size_t WaitingCount() const noexcept;
+  // Tasks handed over by Forget and not finished yet.
+  std::size_t ForgottenCount() const noexcept { return forgotten_.size(); }
+  bool IsShuttingDown() const noexcept { return shuttingDown_; }
+
+ private:
+  friend class detail::ScheduledWait;
+  friend void detail::Forget(detail::PromiseBase*, bool, ForgetOptions);
+  friend void detail::CancelChain(detail::PromiseBase&);
+  friend struct detail::FinalAwaiter;
+
+  void Adopt(detail::PromiseBase& promise);
+  void Disown(detail::PromiseBase& promise) noexcept { forgotten_.erase(&promise); }
+  // Called from a token's cancellation callback; the wait may be long gone.
+  void CancelWait(std::uint64_t id);
+  void Unlink(detail::ScheduledWait& wait) noexcept;
+  void Compact() noexcept;
+
+  std::vector<detail::ScheduledWait*> waits_;  // in order of entry; null where a wait left
+  std::unordered_set<detail::PromiseBase*> forgotten_;
+  std::uint64_t nextWaitId_ = 1;
+  bool ticking_ = false;
+  bool shuttingDown_ = false;
+};
+
+}  // namespace engine
