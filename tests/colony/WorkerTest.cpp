@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -474,23 +475,40 @@ TEST_F(WorkerTest, InitRunsOnce) {
 
 // ---- saved across a restart ------------------------------------------------------------------
 
+// One start of the game on `store`: an empty colony scene with its ants manager, feeding queue
+// and floor, for restart tests to add their ants to.
+class ColonyStart {
+ public:
+  explicit ColonyStart(std::shared_ptr<engine::PrefsStore> store) : game_(Options(std::move(store))) {
+    RegisterAll();
+    game_.scenes().LoadSceneFrom(*engine::SceneFile::FromText(R"({"objects": []})", "scenes/Game.json"), "Game",
+                                 engine::LoadSceneMode::Single);
+    GameObject::Create("AntsManager")->AddComponent<AntsManager>();
+    queue_ = GameObject::Create("EatQueue")->AddComponent<EatQueue>();
+    MakeFloor();
+  }
+  engine::Engine& game() { return game_; }
+  EatQueue& queue() { return *queue_; }
+
+ private:
+  static engine::EngineOptions Options(std::shared_ptr<engine::PrefsStore> store) {
+    engine::EngineOptions options;
+    options.contentRoot = AntContentRoot();
+    options.prefs = std::move(store);
+    return options;
+  }
+  engine::Engine game_;
+  EatQueue* queue_ = nullptr;
+};
+
 TEST(WorkerRestart, HitPointsAreSavedAndACollapsedAntCollapsesAgainAtTheNextStart) {
   const std::shared_ptr<engine::PrefsStore> store = engine::PrefsStore::OpenInMemory();
   auto run = [&](const std::function<void(Worker& hurt, Worker& down, EatQueue& queue)>& body) {
-    engine::EngineOptions options;
-    options.contentRoot = AntContentRoot();
-    options.prefs = store;
-    engine::Engine game(options);
-    RegisterAll();
-    game.scenes().LoadSceneFrom(*engine::SceneFile::FromText(R"({"objects": []})", "scenes/Game.json"), "Game",
-                                engine::LoadSceneMode::Single);
-    GameObject::Create("AntsManager")->AddComponent<AntsManager>();
-    auto* queue = GameObject::Create("EatQueue")->AddComponent<EatQueue>();
-    MakeFloor();
+    ColonyStart start(store);
     Worker* hurt = MakeWorker("Hurt", {.position = {-5, 0, 2}});
     Worker* down = MakeWorker("Down", {.position = {-5, 0, -2}});
-    game.Step(0.125f);
-    body(*hurt, *down, *queue);
+    start.game().Step(0.125f);
+    body(*hurt, *down, start.queue());
   };
   run([](Worker& hurt, Worker& down, EatQueue&) {
     hurt.TakeDamage(4, false);
@@ -512,20 +530,11 @@ TEST(WorkerRestart, HitPointsAreSavedAndACollapsedAntCollapsesAgainAtTheNextStar
 TEST(WorkerRestart, AnAntSavedAtZeroSetUpLateIsDownAndFedBackToLife) {
   const std::shared_ptr<engine::PrefsStore> store = engine::PrefsStore::OpenInMemory();
   auto run = [&](bool setUpLate, const std::function<void(Worker& ant, EatQueue& queue)>& body) {
-    engine::EngineOptions options;
-    options.contentRoot = AntContentRoot();
-    options.prefs = store;
-    engine::Engine game(options);
-    RegisterAll();
-    game.scenes().LoadSceneFrom(*engine::SceneFile::FromText(R"({"objects": []})", "scenes/Game.json"), "Game",
-                                engine::LoadSceneMode::Single);
-    GameObject::Create("AntsManager")->AddComponent<AntsManager>();
-    auto* queue = GameObject::Create("EatQueue")->AddComponent<EatQueue>();
-    MakeFloor();
+    ColonyStart start(store);
     Worker* ant = MakeWorker("Ant", {.position = {-5, 0, 0}, .init = !setUpLate});
-    game.Step(0.125f);
+    start.game().Step(0.125f);
     if (setUpLate) ant->Init(nullptr);
-    body(*ant, *queue);
+    body(*ant, start.queue());
   };
   run(false, [](Worker& ant, EatQueue&) { ant.AbsoluteDie(); });
   run(true, [](Worker& ant, EatQueue& queue) {
