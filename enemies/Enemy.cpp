@@ -49,10 +49,18 @@ void Enemy::Fields(engine::FieldVisitor& f) {
 
 // ---- set-up ------------------------------------------------------------------------------------
 
-void Enemy::Init(std::function<void()> onDieAction, float mapSize) {
+void Enemy::Init(std::function<void()> onDieAction, float mapSize) { SetUp(std::move(onDieAction), mapSize, false); }
+
+void Enemy::InitKeepingSavedX(std::function<void()> onDieAction, float mapSize) {
+  SetUp(std::move(onDieAction), mapSize, true);
+}
+
+void Enemy::SetUp(std::function<void()> onDieAction, float mapSize, bool keepSavedX) {
   SetMapSize(mapSize);
   SetState();
+  const int savedX = SpawnRange();
   SetMode();
+  if (keepSavedX) SetSpawnRange(savedX);
   SetRandomPlaybackTime();
   EnemyManager* manager = EnemyManager::Main();
   if (!manager) {

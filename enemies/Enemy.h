@@ -89,6 +89,10 @@ class Enemy : public engine::Component, public IWork, public IWaveEnemy {
   // a random point. The first call also joins the scene's registry, restores the box and
   // subscribes the death and box handlers; `onDieAction` (from that call) runs after each death.
   void Init(std::function<void()> onDieAction, float mapSize);
+  // Init for an enemy the store restores. Entering a dead enemy's mode saves where it stands,
+  // which at set-up is only where the scene or the loader put it (for a loaded one its saved x
+  // plus the placing offset), so the saved x is kept as it was.
+  void InitKeepingSavedX(std::function<void()> onDieAction, float mapSize);
   // The scene's food-box enemy: statistics, saved mode FoodBox, and (once) the registry and the
   // box; an empty box clears and hides it at once. Keeps its designer-set walk width.
   void InitFoodBoxEnemy();
@@ -175,6 +179,7 @@ class Enemy : public engine::Component, public IWork, public IWaveEnemy {
   void SetIsWalking(bool value);
 
  private:
+  void SetUp(std::function<void()> onDieAction, float mapSize, bool keepSavedX);
   void WalkStep(float deltaTime);
   void OnDie();
   static void SetShown(engine::GameObject* object, bool shown);
