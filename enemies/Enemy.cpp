@@ -6,6 +6,7 @@
 
 #include "colony/Player.h"
 #include "colony/Worker.h"
+#include "colony/ZoneSettings.h"
 #include "data/LevelDesigner.h"
 #include "enemies/EnemyManager.h"
 #include "enemies/EnemyServices.h"
@@ -281,6 +282,12 @@ void Enemy::ToFoodBox() {
 }
 
 // ---- the frame and the fight -------------------------------------------------------------------
+
+void Enemy::Start() {
+  if (const WorkSpace* zone = butcherArea.Get()) {
+    CheckZoneDropsWork(*this, *zone, "a later carcass is not butchered afresh");
+  }
+}
 
 void Enemy::Update() {
   WorkSpace* zone = battleArea.Get();

@@ -131,6 +131,9 @@ class Enemy : public engine::Component, public IWork, public IWaveEnemy {
   void ToFoodBox();
 
   // ---- the frame and the fight -----------------------------------------------------------------
+  // Warns when the butcher zone keeps its work at completion: each death must attach the food
+  // emitter afresh.
+  void Start() override;
   // Walks while nobody fights it, else stands and attacks at its attack speed.
   void Update() override;
   // One ant hit: effect, sound and the ant's attack damage off the hit points. Ignored while the
