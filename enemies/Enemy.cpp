@@ -6,6 +6,7 @@
 
 #include "colony/Player.h"
 #include "colony/Worker.h"
+#include "colony/ZoneSettings.h"
 #include "data/LevelDesigner.h"
 #include "enemies/EnemyManager.h"
 #include "enemies/EnemyServices.h"
@@ -49,10 +50,18 @@ void Enemy::Fields(engine::FieldVisitor& f) {
 
 // ---- set-up ------------------------------------------------------------------------------------
 
-void Enemy::Init(std::function<void()> onDieAction, float mapSize) {
+void Enemy::Init(std::function<void()> onDieAction, float mapSize) { SetUp(std::move(onDieAction), mapSize, false); }
+
+void Enemy::InitKeepingSavedX(std::function<void()> onDieAction, float mapSize) {
+  SetUp(std::move(onDieAction), mapSize, true);
+}
+
+void Enemy::SetUp(std::function<void()> onDieAction, float mapSize, bool keepSavedX) {
   SetMapSize(mapSize);
   SetState();
+  const int savedX = SpawnRange();
   SetMode();
+  if (keepSavedX) SetSpawnRange(savedX);
   SetRandomPlaybackTime();
   EnemyManager* manager = EnemyManager::Main();
   if (!manager) {
@@ -273,6 +282,12 @@ void Enemy::ToFoodBox() {
 }
 
 // ---- the frame and the fight -------------------------------------------------------------------
+
+void Enemy::Start() {
+  if (const WorkSpace* zone = butcherArea.Get()) {
+    CheckZoneDropsWork(*this, *zone, "a later carcass is not butchered afresh");
+  }
+}
 
 void Enemy::Update() {
   WorkSpace* zone = battleArea.Get();

@@ -89,6 +89,10 @@ class Enemy : public engine::Component, public IWork, public IWaveEnemy {
   // a random point. The first call also joins the scene's registry, restores the box and
   // subscribes the death and box handlers; `onDieAction` (from that call) runs after each death.
   void Init(std::function<void()> onDieAction, float mapSize);
+  // Init for an enemy the store restores. Entering a dead enemy's mode saves where it stands,
+  // which at set-up is only where the scene or the loader put it (for a loaded one its saved x
+  // plus the placing offset), so the saved x is kept as it was.
+  void InitKeepingSavedX(std::function<void()> onDieAction, float mapSize);
   // The scene's food-box enemy: statistics, saved mode FoodBox, and (once) the registry and the
   // box; an empty box clears and hides it at once. Keeps its designer-set walk width.
   void InitFoodBoxEnemy();
@@ -127,6 +131,9 @@ class Enemy : public engine::Component, public IWork, public IWaveEnemy {
   void ToFoodBox();
 
   // ---- the frame and the fight -----------------------------------------------------------------
+  // Warns when the butcher zone keeps its work at completion: each death must attach the food
+  // emitter afresh.
+  void Start() override;
   // Walks while nobody fights it, else stands and attacks at its attack speed.
   void Update() override;
   // One ant hit: effect, sound and the ant's attack damage off the hit points. Ignored while the
@@ -175,6 +182,7 @@ class Enemy : public engine::Component, public IWork, public IWaveEnemy {
   void SetIsWalking(bool value);
 
  private:
+  void SetUp(std::function<void()> onDieAction, float mapSize, bool keepSavedX);
   void WalkStep(float deltaTime);
   void OnDie();
   static void SetShown(engine::GameObject* object, bool shown);

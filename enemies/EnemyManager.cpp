@@ -35,24 +35,15 @@ void EnemyManager::Start() {
   // The set-up's own draws repeat at every start and leave the game's sequence as it was.
   const engine::RandomGenerator::State saved = engine::Random::state();
   engine::Random::InitState(0);
-  // Entering a dead enemy's saved mode saves where the scene put it: the saved positions are
-  // read first and kept, so that Load places the living one where it stood.
-  std::vector<int> savedRanges;
-  for (const engine::Handle<Enemy>& fixed : constEnemies) {
-    const Enemy* enemy = fixed.Get();
-    savedRanges.push_back(enemy ? enemy->SpawnRange() : 0);
-  }
   for (std::size_t k = 0; k < constEnemies.size(); ++k) {
     if (Enemy* enemy = constEnemies[k].Get()) {
-      enemy->Init(nullptr, SpawnRange);
+      // Kept, so that Load places the living one where it stood.
+      enemy->InitKeepingSavedX(nullptr, SpawnRange);
     } else {
       engine::Log::WarningF("EnemyManager '{}': fixed enemy {} is missing", gameObject()->Path(), k);
     }
   }
   if (Enemy* box = foodBoxEnemy.Get()) box->InitFoodBoxEnemy();
-  for (std::size_t k = 0; k < constEnemies.size(); ++k) {
-    if (Enemy* enemy = constEnemies[k].Get()) enemy->SetSpawnRange(savedRanges[k]);
-  }
   Load();
   engine::Random::SetState(saved);
 

@@ -98,7 +98,8 @@ void WaveManager::InitEnemies(const std::vector<engine::Handle<Enemy>>& wave) {
   for (const engine::Handle<Enemy>& handle : enemies) {
     Enemy* enemy = handle.Get();
     if (!enemy) continue;
-    enemy->Init(
+    // Kept: a loaded enemy's saved x, and a new one's spawn point.
+    enemy->InitKeepingSavedX(
         [self] {
           if (WaveManager* waves = self.Get()) waves->CheckComplete();
         },

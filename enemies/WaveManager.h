@@ -66,8 +66,8 @@ class WaveManager : public engine::Component {
   void CheckComplete();
   void ShowComplete();
 
-  // Each enemy takes the walk width, its statistics and its saved mode, and joins the registry
-  // with CheckComplete as its death action.
+  // Each enemy takes the walk width, its statistics and its saved mode (keeping its saved x), and
+  // joins the registry with CheckComplete as its death action.
   void InitEnemies(const std::vector<engine::Handle<Enemy>>& wave);
   void AddWaveEnemy(Enemy& enemy);
   // Writes the names of the wave enemies that are not disabled.

@@ -92,31 +92,38 @@ inline std::filesystem::path WaveContentRoot() {
   return root.path;
 }
 
+// The current engine's wave table becomes `table`, and every enemy-table entry copies the test
+// template.
+inline void SetWaveTable(const std::vector<LevelDesigner::WaveState>& table) {
+  LevelDesigner* design = LevelDesigner::Instance();
+  ASSERT_NE(design, nullptr);
+  design->waveStates = table;
+  for (LevelDesigner::States& entry : design->enemyInfos) entry.enemyTemplate = LevelDesigner::Template("WaveBug");
+}
+
+// The game types and the five-wave table in the current engine: entry e waits 1 + e / 2 seconds
+// and brings one caterpillar, entry 4 also a boss.
+inline void SetUpWaveGame() {
+  RegisterDataTypes();
+  RegisterShellTypes();
+  RegisterColonyTypes();
+  RegisterEnemiesTypes();
+  std::vector<LevelDesigner::WaveState> table;
+  for (int e = 0; e < 5; ++e) table.push_back({1 + 0.5f * static_cast<float>(e), {1, e == 4 ? 1 : 0}});
+  SetWaveTable(table);
+}
+
 class WaveFixture : public engine::testing::EngineFixture {
  protected:
   // Exact in binary, so times add up without rounding.
   static constexpr float kDt = 0.125f;
 
   WaveFixture() : EngineFixture(WaveContentRoot()) {
-    RegisterDataTypes();
-    RegisterShellTypes();
-    RegisterColonyTypes();
-    RegisterEnemiesTypes();
-    // Five waves; entry e waits 1 + e / 2 seconds and brings one caterpillar, entry 4 also a boss.
-    std::vector<LevelDesigner::WaveState> table;
-    for (int e = 0; e < 5; ++e) table.push_back({1 + 0.5f * static_cast<float>(e), {1, e == 4 ? 1 : 0}});
-    SetWaveTable(table);
+    SetUpWaveGame();
     InstallHooks();
   }
   // The hooks point into the fixture, which goes before the engine and its scene.
   ~WaveFixture() override { WaveServices::Current() = {}; }
-
-  static void SetWaveTable(const std::vector<LevelDesigner::WaveState>& table) {
-    LevelDesigner* design = LevelDesigner::Instance();
-    ASSERT_NE(design, nullptr);
-    design->waveStates = table;
-    for (LevelDesigner::States& entry : design->enemyInfos) entry.enemyTemplate = LevelDesigner::Template("WaveBug");
-  }
 
   void InstallHooks() {
     WaveServices& services = WaveServices::Current();
