@@ -6,7 +6,7 @@
 #include <string>
 
 #include "EnemyFixture.h"
-#include "engine/Log.h"
+#include "engine/core/Log.h"
 
 namespace enemies_test {
 namespace {

@@ -8,9 +8,9 @@
 
 #include "EnemyFixture.h"
 #include "WaveFixture.h"
-#include "engine/PrefsStore.h"
-#include "engine/Random.h"
-#include "engine/SceneManager.h"
+#include "engine/store/PrefsStore.h"
+#include "engine/math/Random.h"
+#include "engine/core/SceneManager.h"
 
 namespace enemies_test {
 namespace {
