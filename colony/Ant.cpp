@@ -111,13 +111,18 @@ void Ant::TurnToLookTarget(float speed) {
     engine::Vector3 direction = engine::Vec3::Normalized(target->transform().position() - self.position());
     direction.y = 0.0f;
     if (engine::Vec3::Magnitude(direction) > 0.0f) {
-      self.SetRotation(engine::Quat::Slerp(self.rotation(), engine::Quat::LookRotation(direction), factor));
+      TurnTo(engine::Quat::Slerp(self.rotation(), engine::Quat::LookRotation(direction), factor));
     }
     return;
   }
   // Keeps the heading and removes any roll.
-  self.SetRotation(
-      engine::Quat::Slerp(self.rotation(), engine::Quat::LookRotation(self.forward(), engine::Vec3::Up), factor));
+  TurnTo(engine::Quat::Slerp(self.rotation(), engine::Quat::LookRotation(self.forward(), engine::Vec3::Up), factor));
+}
+
+void Ant::TurnTo(const engine::Quaternion& rotation) {
+  // Most ants already face where they turn to: writing the same rotation again only costs.
+  engine::Transform& self = transform();
+  if (rotation != self.rotation()) self.SetRotation(rotation);
 }
 
 void Ant::CheckArrival() {
@@ -140,8 +145,7 @@ void Ant::FollowWithAvatar() {
   const engine::Transform& self = transform();
   const engine::Vector3 position = self.position();
   engine::Transform& body = avatar->transform();
-  // An ant standing at work leaves its avatar as it is: no writes, nothing marked as moved.
-  if (body.position() != position) body.SetPosition(position);
+  body.SetPosition(position);
   const float weight = std::min(engine::Time::deltaTime() * kLeanRate, 1.0f);
   const bool onWall = position.z > kWallBandMin && position.z < kWallBandMax;
   const engine::Vector3 normal = onWall ? engine::Vec3::Forward : engine::Vec3::Up;
@@ -150,6 +154,7 @@ void Ant::FollowWithAvatar() {
   const engine::Quaternion lean = engine::Quat::LookRotation(along, normal);
   const engine::Quaternion current = body.rotation();
   const engine::Quaternion leaned = engine::Quat::Lerp(current, lean, weight);
+  // Once leaned, an ant that keeps its heading leaves the avatar's rotation alone.
   if (leaned != current) body.SetRotation(leaned);
 }
 

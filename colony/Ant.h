@@ -100,6 +100,7 @@ class Ant : public engine::Component {
   // Ends the walk in progress that has not arrived yet, dropping its arrival callbacks.
   void BeginWalk();
   void TurnToLookTarget(float speed);  // speed: MoveSpeed this frame
+  void TurnTo(const engine::Quaternion& rotation);
   void CheckArrival();
   void FollowWithAvatar();
 
