@@ -96,32 +96,40 @@ float Ant::MoveSpeed() const {
 // ---- frame -----------------------------------------------------------------------------------
 
 void Ant::Update() {
-  TurnToLookTarget();
-  if (engine::Animator* body = animator.Get()) body->SetFloat(SpeedId(), MoveSpeed() * 0.5f + 1.0f);
+  // One read of the agent's velocity serves the frame: turning does not move the agent.
+  const float speed = MoveSpeed();
+  TurnToLookTarget(speed);
+  if (engine::Animator* body = animator.Get()) body->SetFloat(SpeedId(), speed * 0.5f + 1.0f);
   CheckArrival();
 }
 
-void Ant::TurnToLookTarget() {
+void Ant::TurnToLookTarget(float speed) {
   engine::Transform& self = transform();
   const float factor = std::min(engine::Time::deltaTime() * kTurnRate, 1.0f);
   const engine::GameObject* target = LookTarget.Get();
-  if (target && MoveSpeed() <= 0.0f) {
+  if (target && speed <= 0.0f) {
     engine::Vector3 direction = engine::Vec3::Normalized(target->transform().position() - self.position());
     direction.y = 0.0f;
     if (engine::Vec3::Magnitude(direction) > 0.0f) {
-      self.SetRotation(engine::Quat::Slerp(self.rotation(), engine::Quat::LookRotation(direction), factor));
+      TurnTo(engine::Quat::Slerp(self.rotation(), engine::Quat::LookRotation(direction), factor));
     }
     return;
   }
   // Keeps the heading and removes any roll.
-  self.SetRotation(
-      engine::Quat::Slerp(self.rotation(), engine::Quat::LookRotation(self.forward(), engine::Vec3::Up), factor));
+  TurnTo(engine::Quat::Slerp(self.rotation(), engine::Quat::LookRotation(self.forward(), engine::Vec3::Up), factor));
+}
+
+void Ant::TurnTo(const engine::Quaternion& rotation) {
+  // Most ants already face where they turn to: writing the same rotation again only costs.
+  engine::Transform& self = transform();
+  if (rotation != self.rotation()) self.SetRotation(rotation);
 }
 
 void Ant::CheckArrival() {
-  if (OnNavMoveCompletedOneShot.Empty()) return;
+  // The cheap tests first; none of them changes anything.
+  if (IsWaitingAnimation || OnNavMoveCompletedOneShot.Empty()) return;
   const engine::NavMeshAgent* agent = nav.Get();
-  if (!agent || agent->pathPending() || IsWaitingAnimation) return;
+  if (!agent || agent->pathPending()) return;
   if (agent->remainingDistance() > agent->stoppingDistance() * 2.0f) return;
   // This walk has arrived: a walk its callbacks start must not cancel it.
   walk_ = engine::CancellationSource();
@@ -136,14 +144,18 @@ void Ant::FollowWithAvatar() {
   if (!avatar) return;
   const engine::Transform& self = transform();
   const engine::Vector3 position = self.position();
-  avatar->transform().SetPosition(position);
+  engine::Transform& body = avatar->transform();
+  body.SetPosition(position);
   const float weight = std::min(engine::Time::deltaTime() * kLeanRate, 1.0f);
   const bool onWall = position.z > kWallBandMin && position.z < kWallBandMax;
   const engine::Vector3 normal = onWall ? engine::Vec3::Forward : engine::Vec3::Up;
   const engine::Vector3 forward = self.forward();
   const engine::Vector3 along = engine::Vec3::Normalized(forward - normal * engine::Vec3::Dot(normal, forward));
   const engine::Quaternion lean = engine::Quat::LookRotation(along, normal);
-  avatar->transform().SetRotation(engine::Quat::Lerp(avatar->transform().rotation(), lean, weight));
+  const engine::Quaternion current = body.rotation();
+  const engine::Quaternion leaned = engine::Quat::Lerp(current, lean, weight);
+  // Once leaned, an ant that keeps its heading leaves the avatar's rotation alone.
+  if (leaned != current) body.SetRotation(leaned);
 }
 
 // ---- walking ---------------------------------------------------------------------------------

@@ -99,7 +99,8 @@ class Ant : public engine::Component {
   bool ReachedLastEquipment() const;
   // Ends the walk in progress that has not arrived yet, dropping its arrival callbacks.
   void BeginWalk();
-  void TurnToLookTarget();
+  void TurnToLookTarget(float speed);  // speed: MoveSpeed this frame
+  void TurnTo(const engine::Quaternion& rotation);
   void CheckArrival();
   void FollowWithAvatar();
 

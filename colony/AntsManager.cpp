@@ -19,6 +19,7 @@
 #include "engine/core/Log.h"
 #include "engine/math/Math.h"
 #include "engine/store/PlayerPrefs.h"
+#include "engine/flow/Time.h"
 #include "engine/flow/TweenScheduler.h"
 
 namespace {
@@ -207,6 +208,15 @@ void AntsManager::AddWorker(AIAntPack& slot) {
     return;
   }
   aiPackTypes[ant->type].emplace_back(&slot);
+  disabledSlotCount_ = -1;
+  if (const LevelValue* level = ant->MyLevel()) {
+    const engine::Handle<AntsManager> self(this);
+    level->Subscribe(
+        [self](int) {
+          if (AntsManager* manager = self.Get()) manager->disabledSlotCount_ = -1;
+        },
+        *gameObject());
+  }
 }
 
 const std::vector<engine::Handle<AIAntPack>>& AntsManager::AllAntPacks() {
@@ -238,8 +248,12 @@ int AntsManager::GetAllActiveAntCount() const {
 }
 
 int AntsManager::GetAllDisableAntCount() const {
+  const int frame = engine::Time::frameCount();
+  if (disabledSlotCount_ >= 0 && disabledSlotCountFrame_ == frame) return disabledSlotCount_;
   int count = 0;
   ForEachRegistered([&](WorkerType, const AIAntPack& slot) { count += slot.Level() > 0 ? 0 : 1; });
+  disabledSlotCount_ = count;
+  disabledSlotCountFrame_ = frame;
   return count;
 }
 

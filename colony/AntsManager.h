@@ -112,4 +112,8 @@ class AntsManager : public engine::Component {
 
   std::vector<engine::Handle<AIAntPack>> _allAntPacks;
   bool allAntPacksBuilt_ = false;
+  // Slots whose ant has not hatched: asked on every feeder re-plan, counted again only after a
+  // registered slot's level changed or a frame passed (destroyed slots leave at a frame's end).
+  mutable int disabledSlotCount_ = -1;
+  mutable int disabledSlotCountFrame_ = -1;
 };

@@ -230,6 +230,13 @@ std::vector<Worker*> WorkSpace::StopBeginActiveWorkers() const {
   return workers;
 }
 
+bool WorkSpace::IsAnyStopActiveWorker() const {
+  return std::any_of(BeginWorkers.begin(), BeginWorkers.end(), [this](const engine::Handle<Worker>& handle) {
+    const Worker* worker = handle.Get();
+    return worker && IsHeadedHere(*worker) && !(worker->MoveSpeed() > StillSpeed);
+  });
+}
+
 std::vector<Worker*> WorkSpace::Contributors() const {
   if (canMultiWork) return AdmittedWorkers();
   if (isFastWork) return BeginFastWorkers();

@@ -104,7 +104,8 @@ class WorkSpace : public CompleteEvent {
   std::vector<Worker*> BeginFastWorkers() const;
   // Those of BeginFastWorkers that stand still (move speed at most 0.1).
   std::vector<Worker*> StopBeginActiveWorkers() const;
-  bool IsAnyStopActiveWorker() const { return !StopBeginActiveWorkers().empty(); }
+  // As !StopBeginActiveWorkers().empty(), stopping at the first such ant: asked on re-plans.
+  bool IsAnyStopActiveWorker() const;
   // The fill of gaugeImage, when one is set.
   void SetGaugeValue(float value);
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "colony/AntsManager.h"
 #include "data/DataManager.h"
@@ -143,18 +145,19 @@ void EnemyManager::SetCallbacks(Enemy& enemy) {
 // ---- queries -----------------------------------------------------------------------------------
 
 Enemy* EnemyManager::GetActiveEnemy() const {
-  std::vector<Enemy*> candidates;
+  // Each priority once: it looks at the ants in the enemy's battle zone.
+  std::vector<std::pair<Enemy*, int>> candidates;
   for (const engine::Handle<Enemy>& listed : AllEnemies) {
     Enemy* enemy = listed.Get();
-    if (enemy && enemy->BeginMode() != Enemy::Mode::Disable) candidates.push_back(enemy);
+    if (enemy && enemy->BeginMode() != Enemy::Mode::Disable) candidates.emplace_back(enemy, enemy->Priority());
   }
   int top = 0;
-  for (const Enemy* enemy : candidates) top = std::max(top, enemy->Priority());
+  for (const auto& [enemy, priority] : candidates) top = std::max(top, priority);
 
   Enemy* nearest = nullptr;
   float nearestDistance = 0;
-  for (Enemy* enemy : candidates) {
-    if (enemy->Priority() != top) continue;
+  for (const auto& [enemy, priority] : candidates) {
+    if (priority != top) continue;
     const float distance = std::abs(enemy->transform().position().x);
     // Strictly nearer only: on equal distance the earlier registered one stays.
     if (!nearest || distance < nearestDistance) {

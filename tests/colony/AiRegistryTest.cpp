@@ -189,6 +189,23 @@ TEST_F(RegistryTest, CountsHatchedAndEmptySlotsByType) {
   EXPECT_TRUE(log().Contains("Ant slot 'EmptySlot' has no worker"));
 }
 
+// The queen asks for free slots on every feeder re-plan; the answer must follow a hatch at once.
+TEST_F(RegistryTest, FreeSlotCountFollowsAHatchAtOnceAndADestroyedSlotFromTheNextFrame) {
+  AntRoom* workers = MakeRoom(WorkerType::Work, {{.level = 0}, {.level = 0}, {.level = 0}});
+  StartColony();
+  Frames();
+  ASSERT_EQ(manager->GetAllDisableAntCount(), 3);
+
+  workers->antPacks[0]->AntWorker()->MyLevel()->SetValue(1);
+  EXPECT_EQ(manager->GetAllDisableAntCount(), 2);  // in the same frame
+  workers->antPacks[0]->AntWorker()->MyLevel()->SetValue(0);
+  EXPECT_EQ(manager->GetAllDisableAntCount(), 3);
+
+  engine::Destroy(workers->antPacks[1]->gameObject());
+  Frames();
+  EXPECT_EQ(manager->GetAllDisableAntCount(), 2);
+}
+
 TEST_F(RegistryTest, UpgradeRanksBecomeBuffsOfEverySlotAntAndThePlayerAnt) {
   LevelDesigner& design = *LevelDesigner::Instance();
   design.GetUpgradeInfo(WorkerType::Battle)->SetBeginUpgradeLevel(2);  // hit points, then attack
