@@ -97,7 +97,6 @@ class WaveManager : public engine::Component {
   void SpawnWave(int beginWaveLevel, int nextLevel, bool isOverFlow, std::function<void()> onStartWave);
   // Destroys the disabled wave enemies (and their saved data) and lets the others go.
   void RetireOldWave();
-  std::vector<Enemy*> ExistingWaveEnemies() const;
   void ShowWanted(bool withDialog) const;
   bool AnyWaveEnemyIn(std::initializer_list<Enemy::Mode> modes) const;
 
