@@ -11,6 +11,7 @@
 #include "enemies/WantedManager.h"
 #include "engine/flow/Time.h"
 #include "engine/services/ServiceLog.h"
+#include "shell/InputManager.h"
 
 namespace enemies_test {
 namespace {
@@ -34,7 +35,8 @@ constexpr const char* kHudObjects = R"(
     {"name": "Header", "children": [
       {"name": "Enemy", "children": [{"name": "Count", "components": [{"type": "Text"}]}]},
       {"name": "Boss", "children": [{"name": "Count", "components": [{"type": "Text"}]}]}]},
-    {"name": "Dialog", "active": false, "children": [{"name": "Boards"}]}]})";
+    {"name": "Dialog", "active": false, "children": [{"name": "Boards"}]}]},
+  {"name": "Input", "components": [{"type": "InputManager"}]})";
 
 // The wave scene of the wave tests with the HUD added.
 std::string HudScene() {
@@ -199,6 +201,16 @@ TEST_F(WaveHudTest, TheHeaderReadsTheWaveListItselfSoALaterEnemyCountsWithoutSho
   Frames();
   WantedManager::Main()->UpdateWantedStates();
   EXPECT_FALSE(Shown("Header"));
+}
+
+TEST_F(WaveHudTest, AnyTouchStartClosesTheWantedDialog) {
+  WaveManager& waves = LoadWorld();
+  Frames();
+  WantedManager::Main()->Show(EnemyListRef(waves, waves.WaveEnemies), true);
+  EXPECT_TRUE(Shown("Dialog"));
+  InputManager::Main()->OnTouchEnter(engine::Vector2(0.5f), engine::Vector2(0.0f), engine::Vector2(0.5f),
+                                     engine::Vector2(540, 960), 0);
+  EXPECT_FALSE(Shown("Dialog"));
 }
 
 TEST_F(WaveHudTest, TheLevelTextShowsWaveAndOverflowPlusItsOffsetAndFollowsBoth) {
