@@ -14,8 +14,7 @@ class EnemyListRef {
   using List = std::vector<engine::Handle<Enemy>>;
 
   EnemyListRef() = default;  // absent
-  EnemyListRef(const engine::Component& owner, const List& list)
-      : owner_(const_cast<engine::Component*>(&owner)), list_(&list) {}
+  EnemyListRef(engine::Component& owner, const List& list) : owner_(&owner), list_(&list) {}
 
   const List* Get() const { return owner_.Get() ? list_ : nullptr; }
   bool IsAbsent() const { return Get() == nullptr; }

@@ -365,7 +365,7 @@ void WaveManager::ShowComplete() {
   OnWaveClearOneShot.InvokeSwapped();
 }
 
-void WaveManager::ShowWanted(bool withDialog) const {
+void WaveManager::ShowWanted(bool withDialog) {
   // The list itself, not a copy: the wanted list follows the wave as it changes.
   if (const auto& show = WaveServices::Current().showWanted) show(EnemyListRef(*this, WaveEnemies), withDialog);
 }
