@@ -1,8 +1,14 @@
 #include "enemies/EnemiesTypes.h"
 
+#include "enemies/CompleteManager.h"
+#include "enemies/EmergencyManager.h"
 #include "enemies/Enemy.h"
 #include "enemies/EnemyConnections.h"
 #include "enemies/EnemyManager.h"
+#include "enemies/LevelViewer.h"
+#include "enemies/WantedBoard.h"
+#include "enemies/WantedManager.h"
+#include "enemies/WaveHudConnections.h"
 #include "enemies/WaveManager.h"
 #include "engine/core/ComponentType.h"
 #include "engine/core/Log.h"
@@ -14,6 +20,12 @@ void RegisterEnemiesTypes() {
   engine::ComponentTypes::Register<Enemy>();
   engine::ComponentTypes::Register<EnemyManager>();
   engine::ComponentTypes::Register<WaveManager>();
+  engine::SceneManager::AddApplicationStartHook(&ConnectWaveHud);
+  engine::ComponentTypes::Register<EmergencyManager>();
+  engine::ComponentTypes::Register<CompleteManager>();
+  engine::ComponentTypes::Register<WantedManager>();
+  engine::ComponentTypes::Register<WantedBoard>();
+  engine::ComponentTypes::Register<LevelViewer>();
 
   GameInitializer::RegisterStep(GameInitializer::Step::Waves, "WaveManager.Init", [] {
     WaveManager* waves = WaveManager::Main();

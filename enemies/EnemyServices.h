@@ -1,6 +1,6 @@
 #pragma once
-// What an enemy asks of the parts of the enemy subsystem that are not part of the game yet. Each
-// answer is "nothing there" until that part installs its own; tests install theirs.
+// What an enemy asks of the other parts of the enemy subsystem. Each answer is "nothing there"
+// until that part installs its own at application start; tests may install theirs first.
 
 #include <functional>
 

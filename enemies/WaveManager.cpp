@@ -365,14 +365,7 @@ void WaveManager::ShowComplete() {
   OnWaveClearOneShot.InvokeSwapped();
 }
 
-std::vector<Enemy*> WaveManager::ExistingWaveEnemies() const {
-  std::vector<Enemy*> enemies;
-  for (const engine::Handle<Enemy>& handle : WaveEnemies) {
-    if (Enemy* enemy = handle.Get()) enemies.push_back(enemy);
-  }
-  return enemies;
-}
-
-void WaveManager::ShowWanted(bool withDialog) const {
-  if (const auto& show = WaveServices::Current().showWanted) show(ExistingWaveEnemies(), withDialog);
+void WaveManager::ShowWanted(bool withDialog) {
+  // The list itself, not a copy: the wanted list follows the wave as it changes.
+  if (const auto& show = WaveServices::Current().showWanted) show(EnemyListRef(*this, WaveEnemies), withDialog);
 }

@@ -97,8 +97,7 @@ class WaveManager : public engine::Component {
   void SpawnWave(int beginWaveLevel, int nextLevel, bool isOverFlow, std::function<void()> onStartWave);
   // Destroys the disabled wave enemies (and their saved data) and lets the others go.
   void RetireOldWave();
-  std::vector<Enemy*> ExistingWaveEnemies() const;
-  void ShowWanted(bool withDialog) const;
+  void ShowWanted(bool withDialog);
   bool AnyWaveEnemyIn(std::initializer_list<Enemy::Mode> modes) const;
 
   float _mapSize = 17;

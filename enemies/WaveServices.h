@@ -1,14 +1,12 @@
 #pragma once
-// What the wave manager asks of the wave banners and the wanted board, which are not part of the
-// game yet. An unset hook does nothing (and the banner lasts DefaultEmergencyDuration); the
-// banner code installs its own, tests install theirs.
+// What the wave manager asks of the wave banners and the wanted board. An unset hook does nothing
+// (and the banner lasts DefaultEmergencyDuration); the banner code installs its own at application
+// start, tests may install theirs first.
 
 #include <functional>
-#include <vector>
 
+#include "enemies/EnemyListRef.h"
 #include "engine/core/Engine.h"
-
-class Enemy;
 
 struct WaveServices {
   static constexpr float DefaultEmergencyDuration = 3;
@@ -18,8 +16,9 @@ struct WaveServices {
   std::function<float()> emergencyDuration;         // seconds the incoming banner stays
   std::function<void()> hideComplete;               // hides the wave-complete banner
   std::function<void(int waveNumber)> showComplete;  // analytics, sound and the wave-complete banner
-  // The wanted list of the given enemies, with its dialog or without.
-  std::function<void(const std::vector<Enemy*>& enemies, bool withDialog)> showWanted;
+  // The wanted list of the given enemies, with its dialog or without. The list is read in place
+  // from then on, so the wanted list follows its later changes.
+  std::function<void(EnemyListRef enemies, bool withDialog)> showWanted;
 
   float EmergencyDuration() const { return emergencyDuration ? emergencyDuration() : DefaultEmergencyDuration; }
 

@@ -12,6 +12,10 @@
 #include "colony/AntsManager.h"
 #include "colony/ItemBox.h"
 #include "data/DataManager.h"
+#include "enemies/CompleteManager.h"
+#include "enemies/EmergencyManager.h"
+#include "enemies/LevelViewer.h"
+#include "enemies/WantedManager.h"
 #include "engine/core/Find.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/audio/AudioListener.h"
@@ -121,6 +125,32 @@ TEST_F(ShippedSceneTest, EveryRoomHasAFoodBoxAndOnlyTheFeedersShowsIt) {
     EXPECT_EQ(box->gameObject()->activeInHierarchy(), room->Type() == WorkerType::Sheff);
   }
   EXPECT_EQ(ants->GetFoodBox(), ants->antRooms[1]->FoodBox());  // the feeders' box is the store
+}
+
+TEST_F(ShippedSceneTest, TheWaveBannersWantedListAndLevelTextAreWiredAndHiddenAtStart) {
+  Play(1);
+  const EmergencyManager* incoming = EmergencyManager::Main();
+  ASSERT_NE(incoming, nullptr);
+  ASSERT_TRUE(incoming->emergencyUI && incoming->isBossUI);
+  EXPECT_FALSE(incoming->emergencyUI->activeSelf());
+  const CompleteManager* complete = CompleteManager::Main();
+  ASSERT_NE(complete, nullptr);
+  ASSERT_TRUE(complete->completeUI && complete->levelUI);
+  EXPECT_FALSE(complete->completeUI->activeSelf());
+  EXPECT_TRUE(complete->levelUI->activeSelf());
+
+  WantedManager* wanted = WantedManager::Main();
+  ASSERT_NE(wanted, nullptr);
+  ASSERT_TRUE(wanted->wantedDialogObject && wanted->wantedHeaderObject && wanted->wantedEnemyObject &&
+              wanted->tmpWantedEnemyCount && wanted->wantedBossObject && wanted->tmpWantedBossCount &&
+              wanted->wantedBoard);
+  EXPECT_FALSE(wanted->wantedDialogObject->activeSelf());
+  EXPECT_FALSE(wanted->wantedHeaderObject->activeSelf());  // a new game has no wave yet
+
+  const LevelViewer* level = engine::FindObjectOfType<LevelViewer>(true);
+  ASSERT_NE(level, nullptr);
+  ASSERT_TRUE(level->tmpLevel);
+  EXPECT_EQ(level->tmpLevel->text, std::to_string(LevelViewer::Level() + level->showOffset));
 }
 
 }  // namespace

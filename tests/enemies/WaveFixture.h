@@ -131,8 +131,12 @@ class WaveFixture : public engine::testing::EngineFixture {
     services.hideEmergency = [this] { ++bannerHides; };
     services.hideComplete = [this] { ++completeHides; };
     services.showComplete = [this](int number) { completes.push_back(number); };
-    services.showWanted = [this](const std::vector<Enemy*>& enemies, bool withDialog) {
-      wanted.push_back({static_cast<int>(enemies.size()), withDialog});
+    services.showWanted = [this](EnemyListRef enemies, bool withDialog) {
+      int existing = 0;
+      if (const EnemyListRef::List* list = enemies.Get()) {
+        for (const engine::Handle<Enemy>& enemy : *list) existing += enemy ? 1 : 0;
+      }
+      wanted.push_back({existing, withDialog});
     };
   }
 
