@@ -129,21 +129,23 @@ class Transform {
   void Reparent(Transform* parent, bool worldPositionStays);
   void RemoveFromParentList();
 
-  GameObject* owner_;
+  // Versions are unique across all transforms: the last one handed out is kept here.
+  static inline std::uint64_t lastWorldVersion_ = 0;
+
+  // What a read checks on the way up comes first, to share a cache line.
   Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
+  mutable std::uint64_t worldVersion_ = 0;        // of the cached world values
+  mutable std::uint64_t parentVersionSeen_ = 0;   // the parent's, when they were computed
+  mutable bool localChanged_ = true;              // local values or parent changed since
+  mutable std::uint64_t inverseVersion_ = 0;      // the world version worldToLocal_ belongs to
+  GameObject* owner_;
   Vector3 localPosition_{0.0f};
   Quaternion localRotation_ = Quat::Identity;
   Vector3 localScale_{1.0f};
   mutable glm::mat4 worldMatrix_{1.0f};
-  mutable glm::mat4 worldToLocal_{1.0f};
   mutable Quaternion worldRotation_ = Quat::Identity;
-  // Versions are unique across all transforms: the last one handed out is kept here.
-  static inline std::uint64_t lastWorldVersion_ = 0;
-  mutable std::uint64_t worldVersion_ = 0;        // of the cached world values
-  mutable std::uint64_t parentVersionSeen_ = 0;   // the parent's, when they were computed
-  mutable std::uint64_t inverseVersion_ = 0;      // the world version worldToLocal_ belongs to
-  mutable bool localChanged_ = true;              // local values or parent changed since
+  mutable glm::mat4 worldToLocal_{1.0f};
+  std::vector<Transform*> children_;
 };
 
 }  // namespace engine
