@@ -44,8 +44,22 @@ Engine::~Engine() {
   options_.prefs->Commit();  // quitting saves
   lifecycle_.Compact();
   objects_.FreeRetired();
+  // The last made first: a value made later may use one made before it.
+  // Each is moved out before it dies, in case its destructor asks for another.
+  for (std::size_t k = staticsMade_.size(); k-- > 0;) {
+    std::shared_ptr<void> value = std::move(statics_[staticsMade_[k]]);
+    value.reset();
+  }
   statics_.clear();
   g_current = previous_;
+}
+
+void* Engine::MakeStatic(std::size_t index, void* value, void (*destroy)(void*)) {
+  std::shared_ptr<void> owned(value, destroy);
+  if (index >= statics_.size()) statics_.resize(index + 1);
+  statics_[index] = std::move(owned);
+  staticsMade_.push_back(index);
+  return value;
 }
 
 Engine& Engine::Current() {

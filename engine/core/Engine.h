@@ -7,8 +7,6 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/core/Handle.h"
@@ -74,12 +72,14 @@ class Engine {
   PrefsStore& prefs() { return *options_.prefs; }
   const EngineOptions& options() const { return options_; }
 
-  // Per-engine storage for what the game keeps in static registries and caches.
+  // Per-engine storage for what the game keeps in static registries and caches. Each type gets
+  // its slot number once per program, so finding its value is an array index. Values are
+  // destroyed with the engine, the last made first.
   template <class T>
   T& Statics() {
-    auto& slot = statics_[std::type_index(typeid(T))];
-    if (!slot) slot = std::shared_ptr<void>(new T(), [](void* p) { delete static_cast<T*>(p); });
-    return *static_cast<T*>(slot.get());
+    static const std::size_t index = nextStaticsIndex_++;
+    if (index < statics_.size() && statics_[index]) return *static_cast<T*>(statics_[index].get());
+    return *static_cast<T*>(MakeStatic(index, new T(), [](void* p) { delete static_cast<T*>(p); }));
   }
 
   using PhaseHook = std::function<void()>;
@@ -91,6 +91,7 @@ class Engine {
   GameObject* NewUnplacedObject(std::string name);
 
  private:
+  void* MakeStatic(std::size_t index, void* value, void (*destroy)(void*));
   void RunHooks(FramePhase phase);
   void AdvanceTime(float unscaledDt);
 
@@ -106,7 +107,9 @@ class Engine {
   std::optional<TaskScheduler::Scope> taskScope_;  // new tasks go to this engine's scheduler
   std::unique_ptr<SceneManager> scenes_;
   std::unique_ptr<Resources> resources_;
-  std::unordered_map<std::type_index, std::shared_ptr<void>> statics_;
+  static inline std::size_t nextStaticsIndex_ = 0;
+  std::vector<std::shared_ptr<void>> statics_;  // by slot number
+  std::vector<std::size_t> staticsMade_;        // slot numbers in the order their values were made
   std::vector<std::pair<FramePhase, PhaseHook>> hooks_;
   bool stepping_ = false;
 };

@@ -24,12 +24,12 @@ Vector3 Transform::localEulerAngles() const { return Quat::EulerAngles(localRota
 
 void Transform::SetLocalRotation(const Quaternion& rotation) {
   localRotation_ = glm::normalize(rotation);
-  Invalidate();
+  localChanged_ = true;
 }
 
 void Transform::SetLocalEulerAngles(const Vector3& degrees) {
   localRotation_ = Quat::Euler(degrees);
-  Invalidate();
+  localChanged_ = true;
 }
 
 void Transform::SetLocalPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
@@ -37,24 +37,28 @@ void Transform::SetLocalPositionAndRotation(const Vector3& position, const Quate
   SetLocalRotation(rotation);
 }
 
-void Transform::Invalidate() {
-  // A marked transform's subtree is marked already.
-  if (worldDirty_) return;
-  worldDirty_ = true;
-  for (Transform* child : children_) child->Invalidate();
-}
-
 void Transform::UpdateWorld() const {
-  if (!worldDirty_) return;
   if (parent_) {
     parent_->UpdateWorld();
+    if (!localChanged_ && parentVersionSeen_ == parent_->worldVersion_) return;
     worldMatrix_ = parent_->worldMatrix_ * LocalMatrix();
     worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
+    parentVersionSeen_ = parent_->worldVersion_;
   } else {
+    if (!localChanged_) return;
     worldMatrix_ = LocalMatrix();
     worldRotation_ = localRotation_;
   }
-  worldDirty_ = false;
+  localChanged_ = false;
+  worldVersion_ = ++lastWorldVersion_;
+}
+
+const glm::mat4& Transform::CachedWorldToLocal() const {
+  if (inverseVersion_ != worldVersion_) {
+    worldToLocal_ = parent_ ? InverseLocalMatrix() * parent_->CachedWorldToLocal() : InverseLocalMatrix();
+    inverseVersion_ = worldVersion_;
+  }
+  return worldToLocal_;
 }
 
 // ---- World pose ----
@@ -78,7 +82,7 @@ Vector3 Transform::lossyScale() const {
 
 void Transform::SetPosition(const Vector3& position) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(position) : position;
-  Invalidate();
+  localChanged_ = true;
 }
 
 void Transform::SetRotation(const Quaternion& rotation) {
@@ -128,7 +132,8 @@ glm::mat4 Transform::LocalToWorldMatrix() const {
 }
 
 glm::mat4 Transform::WorldToLocalMatrix() const {
-  return parent_ ? InverseLocalMatrix() * parent_->WorldToLocalMatrix() : InverseLocalMatrix();
+  UpdateWorld();
+  return CachedWorldToLocal();
 }
 
 Vector3 Transform::TransformPoint(const Vector3& point) const {
@@ -213,7 +218,7 @@ void Transform::Reparent(Transform* parent, bool worldPositionStays) {
   RemoveFromParentList();
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
-  Invalidate();
+  localChanged_ = true;
   if (!worldPositionStays) return;
 
   SetPosition(worldPosition);
@@ -222,7 +227,7 @@ void Transform::Reparent(Transform* parent, bool worldPositionStays) {
   const glm::mat3 localRotationScale =
       parent_ ? glm::mat3(parent_->WorldToLocalMatrix()) * worldRotationScale : worldRotationScale;
   localScale_ = Diagonal(glm::mat3_cast(glm::inverse(localRotation_)) * localRotationScale);
-  Invalidate();
+  localChanged_ = true;
 }
 
 void Transform::RemoveFromParentList() {
@@ -230,7 +235,7 @@ void Transform::RemoveFromParentList() {
   auto& siblings = parent_->children_;
   siblings.erase(std::find(siblings.begin(), siblings.end(), this));
   parent_ = nullptr;
-  Invalidate();
+  localChanged_ = true;
 }
 
 Transform& Transform::root() {

@@ -1,15 +1,17 @@
 #pragma once
 // Position, rotation and scale of a scene object, relative to an optional parent transform.
 //
-// World values are cached: each transform keeps its world matrix and rotation until it or one of
-// its parents changes, so a frame that reads many positions does not walk up the parents each
-// time. Every change of a local value or of the parent marks the transform and everything below
-// it for recomputing (a marked transform's children are always marked too).
+// World values are cached: each transform keeps its world matrix, its inverse and its rotation
+// until it or one of its parents changes, so a frame that reads many positions does not redo the
+// matrix products up the parents each time. A change marks only the transform itself, so moving
+// an object costs the same however many children it has. Each recompute gives the world values a
+// new version; a read compares the versions up the parents and recomputes only what is behind.
 //
 // A Transform does not own its children. It is owned by its GameObject, and the object model must
 // destroy children first or re-parent them before destroying a parent. As a safety net, any
 // children still attached when a transform dies become roots keeping their world pose.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/math/Math.h"
@@ -41,12 +43,12 @@ class Transform {
   Vector3 localEulerAngles() const;
   void SetLocalPosition(const Vector3& position) {
     localPosition_ = position;
-    Invalidate();
+    localChanged_ = true;
   }
   void SetLocalRotation(const Quaternion& rotation);
   void SetLocalScale(const Vector3& scale) {
     localScale_ = scale;
-    Invalidate();
+    localChanged_ = true;
   }
   void SetLocalEulerAngles(const Vector3& degrees);
   void SetLocalPositionAndRotation(const Vector3& position, const Quaternion& rotation);
@@ -117,25 +119,33 @@ class Transform {
   void DetachChildren();
 
  private:
-  // Marks this transform and its subtree for recomputing their world values.
-  void Invalidate();
-  // Recomputes the cached world values (and those of the parents) when marked.
+  // Recomputes the cached world values of this transform and its parents where they are behind.
   void UpdateWorld() const;
+  // The cached inverse world matrix; the world values of the chain must be up to date.
+  const glm::mat4& CachedWorldToLocal() const;
   glm::mat4 LocalMatrix() const;
   glm::mat4 InverseLocalMatrix() const;
   // Moves under parent without checks or the hook.
   void Reparent(Transform* parent, bool worldPositionStays);
   void RemoveFromParentList();
 
-  GameObject* owner_;
+  // Versions are unique across all transforms: the last one handed out is kept here.
+  static inline std::uint64_t lastWorldVersion_ = 0;
+
+  // What a read checks on the way up comes first, to share a cache line.
   Transform* parent_ = nullptr;
-  std::vector<Transform*> children_;
+  mutable std::uint64_t worldVersion_ = 0;        // of the cached world values
+  mutable std::uint64_t parentVersionSeen_ = 0;   // the parent's, when they were computed
+  mutable bool localChanged_ = true;              // local values or parent changed since
+  mutable std::uint64_t inverseVersion_ = 0;      // the world version worldToLocal_ belongs to
+  GameObject* owner_;
   Vector3 localPosition_{0.0f};
   Quaternion localRotation_ = Quat::Identity;
   Vector3 localScale_{1.0f};
   mutable glm::mat4 worldMatrix_{1.0f};
   mutable Quaternion worldRotation_ = Quat::Identity;
-  mutable bool worldDirty_ = true;
+  mutable glm::mat4 worldToLocal_{1.0f};
+  std::vector<Transform*> children_;
 };
 
 }  // namespace engine

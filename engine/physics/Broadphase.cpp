@@ -49,8 +49,10 @@ Broadphase::Cell Broadphase::CellOf(const Vector3& point) const {
           ToCellCoordinate(p.z, inverseCellSize_)};
 }
 
-void Broadphase::FindPairs(const std::vector<Bounds>& boxes, std::vector<IndexPair>& pairs) {
+void Broadphase::FindPairs(const std::vector<Bounds>& boxes, std::vector<IndexPair>& pairs,
+                           std::span<const std::uint8_t> wanted) {
   if (boxes.size() < 2) return;
+  const auto isWanted = [&](std::uint32_t i) { return wanted.empty() || wanted[i] != 0; };
   cellSize_ = ChooseCellSize(boxes);
   inverseCellSize_ = 1.0f / cellSize_;
   // The grid starts at the lowest corner of the boxes it files, so a flat level (all at z = 0,
@@ -106,7 +108,12 @@ void Broadphase::FindPairs(const std::vector<Bounds>& boxes, std::vector<IndexPa
   for (std::uint32_t b = 0; b < bucketCount; ++b) bucketStart_[b + 1] += bucketStart_[b];
   bucketed_.resize(entries_.size());
   fill_.assign(bucketStart_.begin(), bucketStart_.end() - 1);
-  for (std::size_t k = 0; k < entries_.size(); ++k) bucketed_[fill_[entryBuckets_[k]]++] = entries_[k];
+  // Wanted boxes first in each bucket: once the first of a pair is unwanted, so is the rest.
+  for (const bool filingWanted : {true, false}) {
+    for (std::size_t k = 0; k < entries_.size(); ++k) {
+      if (isWanted(entries_[k].index) == filingWanted) bucketed_[fill_[entryBuckets_[k]]++] = entries_[k];
+    }
+  }
 
   // Compare boxes sharing a cell; report each pair from its reference cell only.
   for (std::uint32_t b = 0; b < bucketCount; ++b) {
@@ -114,6 +121,7 @@ void Broadphase::FindPairs(const std::vector<Bounds>& boxes, std::vector<IndexPa
     const std::uint32_t end = bucketStart_[b + 1];
     for (std::uint32_t p = begin; p < end; ++p) {
       const Entry& first = bucketed_[p];
+      if (!isWanted(first.index)) break;
       for (std::uint32_t q = p + 1; q < end; ++q) {
         const Entry& second = bucketed_[q];
         if (!(second.cell == first.cell)) continue;  // another cell hashed into this bucket
@@ -132,7 +140,7 @@ void Broadphase::FindPairs(const std::vector<Bounds>& boxes, std::vector<IndexPa
   // Huge boxes against everything (a pair of two huge ones once).
   for (const std::uint32_t big : large_) {
     for (std::uint32_t j = 0; j < boxes.size(); ++j) {
-      if (j == big || (isLarge_[j] && j < big)) continue;
+      if (j == big || (isLarge_[j] && j < big) || (!isWanted(big) && !isWanted(j))) continue;
       if (boxes[big].Intersects(boxes[j])) pairs.emplace_back(std::min(big, j), std::max(big, j));
     }
   }

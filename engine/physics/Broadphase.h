@@ -7,6 +7,7 @@
 // spanning very many cells (a huge zone) are compared with every other box instead.
 
 #include <cstdint>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -19,8 +20,10 @@ class Broadphase {
   using IndexPair = std::pair<std::uint32_t, std::uint32_t>;
 
   // Appends to `pairs` every (i, j), i < j, whose boxes intersect (touching included), in no
-  // particular order.
-  void FindPairs(const std::vector<Bounds>& boxes, std::vector<IndexPair>& pairs);
+  // particular order. With `wanted` (one flag per box), only pairs with at least one wanted box
+  // are looked at: a crowd of boxes that never interact among themselves costs no comparisons.
+  void FindPairs(const std::vector<Bounds>& boxes, std::vector<IndexPair>& pairs,
+                 std::span<const std::uint8_t> wanted = {});
 
   // The cell edge used by the last call.
   float cellSize() const { return cellSize_; }

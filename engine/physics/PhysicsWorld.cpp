@@ -87,6 +87,7 @@ void PhysicsWorld::Step() {
 void PhysicsWorld::CollectProxies() {
   proxies_.clear();
   bounds_.clear();
+  isTrigger_.clear();
   // Members leave through OnDisable before they die; should one ever be found dead anyway, it
   // is dropped without touching its memory.
   const auto dead = std::remove_if(members_.begin(), members_.end(), [](const Member& m) { return !m.handle; });
@@ -100,13 +101,14 @@ void PhysicsWorld::CollectProxies() {
     const GameObject* object = c.gameObject();
     proxies_.push_back({&c, object, c.creationOrder(), c.WorldShape(), object->layer(), c.isTrigger});
     bounds_.push_back(Geometry::BoundsOf(proxies_.back().shape));
+    isTrigger_.push_back(c.isTrigger ? 1 : 0);
   }
 }
 
 void PhysicsWorld::FindOverlaps(std::vector<Pair>& out) {
   out.clear();
   candidates_.clear();
-  broadphase_.FindPairs(bounds_, candidates_);
+  broadphase_.FindPairs(bounds_, candidates_, isTrigger_);  // two non-triggers never interact
   for (const auto& [i, j] : candidates_) {
     const Proxy& a = proxies_[i];
     const Proxy& b = proxies_[j];

@@ -135,6 +135,7 @@ class PhysicsWorld {
   // Scratch, kept to reuse memory.
   std::vector<Proxy> proxies_;
   std::vector<Bounds> bounds_;
+  std::vector<std::uint8_t> isTrigger_;  // per proxy
   std::vector<Broadphase::IndexPair> candidates_;
   std::vector<Pair> current_;
 };

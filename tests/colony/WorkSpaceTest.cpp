@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -720,8 +721,9 @@ TEST_F(WorkSpaceTest, DisablingRemovesEveryAntAndKeepsTheWork) {
   TestWork* work = Attach(*space);
   Worker* first = MakeWorker("First");
   Worker* second = MakeWorker("Second");
-  int empties = 0;
-  space->OnEmptyWorker += [&] { ++empties; };
+  // Shared: the scene's unload after the test disables the space again and counts once more.
+  auto empties = std::make_shared<int>(0);
+  space->OnEmptyWorker += [empties] { ++*empties; };
   Frames();
   Place(*first, *space);
   Place(*second, *space);
@@ -730,7 +732,7 @@ TEST_F(WorkSpaceTest, DisablingRemovesEveryAntAndKeepsTheWork) {
   EXPECT_FALSE(space->IsSetAnyWorker());
   EXPECT_TRUE(first->BeginWorks.empty());
   EXPECT_TRUE(second->BeginWorks.empty());
-  EXPECT_EQ(empties, 1);
+  EXPECT_EQ(*empties, 1);
   EXPECT_EQ(space->BeginWork(), work);
   space->gameObject()->SetActive(true);
   Frames();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <random>
 
 #include "engine/physics/Broadphase.h"
@@ -187,6 +188,19 @@ TEST(CollisionShapeTest, BroadphaseFindsExactlyTheIntersectingBoxes) {
   std::sort(found.begin(), found.end());
   EXPECT_EQ(found, expected);
   EXPECT_GT(expected.size(), boxes.size());  // the crowd is dense enough to matter
+
+  // With a third of the boxes wanted (huge zones among them and not), exactly the pairs
+  // touching a wanted box come out, whatever the order the boxes are filed in.
+  std::vector<std::uint8_t> wanted(boxes.size());
+  for (std::size_t i = 0; i < boxes.size(); ++i) wanted[i] = i % 3 == 0 || i == 401 ? 1 : 0;
+  std::vector<Broadphase::IndexPair> expectedWanted;
+  std::copy_if(expected.begin(), expected.end(), std::back_inserter(expectedWanted),
+               [&](const Broadphase::IndexPair& p) { return wanted[p.first] || wanted[p.second]; });
+  found.clear();
+  broadphase.FindPairs(boxes, found, wanted);
+  std::sort(found.begin(), found.end());
+  EXPECT_EQ(found, expectedWanted);
+  EXPECT_LT(expectedWanted.size(), expected.size());
 }
 
 // ---- colliders on objects ---------------------------------------------------------------------------

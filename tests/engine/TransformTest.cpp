@@ -4,6 +4,7 @@
 
 #include "engine/testing/MathAssertions.h"
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/string_cast.hpp>
 #include <memory>
 #include <utility>
@@ -100,6 +101,75 @@ TEST_F(TransformTree, PointsAndDirectionsRoundTrip) {
   const glm::mat4 product = grandchild.LocalToWorldMatrix() * grandchild.WorldToLocalMatrix();
   for (int c = 0; c < 4; ++c)
     for (int r = 0; r < 4; ++r) EXPECT_NEAR(product[c][r], c == r ? 1.0f : 0.0f, 1e-4f);
+}
+
+// The world matrix worked out from the local values alone, without any cached world value.
+glm::mat4 ComposedWorld(const Transform& t) {
+  glm::mat4 local = glm::translate(glm::mat4(1.0f), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
+                    glm::scale(glm::mat4(1.0f), t.localScale());
+  return t.parent() ? ComposedWorld(*t.parent()) * local : local;
+}
+
+// Everything a read can give: the world matrix, its inverse and the rotation.
+void ExpectCurrentWorld(const Transform& t) {
+  const glm::mat4 expected = ComposedWorld(t);
+  EXPECT_TRUE(Near(t.position(), Vector3(expected[3])));
+  const glm::mat4 world = t.LocalToWorldMatrix();
+  const glm::mat4 inverse = t.WorldToLocalMatrix();
+  const glm::mat4 product = inverse * expected;
+  for (int c = 0; c < 4; ++c) {
+    for (int r = 0; r < 4; ++r) {
+      EXPECT_NEAR(world[c][r], expected[c][r], 1e-4f) << "world [" << c << "][" << r << "]";
+      EXPECT_NEAR(product[c][r], c == r ? 1.0f : 0.0f, 1e-4f) << "inverse [" << c << "][" << r << "]";
+    }
+  }
+  Quaternion rotation = Quat::Identity;
+  for (const Transform* p = &t; p; p = p->parent()) rotation = p->localRotation() * rotation;
+  EXPECT_TRUE(SameRotation(t.rotation(), rotation));
+}
+
+// A move marks only the moved transform; whatever lies below sees it at its next read.
+TEST_F(TransformTree, DeepChildSeesAParentMovedAfterItsLastRead) {
+  ExpectCurrentWorld(grandchild);
+  parent.SetLocalPosition({-2, 4, 0});
+  ExpectCurrentWorld(grandchild);
+  EXPECT_TRUE(Near(grandchild.position(), {6, 4, 0}));
+  parent.SetLocalRotation(Quat::Euler(0, 0, 90));
+  parent.SetLocalScale({1, 1, 1});
+  ExpectCurrentWorld(grandchild);
+  // A world setter on the middle one, with the inverse of its parent cached before.
+  child.SetPosition({0, 0, 5});
+  ExpectCurrentWorld(grandchild);
+  EXPECT_TRUE(Near(child.position(), {0, 0, 5}));
+}
+
+TEST_F(TransformTree, GrandparentMovedWhileOnlyTheMiddleOneIsRead) {
+  ExpectCurrentWorld(grandchild);
+  parent.SetLocalPosition({0, 7, 0});
+  ExpectCurrentWorld(child);  // brings the middle one up to date first
+  ExpectCurrentWorld(grandchild);
+  parent.Translate({1, 0, 0}, Space::World);
+  child.SetLocalScale({1, 1, 1});
+  ExpectCurrentWorld(child);
+  ExpectCurrentWorld(grandchild);
+}
+
+TEST_F(TransformTree, ReparentedSubtreeFollowsItsNewParent) {
+  other.SetLocalPosition({0, -6, 0});
+  other.SetLocalEulerAngles({0, 0, 45});
+  ExpectCurrentWorld(grandchild);
+  ASSERT_TRUE(child.SetParent(&other, false));
+  ExpectCurrentWorld(grandchild);
+  other.SetLocalPosition({3, 3, 3});
+  ExpectCurrentWorld(grandchild);
+  // Back under the old parent, which moved meanwhile: the pose kept is the one of just before.
+  const Pose before = WorldPose(grandchild);
+  parent.SetLocalPosition({50, 0, 0});
+  ASSERT_TRUE(child.SetParent(&parent, true));
+  ExpectSamePose(WorldPose(grandchild), before);
+  ExpectCurrentWorld(grandchild);
+  parent.SetLocalPosition({60, 0, 0});
+  ExpectCurrentWorld(grandchild);
 }
 
 TEST(Transform, ZeroScaleKeepsInverseFinite) {
