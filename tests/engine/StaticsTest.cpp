@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "engine/core/Engine.h"
 
 namespace engine {
 namespace {
