@@ -37,6 +37,7 @@ void Log::Write(LogLevel level, std::string_view text) {
 }
 
 void Log::SetStderrLevel(LogLevel level) { StderrLevel() = level; }
+LogLevel Log::GetStderrLevel() { return StderrLevel(); }
 
 LogCapture::LogCapture() { Captures().push_back(this); }
 LogCapture::~LogCapture() { std::erase(Captures(), this); }

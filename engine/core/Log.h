@@ -40,6 +40,7 @@ void ErrorF(fmt::format_string<Args...> f, Args&&... args) {
 
 // Lines below this level are not printed to stderr (captures still get them).
 void SetStderrLevel(LogLevel level);
+LogLevel GetStderrLevel();
 }  // namespace Log
 
 // Collects every line written while it lives; captures nest, and each one sees every line.

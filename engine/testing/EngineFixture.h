@@ -23,6 +23,8 @@ class EngineFixture : public ::testing::Test {
       : engine_(MakeOptions(std::move(contentRoot), std::move(prefs))) {
     Log::SetStderrLevel(LogLevel::Error);
   }
+  // Later tests in the same process print as they would alone.
+  ~EngineFixture() override { Log::SetStderrLevel(stderrLevelBefore_); }
 
   void Step(int frames = 1, float dt = kFrame) {
     for (int i = 0; i < frames; ++i) engine_.Step(dt);
@@ -45,6 +47,7 @@ class EngineFixture : public ::testing::Test {
   const LogCapture& log() const { return log_; }
 
  private:
+  LogLevel stderrLevelBefore_ = Log::GetStderrLevel();
   LogCapture log_;
   Engine engine_;
 };

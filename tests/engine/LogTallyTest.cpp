@@ -37,6 +37,9 @@ TEST(LogTally, CountsWarningsAndErrorsByLevelAndTextInOrderOfFirstAppearance) {
 }
 
 TEST(LogTally, ARepeatIsPrintedOnceButEveryCaptureGetsIt) {
+  // Other tests in this process may have quietened stderr; this one reads what it prints.
+  const LogLevel printedBefore = engine::Log::GetStderrLevel();
+  engine::Log::SetStderrLevel(LogLevel::Info);
   LogCapture capture;
   testing::internal::CaptureStderr();
   {
@@ -49,6 +52,7 @@ TEST(LogTally, ARepeatIsPrintedOnceButEveryCaptureGetsIt) {
   }
   Warning("the tunnel is blocked");  // no tally any more: printed again
   const std::string printed = testing::internal::GetCapturedStderr();
+  engine::Log::SetStderrLevel(printedBefore);
 
   EXPECT_EQ(printed,
             "warning: the tunnel is blocked\n"
