@@ -1,25 +1,20 @@
 #pragma once
-// The guidance arrows on a small scene: the player controller with its ant, the arrow manager
-// with its 3D arrow (a child), the marker under a holder object and the 2D arrow under a screen
-// canvas, and UI targets on that canvas. The manager is created last, as a scene load wires it
-// after every object exists.
+// The guidance arrows on a small scene: the player ant, the arrow manager with its arrows, a
+// screen canvas and UI targets on it.
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 
+#include "ArrowParts.h"
 #include "colony/ColonyRegistration.h"
-#include "colony/Player.h"
-#include "colony/Worker.h"
-#include "engine/animation/PositionConstraint.h"
 #include "engine/core/GameObject.h"
 #include "engine/testing/EngineFixture.h"
 #include "engine/testing/MathAssertions.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "shell/ShellTypes.h"
-#include "tutorial/ArrowManager.h"
 #include "tutorial/TutorialTypes.h"
 
 namespace tutorial_test {
@@ -44,41 +39,9 @@ class ArrowFixture : public engine::testing::EngineFixture {
 
   void Frames(int count = 1) { Step(count, kDt); }
 
-  // The player ant at `position` and its controller, which stays inactive: the arrows only read
-  // its ant, and its steering would want the touch input.
-  Worker* MakePlayerAnt(Vector3 position = Vector3(0.0f)) {
-    GameObject* body = GameObject::Create("PlayerAnt");
-    body->SetTag("Player");
-    body->transform().SetPosition(position);
-    antWorker = body->AddComponent<Worker>();
-    antWorker->type = WorkerType::Player;
-    GameObject* controller = GameObject::Create("PlayerController");
-    controller->SetActive(false);
-    player = controller->AddComponent<Player>();
-    player->ant = antWorker;
-    return antWorker;
-  }
+  Worker* MakePlayerAnt(Vector3 position = Vector3(0.0f)) { return antWorker = BuildPlayerAnt(position); }
 
-  ArrowManager* MakeArrows() {
-    GameObject* object = GameObject::Create("ArrowManager");
-    object->SetActive(false);  // fields first, then Awake
-    arrows = object->AddComponent<ArrowManager>();
-    arrows->constraint = object->AddComponent<engine::PositionConstraint>();
-    GameObject* arrow = GameObject::Create("Arrow");
-    arrow->SetParent(object, false);
-    arrow->transform().SetLocalPosition({0, 0, 0.5f});
-    arrows->arrow = arrow;
-    GameObject* holder = GameObject::Create("MarkerHolder");
-    holder->transform().SetPosition({50, 0, 50});
-    GameObject* marker = GameObject::Create("Marker");
-    marker->SetParent(holder, false);
-    arrows->pointArrow = marker;
-    GameObject* arrow2D = GameObject::Create("Arrow2D");
-    arrow2D->SetParent(canvas, false);
-    arrows->arrow2D = arrow2D->AddComponent<RectTransform>();
-    object->SetActive(true);
-    return arrows;
-  }
+  ArrowManager* MakeArrows() { return arrows = BuildArrowManager(*canvas); }
 
   // The usual scene: a player ant at the origin and the arrows.
   void MakeScene() {
@@ -113,7 +76,6 @@ class ArrowFixture : public engine::testing::EngineFixture {
 
   GameObject* canvas = nullptr;
   Worker* antWorker = nullptr;
-  Player* player = nullptr;
   ArrowManager* arrows = nullptr;
 };
 
