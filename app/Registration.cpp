@@ -7,6 +7,7 @@
 #include "progression/ProgressionTypes.h"
 #include "services/ServicesTypes.h"
 #include "shell/ShellTypes.h"
+#include "tutorial/TutorialTypes.h"
 
 namespace app {
 
@@ -18,6 +19,7 @@ void RegisterGameTypes() {
   RegisterEnemiesTypes();
   RegisterServicesTypes();
   RegisterProgressionTypes();
+  RegisterTutorialTypes();
   RegisterDebugTypes();
 }
 
