@@ -80,6 +80,8 @@ struct ColonyStatus {
 };
 
 const char* QueenStateName(ColonyStatus::QueenState state);
+// The name of an ant type in the status: "player", "work", "battle", "feeders".
+const char* WorkerTypeLabel(WorkerType type);
 
 // Takes the status of the active colony; none when the scene has no colony registry. The first
 // call in an engine remembers the queen's level-ups and the hatched ants as the base of the

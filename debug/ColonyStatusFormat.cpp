@@ -29,6 +29,11 @@ std::string MenuPart(const ColonyStatus::MenuState& m) {
 
 }  // namespace
 
+const char* WorkerTypeLabel(WorkerType type) {
+  const auto index = static_cast<std::size_t>(type);
+  return index < kWorkerTypeCount ? kTypeLabels[index] : "unknown";
+}
+
 const char* QueenStateName(ColonyStatus::QueenState state) {
   switch (state) {
     case ColonyStatus::QueenState::None: return "none";
