@@ -51,6 +51,10 @@ CLI::App* AddRunCommand(CLI::App& app, RunOptions& run) {
       ->check(CLI::Range(0, 1000000))
       ->capture_default_str();
   command->add_flag("--auto-play", run.autoPlay, "Debug: the player ant carries the queen's eggs to empty ant slots");
+  command->add_option("--upgrade", run.upgrade,
+                      "Debug: the player ant walks into the upgrade menu's entry zone, the menu buys one rank of this "
+                      "ant type when the gems suffice, then closes")
+      ->check(CLI::IsMember({"player", "work", "battle", "feeders"}));
   command->add_flag("--fresh-save", run.freshSave,
                     "If the saved-values file cannot be read, set it aside and start on empty data");
   command->add_flag("--strict", run.strict, "Exit 1 when any error was logged during the run");

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "app/ContentCheck.h"
@@ -15,11 +16,13 @@
 #include "debug/ColonyStatus.h"
 #include "debug/DebugInstance.h"
 #include "debug/DebugOptions.h"
+#include "debug/UpgradeMenuDebug.h"
 #include "engine/content/ContentError.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/store/PrefsStore.h"
 #include "engine/core/SceneManager.h"
+#include "progression/LevelMenuB.h"
 
 namespace app {
 
@@ -46,10 +49,25 @@ bool SceneExists(const std::filesystem::path& contentRoot, const std::string& sc
   return false;
 }
 
+std::optional<WorkerType> UpgradeType(const std::string& label) {
+  for (int type = 0; type < kWorkerTypeCount; ++type) {
+    if (label == WorkerTypeLabel(static_cast<WorkerType>(type))) return static_cast<WorkerType>(type);
+  }
+  return std::nullopt;
+}
+
+bool MenuOpen() {
+  const LevelMenuB* menu = LevelMenuB::Main();
+  return menu && menu->IsActive();
+}
+
 void StepFrames(engine::Engine& engine, const RunOptions& options) {
   const auto dt = static_cast<float>(options.dt);
   long reportsDone = 0;  // report k is due at k * reportEvery
   double nextFood = 0.0;
+  std::optional<UpgradeMenuDebug> menuPlay;
+  if (options.autoPlay || !options.upgrade.empty()) menuPlay.emplace(UpgradeType(options.upgrade));
+  bool menuWasOpen = false;
   for (long frame = 0; frame < options.frames; ++frame) {
     if (options.foodPerMinute > 0 && engine.time().time + 1e-9 >= nextFood) {
       DebugOptions::AddFood(options.foodPerMinute);
@@ -61,6 +79,14 @@ void StepFrames(engine::Engine& engine, const RunOptions& options) {
     if (time >= static_cast<double>(reportsDone + 1) * options.reportEvery) {
       PrintReport(engine, options.report);
       reportsDone = static_cast<long>(std::floor(time / options.reportEvery));
+    }
+    // The game stands still while the menu is open, so its opening is reported when it happens.
+    const bool menuOpen = MenuOpen();
+    if (menuOpen && !menuWasOpen) PrintReport(engine, options.report);
+    menuWasOpen = menuOpen;
+    if (menuPlay) {
+      const std::string did = menuPlay->AfterFrame();
+      if (!did.empty()) PrintNote(engine, options.report, did);
     }
   }
 }

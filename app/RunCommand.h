@@ -18,6 +18,10 @@ struct RunOptions {
   // and the auto-play that walks the player ant between the queen's eggs and empty slots.
   int foodPerMinute = 0;
   bool autoPlay = false;
+  // Debug play of the upgrade menu: the ant type ("player", "work", "battle", "feeders") of which
+  // one rank is bought when the gems suffice; the player ant walks into the menu's entry zone for
+  // it. Empty: none. With it or the auto-play, an open menu is closed again so the run goes on.
+  std::string upgrade;
   bool strict = false;  // any error logged during the run makes it fail
   ReportFormat report = ReportFormat::Text;
   double reportEvery = 1.0;  // simulated seconds between status reports

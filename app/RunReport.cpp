@@ -59,4 +59,13 @@ void PrintReport(engine::Engine& engine, ReportFormat format) {
   }
 }
 
+void PrintNote(engine::Engine& engine, ReportFormat format, const std::string& note) {
+  const double t = ReportTime(engine);
+  if (format == ReportFormat::Jsonl) {
+    PrintLine(nlohmann::ordered_json{{"t", t}, {"frame", engine.time().frameCount}, {"note", note}}.dump());
+  } else {
+    PrintLine(fmt::format("t={}s {}", t, note));
+  }
+}
+
 }  // namespace app

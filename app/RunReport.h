@@ -2,11 +2,16 @@
 // The status report of a run, written to stdout: the colony's status in a colony scene, what the
 // loaded scenes hold in any other.
 
+#include <string>
+
 #include "app/RunCommand.h"
 #include "engine/core/Engine.h"
 
 namespace app {
 
 void PrintReport(engine::Engine& engine, ReportFormat format);
+// A line of what a debug option did, between the reports: "t=12s upgrade menu: ...", or a JSON
+// object {"t", "frame", "note"}.
+void PrintNote(engine::Engine& engine, ReportFormat format, const std::string& note);
 
 }  // namespace app

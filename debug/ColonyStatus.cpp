@@ -12,7 +12,9 @@
 #include "enemies/EnemyManager.h"
 #include "enemies/WaveManager.h"
 #include "engine/core/Engine.h"
+#include "engine/flow/Time.h"
 #include "engine/math/Math.h"
+#include "progression/LevelMenuB.h"
 #include "progression/UnlocksManager.h"
 
 namespace {
@@ -91,6 +93,12 @@ std::optional<ColonyStatus::WaveState> TakeWave() {
   return wave;
 }
 
+std::optional<ColonyStatus::MenuState> TakeMenu() {
+  const LevelMenuB* menu = LevelMenuB::Main();
+  if (!menu) return std::nullopt;
+  return ColonyStatus::MenuState{menu->IsActive(), engine::Time::timeScale() == 0};
+}
+
 }  // namespace
 
 std::optional<ColonyStatus> TakeColonyStatus() {
@@ -130,6 +138,7 @@ std::optional<ColonyStatus> TakeColonyStatus() {
   status.unlocks = TakeUnlocks();
   status.enemies = TakeEnemies();
   status.wave = TakeWave();
+  status.menu = TakeMenu();
   StatusBase& base = engine::Engine::Current().Statics<StatusBase>();
   if (!base.taken) base = StatusBase{true, queenLevelUps, hatched};
   status.eggsLaid = engine::Mathf::SubtractSaturated(queenLevelUps, base.queenLevelUps);

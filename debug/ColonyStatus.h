@@ -2,7 +2,7 @@
 // What a designer follows while the colony runs by itself: the ants of each type by state, the
 // food store, the queen and what keeps her from rising, the eggs laid and hatched since the
 // status was first taken, and what else holds progress: the unlock areas ready to dig, the
-// enemies and the wave.
+// enemies, the wave and the upgrade menu (the game stands still while it is open).
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -44,6 +44,12 @@ struct ColonyStatus {
     int carcassFood = 0;  // food shown in the carcasses: the next wave waits while there is much
   };
 
+  // The upgrade menu: open or not, and whether the game stands still meanwhile.
+  struct MenuState {
+    bool open = false;
+    bool paused = false;  // the time scale is 0
+  };
+
   struct WaveState {
     int level = 0;         // the number of the wave most recently started; 0 before the first
     bool running = false;  // starting, or one of its enemies alive or being butchered
@@ -60,18 +66,22 @@ struct ColonyStatus {
   std::optional<UnlockCounts> unlocks;  // none without an unlock manager
   std::optional<EnemyCounts> enemies;   // none without an enemy registry
   std::optional<WaveState> wave;        // none without a wave manager
+  std::optional<MenuState> menu;        // none without an upgrade menu
   int eggsLaid = 0;
   int eggsHatched = 0;
 
   // One line: "work 3/8 (idle 1, walking 1, working 1, down 0) | ... | food 10+95 | queen 2 exp
   // 9/13 eggs 0 full | unlock ready 1 sand 12 done 2/9 | enemies alive 1 dead 0 carcass 0 food 0
-  // hidden 1 | wave 2 running | laid 1 hatched 1"; the parts of a missing manager left out.
+  // hidden 1 | wave 2 running | menu open, game paused | laid 1 hatched 1"; the parts of a missing
+  // manager, and the menu's while it is closed, left out.
   std::string Line() const;
   // The same fields as one JSON object; a missing manager's part is null.
   nlohmann::ordered_json Json() const;
 };
 
 const char* QueenStateName(ColonyStatus::QueenState state);
+// The name of an ant type in the status: "player", "work", "battle", "feeders".
+const char* WorkerTypeLabel(WorkerType type);
 
 // Takes the status of the active colony; none when the scene has no colony registry. The first
 // call in an engine remembers the queen's level-ups and the hatched ants as the base of the

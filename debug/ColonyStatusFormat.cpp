@@ -22,7 +22,17 @@ std::string WavePart(const ColonyStatus::WaveState& w) {
   return fmt::format(" | wave {} {}", w.level, w.running ? "running" : "not running");
 }
 
+std::string MenuPart(const ColonyStatus::MenuState& m) {
+  if (!m.open) return {};
+  return m.paused ? " | menu open, game paused" : " | menu open";
+}
+
 }  // namespace
+
+const char* WorkerTypeLabel(WorkerType type) {
+  const auto index = static_cast<std::size_t>(type);
+  return index < kWorkerTypeCount ? kTypeLabels[index] : "unknown";
+}
 
 const char* QueenStateName(ColonyStatus::QueenState state) {
   switch (state) {
@@ -49,6 +59,7 @@ std::string ColonyStatus::Line() const {
   if (unlocks) line += UnlockPart(*unlocks);
   if (enemies) line += EnemyPart(*enemies);
   if (wave) line += WavePart(*wave);
+  if (menu) line += MenuPart(*menu);
   line += fmt::format(" | laid {} hatched {}", eggsLaid, eggsHatched);
   return line;
 }
@@ -81,6 +92,8 @@ nlohmann::ordered_json ColonyStatus::Json() const {
   }
   json["wave"] = nullptr;
   if (wave) json["wave"] = {{"level", wave->level}, {"running", wave->running}};
+  json["menu"] = nullptr;
+  if (menu) json["menu"] = {{"open", menu->open}, {"paused", menu->paused}};
   json["laid"] = eggsLaid;
   json["hatched"] = eggsHatched;
   return json;

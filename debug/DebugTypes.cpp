@@ -1,6 +1,11 @@
 #include "debug/DebugTypes.h"
 
 #include "debug/DebugInstance.h"
+#include "debug/DebugOptions.h"
 #include "engine/core/ComponentType.h"
+#include "engine/core/SceneManager.h"
 
-void RegisterDebugTypes() { engine::ComponentTypes::Register<DebugInstance>(); }
+void RegisterDebugTypes() {
+  engine::SceneManager::AddApplicationStartHook(&ConnectDebugServices);
+  engine::ComponentTypes::Register<DebugInstance>();
+}

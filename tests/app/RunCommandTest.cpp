@@ -175,6 +175,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadArgumentRow{"ReportUnknown", "run --report xml", "--report: xml not in {text,jsonl}"},
         BadArgumentRow{"ReportEveryZero", "run --report-every 0", "--report-every: 0 s is not above 0"},
         BadArgumentRow{"ReportEveryNotANumber", "run --report-every nan", "--report-every: 'nan' is not a finite number"},
+        BadArgumentRow{"UpgradeUnknownType", "run --upgrade queen", "--upgrade: queen not in {player,work,battle,feeders}"},
         BadArgumentRow{"UnknownCommand", "fly --scene Game", "Unknown command 'fly'; the commands are: run"}),
     [](const ::testing::TestParamInfo<BadArgumentRow>& row) { return row.param.name; });
 

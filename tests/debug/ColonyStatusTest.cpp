@@ -8,6 +8,7 @@
 #include <string>
 
 #include "DebugFixture.h"
+#include "progression/MenuFixture.h"
 #include "data/DataManager.h"
 #include "debug/ColonyStatus.h"
 #include "enemies/EnemyFixture.h"
@@ -198,6 +199,20 @@ TEST_F(ColonyStatusTest, CountsTheReadyAreasAndTheirSandTheEnemiesByModeAndTheWa
   EXPECT_FALSE(TakeColonyStatus()->wave->running);
 }
 
+TEST(ColonyStatusMenu, SaysWhileTheUpgradeMenuIsOpenAndTheGamePaused) {
+  progression_test::MenuWorld world;
+  EXPECT_EQ(TakeColonyStatus()->menu->open, false);
+  world.Enter();
+  const ColonyStatus::MenuState open = *TakeColonyStatus()->menu;
+  EXPECT_TRUE(open.open);
+  EXPECT_TRUE(open.paused);
+  ASSERT_TRUE(progression_test::Click(world.scene->menu->BtnBack()));
+  world.Frames();
+  const ColonyStatus::MenuState closed = *TakeColonyStatus()->menu;
+  EXPECT_FALSE(closed.open);
+  EXPECT_FALSE(closed.paused);
+}
+
 // Every part of the line with its manager; the JSON object has the same fields.
 ColonyStatus FullStatus() {
   ColonyStatus status;
@@ -212,16 +227,20 @@ ColonyStatus FullStatus() {
   status.unlocks = ColonyStatus::UnlockCounts{2, 12, 1, 5};
   status.enemies = ColonyStatus::EnemyCounts{1, 2, 3, 4, 5};
   status.wave = ColonyStatus::WaveState{2, true};
+  status.menu = ColonyStatus::MenuState{true, true};
   status.eggsLaid = 4;
   status.eggsHatched = 3;
   return status;
 }
 
-TEST(ColonyStatusLine, AddsTheQueensStateTheUnlockAreasTheEnemiesAndTheWave) {
+TEST(ColonyStatusLine, AddsTheQueensStateTheUnlockAreasTheEnemiesTheWaveAndTheOpenMenu) {
   EXPECT_EQ(FullStatus().Line(),
             "work 2/3 (idle 1, walking 0, working 1, down 0) | food 10+95 | queen 2 exp 30/30 eggs 1 full | "
             "unlock ready 2 sand 12 done 1/5 | enemies alive 1 dead 2 carcass 3 food 5 hidden 4 | wave 2 running | "
-            "laid 4 hatched 3");
+            "menu open, game paused | laid 4 hatched 3");
+  ColonyStatus closed = FullStatus();
+  closed.menu = ColonyStatus::MenuState{false, false};  // a closed menu says nothing
+  EXPECT_EQ(closed.Line().find("menu"), std::string::npos);
 }
 
 TEST(ColonyStatusJson, HoldsTheFieldsOfTheLine) {
@@ -232,6 +251,7 @@ TEST(ColonyStatusJson, HoldsTheFieldsOfTheLine) {
     "unlock": {"ready": 2, "sand": 12, "done": 1, "total": 5},
     "enemies": {"alive": 1, "dead": 2, "carcass": 3, "food": 5, "hidden": 4},
     "wave": {"level": 2, "running": true},
+    "menu": {"open": true, "paused": true},
     "laid": 4, "hatched": 3})"));
 
   ColonyStatus bare;  // no managers: their parts are null
@@ -239,6 +259,7 @@ TEST(ColonyStatusJson, HoldsTheFieldsOfTheLine) {
   EXPECT_TRUE(json["unlock"].is_null());
   EXPECT_TRUE(json["enemies"].is_null());
   EXPECT_TRUE(json["wave"].is_null());
+  EXPECT_TRUE(json["menu"].is_null());
   EXPECT_EQ(json["queen"]["state"], "none");
 }
 
