@@ -9,6 +9,9 @@
 #include "progression/GemUnlockManager.h"
 #include "progression/LinkParentUnlock.h"
 #include "progression/ProgressionConnections.h"
+#include "progression/StageChangeArea.h"
+#include "progression/StageChangeButton.h"
+#include "progression/StageManager.h"
 #include "progression/UnlockArea.h"
 #include "progression/UnlocksManager.h"
 
@@ -23,5 +26,8 @@ void RegisterProgressionTypes() {
   engine::ComponentTypes::Register<GameScene>();
   engine::ComponentTypes::Register<BuffState>();
   engine::ComponentTypes::Register<BuffStatesBoard>();
+  engine::ComponentTypes::Register<StageManager>();
+  engine::ComponentTypes::Register<StageChangeButton>();
+  engine::ComponentTypes::Register<StageChangeArea>();
   GameScene::RegisterInitSteps();
 }
