@@ -8,7 +8,9 @@ namespace app {
 enum class ReportFormat { Text, Jsonl };
 
 struct RunOptions {
-  std::string scene = "Game";
+  std::string scene;  // empty: the world last travelled to, as the start-up opens it
+  bool autoUnlock = false;  // debug: every ready unlock area completes at once
+  bool travel = false;      // debug: the player ant walks into the next world's area once its gate opens
   long frames = 600;
   double dt = 1.0 / 60.0;
   std::filesystem::path contentRoot;

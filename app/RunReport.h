@@ -2,11 +2,15 @@
 // The status report of a run, written to stdout: the colony's status in a colony scene, what the
 // loaded scenes hold in any other.
 
+#include <string>
+
 #include "app/RunCommand.h"
 #include "engine/core/Engine.h"
 
 namespace app {
 
 void PrintReport(engine::Engine& engine, ReportFormat format);
+// One line when the active scene changes ("t=12s scene change: Game -> Game2").
+void PrintSceneChange(engine::Engine& engine, ReportFormat format, const std::string& from, const std::string& to);
 
 }  // namespace app
