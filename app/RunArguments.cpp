@@ -54,8 +54,13 @@ CLI::App* AddRunCommand(CLI::App& app, RunOptions& run) {
       ->capture_default_str();
   command->add_flag("--auto-play", run.autoPlay, "Debug: the player ant carries the queen's eggs to empty ant slots");
   command->add_flag("--auto-unlock", run.autoUnlock, "Debug: every unlock area that is ready to dig completes at once");
-  command->add_flag("--travel", run.travel,
-                    "Debug: the player ant walks into the next world's travel area once its gate opens");
+  command
+      ->add_option_function<std::string>(
+          "--travel",
+          [&run](const std::string& way) { run.travel = way == "back" ? RunOptions::Travel::Back : RunOptions::Travel::Next; },
+          "Debug: the player ant walks into the travel area to the next world once its gate opens (next), or to the "
+          "previous world (back)")
+      ->check(CLI::IsMember({"next", "back"}));
   command->add_flag("--fresh-save", run.freshSave,
                     "If the saved-values file cannot be read, set it aside and start on empty data");
   command->add_flag("--strict", run.strict, "Exit 1 when any error was logged during the run");

@@ -61,13 +61,17 @@ void StepFrames(engine::Engine& engine, const RunOptions& options) {
   long reportsDone = 0;  // report k is due at k * reportEvery
   double nextFood = 0.0;
   bool sceneChanged = false;
-  const engine::ScopedConnection changes = engine.scenes().activeSceneChanged.AddScoped(
-      [&](engine::Scene* from, engine::Scene* to) {
+  // The old scene is unloaded before the new one is active, so the change names it from here.
+  const engine::Scene* first = engine.scenes().GetActiveScene();
+  std::string current = first ? first->name() : std::string();
+  const engine::ScopedConnection changes =
+      engine.scenes().activeSceneChanged.AddScoped([&](engine::Scene*, engine::Scene* to) {
         if (!to) return;
         sceneChanged = true;
-        PrintSceneChange(engine, options.report, from ? from->name() : std::string(), to->name());
+        PrintSceneChange(engine, options.report, current, to->name());
+        current = to->name();
       });
-  TravelPilot pilot;
+  TravelPilot pilot(options.travel == RunOptions::Travel::Back);
   for (long frame = 0; frame < options.frames; ++frame) {
     if (options.foodPerMinute > 0 && engine.time().time + 1e-9 >= nextFood) {
       DebugOptions::AddFood(options.foodPerMinute);
@@ -78,7 +82,7 @@ void StepFrames(engine::Engine& engine, const RunOptions& options) {
       sceneChanged = false;
       SwitchOnDebugPlay(options);
     }
-    if (options.travel) pilot.Update();
+    if (options.travel != RunOptions::Travel::None) pilot.Update();
     // Once per interval of scaled time; a frame longer than the interval reports once.
     const double time = engine.time().time + 1e-9;
     if (time >= static_cast<double>(reportsDone + 1) * options.reportEvery) {

@@ -68,7 +68,11 @@ void PrintReport(engine::Engine& engine, ReportFormat format) {
     }
     PrintLine(json.dump());
   } else if (colony) {
-    PrintLine(fmt::format("t={}s {} | scene {}", t, colony->Line(), ActiveSceneName(engine)));
+    // The scene goes between the ants and food and the queen's part.
+    std::string line = colony->Line();
+    const std::size_t queen = line.find(" | queen ");
+    line.insert(queen == std::string::npos ? line.size() : queen, " | scene " + ActiveSceneName(engine));
+    PrintLine(fmt::format("t={}s {}", t, line));
   } else {
     PrintLine(fmt::format("t={}s frame={} scenes={} objects={}", t, frame, fmt::join(SceneNames(engine), ","),
                           engine.objects().LiveCount()));

@@ -1,13 +1,17 @@
 #pragma once
-// Debug travel for headless runs: once the world's gate to the next world is open, the player ant
-// walks into that travel area (which then changes the scene).
+// Debug travel for headless runs: once the travel area to the next world (or the previous one) is
+// open, the player ant walks into it, which changes the scene.
 
 namespace app {
 
 class TravelPilot {
  public:
+  explicit TravelPilot(bool back) : back_(back) {}
   // Once per frame.
   void Update();
+
+ private:
+  bool back_;
 };
 
 }  // namespace app
