@@ -37,7 +37,9 @@ CLI::App* AddRunCommand(CLI::App& app, RunOptions& run) {
   // The engine cuts a longer frame to this; a longer --dt would not be the frame time asked for.
   const double frameCap = engine::TimeState{}.maximumDeltaTime;
   CLI::App* command = app.add_subcommand("run", "Load a scene and step the frame loop headless");
-  command->add_option("--scene", run.scene, "Scene to load from the content's scenes/ folder")->capture_default_str();
+  command->add_option("--scene", run.scene,
+                      "Scene to load from the content's scenes/ folder (default: the world last travelled to, "
+                      "Game on a new save)");
   command->add_option("--frames", run.frames, "Number of frames to step")->check(CLI::Range(0L, 1000000000L))->capture_default_str();
   command->add_option("--dt", run.dt, "Frame time in seconds, above 0 and at most the engine's frame cap (1/3 s)")
       ->check(Seconds(frameCap, "the engine's frame cap"))
@@ -55,6 +57,14 @@ CLI::App* AddRunCommand(CLI::App& app, RunOptions& run) {
                       "Debug: the player ant walks into the upgrade menu's entry zone, the menu buys one rank of this "
                       "ant type when the gems suffice, then closes")
       ->check(CLI::IsMember({"player", "work", "battle", "feeders"}));
+  command->add_flag("--auto-unlock", run.autoUnlock, "Debug: every unlock area that is ready to dig completes at once");
+  command
+      ->add_option_function<std::string>(
+          "--travel",
+          [&run](const std::string& way) { run.travel = way == "back" ? RunOptions::Travel::Back : RunOptions::Travel::Next; },
+          "Debug: the player ant walks into the travel area to the next world once its gate opens (next), or to the "
+          "previous world (back)")
+      ->check(CLI::IsMember({"next", "back"}));
   command->add_flag("--fresh-save", run.freshSave,
                     "If the saved-values file cannot be read, set it aside and start on empty data");
   command->add_flag("--strict", run.strict, "Exit 1 when any error was logged during the run");

@@ -13,6 +13,7 @@
 #include "app/LogSummary.h"
 #include "app/Registration.h"
 #include "app/RunReport.h"
+#include "app/TravelPilot.h"
 #include "debug/ColonyStatus.h"
 #include "debug/DebugInstance.h"
 #include "debug/DebugOptions.h"
@@ -23,6 +24,7 @@
 #include "engine/store/PrefsStore.h"
 #include "engine/core/SceneManager.h"
 #include "progression/LevelMenuB.h"
+#include "shell/WorldScenes.h"
 
 namespace app {
 
@@ -61,6 +63,14 @@ bool MenuOpen() {
   return menu && menu->IsActive();
 }
 
+// The debug switches live with their scene: each new scene gets them again.
+void SwitchOnDebugPlay(const RunOptions& options) {
+  if (!options.autoPlay && !options.autoUnlock) return;
+  DebugInstance* debug = DebugInstance::Main();
+  if (options.autoPlay) debug->SetIsAutoPlay(true);
+  if (options.autoUnlock) debug->SetDebugAutoRoom(true);
+}
+
 void StepFrames(engine::Engine& engine, const RunOptions& options) {
   const auto dt = static_cast<float>(options.dt);
   long reportsDone = 0;  // report k is due at k * reportEvery
@@ -68,12 +78,29 @@ void StepFrames(engine::Engine& engine, const RunOptions& options) {
   std::optional<UpgradeMenuDebug> menuPlay;
   if (options.autoPlay || !options.upgrade.empty()) menuPlay.emplace(UpgradeType(options.upgrade));
   bool menuWasOpen = false;
+  bool sceneChanged = false;
+  // The old scene is unloaded before the new one is active, so the change names it from here.
+  const engine::Scene* first = engine.scenes().GetActiveScene();
+  std::string current = first ? first->name() : std::string();
+  const engine::ScopedConnection changes =
+      engine.scenes().activeSceneChanged.AddScoped([&](engine::Scene*, engine::Scene* to) {
+        if (!to) return;
+        sceneChanged = true;
+        PrintSceneChange(engine, options.report, current, to->name());
+        current = to->name();
+      });
+  TravelPilot pilot(options.travel == RunOptions::Travel::Back);
   for (long frame = 0; frame < options.frames; ++frame) {
     if (options.foodPerMinute > 0 && engine.time().time + 1e-9 >= nextFood) {
       DebugOptions::AddFood(options.foodPerMinute);
       nextFood += 60.0;
     }
     engine.Step(dt);
+    if (sceneChanged) {
+      sceneChanged = false;
+      SwitchOnDebugPlay(options);
+    }
+    if (options.travel != RunOptions::Travel::None) pilot.Update();
     // Once per interval of scaled time; a frame longer than the interval reports once.
     const double time = engine.time().time + 1e-9;
     if (time >= static_cast<double>(reportsDone + 1) * options.reportEvery) {
@@ -95,7 +122,7 @@ int RunScene(const RunOptions& options) {
   RegisterGameTypes();
   engine::EngineOptions engineOptions;
   engineOptions.contentRoot = options.contentRoot.empty() ? engine::Engine::DefaultContentRoot() : options.contentRoot;
-  if (!SceneExists(engineOptions.contentRoot, options.scene)) return 1;
+  if (!options.scene.empty() && !SceneExists(engineOptions.contentRoot, options.scene)) return 1;
   engineOptions.cacheRoot = engine::Engine::DefaultCacheRoot();
   try {
     const auto savePath = options.savePath.empty() ? engine::PrefsStore::DefaultPath() : options.savePath;
@@ -119,11 +146,15 @@ int RunScene(const RunOptions& options) {
     return 1;
   }
   try {
+    // Without a scene named, the world last travelled to, as the start-up opens the game.
+    const std::string scene =
+        options.scene.empty() ? WorldSceneOf(engineOptions.prefs->GetInt(kLastStageLevelKey, 0)) : options.scene;
+    if (options.scene.empty() && !SceneExists(engineOptions.contentRoot, scene)) return 1;
     engine::Engine engine(engineOptions);
     CheckStartUpContent();
-    engine.scenes().LoadScene(options.scene);
+    engine.scenes().LoadScene(scene);
     TakeColonyStatus();  // eggs laid and hatched are counted from here
-    if (options.autoPlay) DebugInstance::Main()->SetIsAutoPlay(true);
+    SwitchOnDebugPlay(options);
     StepFrames(engine, options);
     return 0;
   } catch (const engine::ContentError& e) {

@@ -8,7 +8,10 @@ namespace app {
 enum class ReportFormat { Text, Jsonl };
 
 struct RunOptions {
-  std::string scene = "Game";
+  std::string scene;  // empty: the world last travelled to, as the start-up opens it
+  bool autoUnlock = false;  // debug: every ready unlock area completes at once
+  // Debug: the player ant walks into a travel area once it is open, to the next or previous world.
+  enum class Travel { None, Next, Back } travel = Travel::None;
   long frames = 600;
   double dt = 1.0 / 60.0;
   std::filesystem::path contentRoot;

@@ -37,6 +37,21 @@ void PrintLine(const std::string& line) {
 
 }  // namespace
 
+std::string ActiveSceneName(engine::Engine& engine) {
+  const engine::Scene* active = engine.scenes().GetActiveScene();
+  return active ? active->name() : std::string();
+}
+
+void PrintSceneChange(engine::Engine& engine, ReportFormat format, const std::string& from, const std::string& to) {
+  const double t = ReportTime(engine);
+  if (format == ReportFormat::Jsonl) {
+    PrintLine(nlohmann::ordered_json{{"t", t}, {"frame", engine.time().frameCount}, {"sceneChange", {{"from", from}, {"to", to}}}}
+                  .dump());
+  } else {
+    PrintLine(fmt::format("t={}s scene change: {} -> {}", t, from.empty() ? "none" : from, to));
+  }
+}
+
 void PrintReport(engine::Engine& engine, ReportFormat format) {
   const double t = ReportTime(engine);
   const int frame = engine.time().frameCount;
@@ -45,6 +60,7 @@ void PrintReport(engine::Engine& engine, ReportFormat format) {
   if (format == ReportFormat::Jsonl) {
     nlohmann::ordered_json json = {{"t", t}, {"frame", frame}};
     if (colony) {
+      json["scene"] = ActiveSceneName(engine);
       json.update(colony->Json());
     } else {
       json["scenes"] = SceneNames(engine);
@@ -52,7 +68,11 @@ void PrintReport(engine::Engine& engine, ReportFormat format) {
     }
     PrintLine(json.dump());
   } else if (colony) {
-    PrintLine(fmt::format("t={}s {}", t, colony->Line()));
+    // The scene goes between the ants and food and the queen's part.
+    std::string line = colony->Line();
+    const std::size_t queen = line.find(" | queen ");
+    line.insert(queen == std::string::npos ? line.size() : queen, " | scene " + ActiveSceneName(engine));
+    PrintLine(fmt::format("t={}s {}", t, line));
   } else {
     PrintLine(fmt::format("t={}s frame={} scenes={} objects={}", t, frame, fmt::join(SceneNames(engine), ","),
                           engine.objects().LiveCount()));

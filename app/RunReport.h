@@ -14,4 +14,7 @@ void PrintReport(engine::Engine& engine, ReportFormat format);
 // object {"t", "frame", "note"}.
 void PrintNote(engine::Engine& engine, ReportFormat format, const std::string& note);
 
+// One line when the active scene changes ("t=12s scene change: Game -> Game2").
+void PrintSceneChange(engine::Engine& engine, ReportFormat format, const std::string& from, const std::string& to);
+
 }  // namespace app

@@ -13,6 +13,9 @@
 #include "progression/LinkParentUnlock.h"
 #include "progression/ProgressionConnections.h"
 #include "progression/RotationTabManager.h"
+#include "progression/StageChangeArea.h"
+#include "progression/StageChangeButton.h"
+#include "progression/StageManager.h"
 #include "progression/UnlockArea.h"
 #include "progression/UnlocksManager.h"
 #include "progression/UpgradeAccess.h"
@@ -38,5 +41,8 @@ void RegisterProgressionTypes() {
   engine::DesignerActions::Register<UpgradeAccess>("ToActive", &UpgradeAccess::ToActive);
   engine::DesignerActions::Register<RotationTabManager>("SelectNext", &RotationTabManager::SelectNext);
   engine::DesignerActions::Register<RotationTabManager>("SelectPrev", &RotationTabManager::SelectPrev);
+  engine::ComponentTypes::Register<StageManager>();
+  engine::ComponentTypes::Register<StageChangeButton>();
+  engine::ComponentTypes::Register<StageChangeArea>();
   GameScene::RegisterInitSteps();
 }

@@ -9,6 +9,8 @@
 #include "shell/GameInitializer.h"
 #include "shell/InputManager.h"
 #include "shell/PoolManager.h"
+#include "shell/SceneChanger.h"
+#include "shell/SceneLoaderService.h"
 #include "shell/SettingsDialog.h"
 #include "shell/SoundManager.h"
 
@@ -22,4 +24,7 @@ void RegisterShellTypes() {
   engine::ComponentTypes::Register<EffectManager>();
   engine::ComponentTypes::Register<FocusCamera>();
   engine::ComponentTypes::Register<GameInitializer>();
+  engine::ComponentTypes::Register<SceneChanger>();
+  engine::ComponentTypes::Register<SceneLoaderService>();
+  SceneLoaderService::RegisterActions();
 }
