@@ -1,0 +1,11 @@
+#include "rewards/RewardsTypes.h"
+
+#include "engine/content/Asset.h"
+#include "engine/core/ComponentType.h"
+#include "rewards/AdsManager.h"
+#include "rewards/TokenObject.h"
+
+void RegisterRewardsTypes() {
+  engine::AssetTypes::Register<AdsManager>();
+  engine::ComponentTypes::Register<TokenObject>();
+}
