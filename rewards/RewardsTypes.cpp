@@ -2,10 +2,13 @@
 
 #include "engine/content/Asset.h"
 #include "engine/core/ComponentType.h"
+#include "rewards/AdsAmazonPublisherServicesModule.h"
 #include "rewards/AdsManager.h"
 #include "rewards/TokenObject.h"
 
 void RegisterRewardsTypes() {
   engine::AssetTypes::Register<AdsManager>();
+  engine::AssetTypes::Register<AdsAmazonPublisherServicesSettingsAsset>();
   engine::ComponentTypes::Register<TokenObject>();
+  engine::ComponentTypes::Register<AdsAmazonPublisherServicesModule>();
 }
