@@ -4,6 +4,7 @@
 #include "engine/core/ComponentType.h"
 #include "rewards/AdsAmazonPublisherServicesModule.h"
 #include "rewards/AdsManager.h"
+#include "rewards/InterstitialTimer.h"
 #include "rewards/TokenObject.h"
 
 void RegisterRewardsTypes() {
@@ -11,4 +12,5 @@ void RegisterRewardsTypes() {
   engine::AssetTypes::Register<AdsAmazonPublisherServicesSettingsAsset>();
   engine::ComponentTypes::Register<TokenObject>();
   engine::ComponentTypes::Register<AdsAmazonPublisherServicesModule>();
+  engine::ComponentTypes::Register<InterstitialTimer>();
 }
