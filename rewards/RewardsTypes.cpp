@@ -5,6 +5,8 @@
 #include "rewards/AdsAmazonPublisherServicesModule.h"
 #include "rewards/AdsManager.h"
 #include "rewards/InterstitialTimer.h"
+#include "rewards/RewardButton.h"
+#include "rewards/TicketManager.h"
 #include "rewards/TokenObject.h"
 
 void RegisterRewardsTypes() {
@@ -13,4 +15,6 @@ void RegisterRewardsTypes() {
   engine::ComponentTypes::Register<TokenObject>();
   engine::ComponentTypes::Register<AdsAmazonPublisherServicesModule>();
   engine::ComponentTypes::Register<InterstitialTimer>();
+  engine::ComponentTypes::Register<RewardButton>();
+  engine::ComponentTypes::Register<TicketManager>();
 }
