@@ -5,6 +5,7 @@
 #include "debug/DebugTypes.h"
 #include "enemies/EnemiesTypes.h"
 #include "progression/ProgressionTypes.h"
+#include "rewards/RewardsTypes.h"
 #include "services/ServicesTypes.h"
 #include "shell/ShellTypes.h"
 #include "tutorial/TutorialTypes.h"
@@ -20,6 +21,7 @@ void RegisterGameTypes() {
   RegisterServicesTypes();
   RegisterProgressionTypes();
   RegisterTutorialTypes();
+  RegisterRewardsTypes();
   RegisterDebugTypes();
 }
 

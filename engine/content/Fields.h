@@ -16,6 +16,7 @@
 #include <functional>
 #include <limits>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -315,6 +316,26 @@ struct FieldCodec<std::vector<T>> {
       FieldCodec<T>::Write(e, item, c);
       j.push_back(std::move(e));
     }
+  }
+};
+
+// A value that may be absent: null (or a missing field) leaves it empty.
+template <class T>
+struct FieldCodec<std::optional<T>> {
+  static void Read(const Json& j, std::optional<T>& v, FieldReadContext& c) {
+    if (j.is_null()) {
+      v.reset();
+      return;
+    }
+    v.emplace();
+    FieldCodec<T>::Read(j, *v, c);
+  }
+  static void Write(Json& j, const std::optional<T>& v, FieldWriteContext& c) {
+    if (!v) {
+      j = nullptr;
+      return;
+    }
+    FieldCodec<T>::Write(j, *v, c);
   }
 };
 

@@ -95,6 +95,8 @@ class AdMediation {
                                        std::shared_ptr<const OpaquePayload> value) = 0;
   // The height of an adaptive banner on this screen, in density-independent pixels.
   virtual float GetAdaptiveBannerHeight() const = 0;
+  // Whether the service takes the device for a tablet (banner sizes differ).
+  virtual bool IsTablet() const = 0;
 
   Event<const SdkConfiguration&> OnInitialised;
   Event<bool> OnConsentFlowCompleted;  // whether the user consented

@@ -21,6 +21,8 @@ struct BannerBidRequest {
 // Interstitial and rewarded video slots.
 struct VideoBidRequest {
   std::string slotId;
+  int width = 320;
+  int height = 480;
 };
 
 class BidResponse : public OpaquePayload {

@@ -83,6 +83,7 @@ class LocalAdMediation final : public AdMediation {
     SetLocalParameter(AdFormat::Banner, adUnitId, key, std::move(value));
   }
   float GetAdaptiveBannerHeight() const override { return static_cast<float>(settings_.adaptiveBannerHeight); }
+  bool IsTablet() const override { return settings_.isTablet; }
 
   // What a debug screen or a test may ask of the stand-in.
   bool IsMuted() const { return muted_; }

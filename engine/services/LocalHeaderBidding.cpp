@@ -44,9 +44,13 @@ void LocalHeaderBidding::RequestBannerBid(const BannerBidRequest& request, BidCa
 
 void LocalHeaderBidding::RequestVideoBid(const VideoBidRequest& request, BidCallback done) {
   const int id = nextRequest_++;
-  ServiceLog::Current().RecordCall(kServiceName, "RequestVideoBid", {{"requestId", id}, {"slotId", request.slotId}});
+  ServiceLog::Current().RecordCall(
+      kServiceName, "RequestVideoBid",
+      {{"requestId", id}, {"slotId", request.slotId}, {"width", request.width}, {"height", request.height}});
   std::optional<BidError> error;
-  if (request.slotId.empty()) error = MakeError(BidErrorCode::InvalidRequest, "A video bid needs a slot id");
+  if (request.slotId.empty() || request.width <= 0 || request.height <= 0) {
+    error = MakeError(BidErrorCode::InvalidRequest, "A video bid needs a slot id and a positive size");
+  }
   Answer(id, "Video", request.slotId, error, std::move(done));
 }
 

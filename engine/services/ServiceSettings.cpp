@@ -162,6 +162,7 @@ void Read(SectionReader r, AdMediationSettings& s) {
            {RevenuePrecision::Exact, RevenuePrecision::Estimated, RevenuePrecision::Undefined});
   r.Number("bannerRefreshInterval", s.bannerRefreshInterval, 0, kLongest);
   r.Number("adaptiveBannerHeight", s.adaptiveBannerHeight, 0, 1000);
+  r.Flag("isTablet", s.isTablet);
   r.Integer("seed", s.seed, -2147483647, 2147483647);
   r.Finish();
 }

@@ -41,6 +41,7 @@ struct AdMediationSettings {
   RevenuePrecision revenuePrecision = RevenuePrecision::Estimated;
   double bannerRefreshInterval = 30;  // 0: banners never refresh
   double adaptiveBannerHeight = 50;   // dp
+  bool isTablet = false;              // what the service says of the device
   int seed = 1;                       // of the fill draws, separate from the game's random numbers
 };
 

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the rewards folder's classes and its steps of the world scene's initialisation.
+void RegisterRewardsTypes();
