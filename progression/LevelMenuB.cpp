@@ -7,6 +7,8 @@
 #include "engine/flow/Await.h"
 #include "engine/flow/Time.h"
 #include "progression/LevelMenuServices.h"
+#include "rewards/CurrentGetGemCountViewer.h"
+#include "rewards/InterstitialTimer.h"
 
 namespace {
 
@@ -117,21 +119,19 @@ engine::Task<> LevelMenuB::WaitForNonTargetSelectedAsync(WorkerType workerType, 
   if (RotationTabManager* tabs = rotationTabManager.Get()) co_await tabs->WaitForNonTargetSelectedAsync(workerType, ct);
 }
 
+// The interstitial countdown keeps counting in real time while the menu holds the game still.
 void LevelMenuB::PauseGame() {
-  if (const auto& setMode = LevelMenuServices::Current().setInterstitialScaleMode) {
-    setMode(LevelMenuServices::TimeScaleMode::Unscaled);
-  }
+  if (InterstitialTimer* countdown = InterstitialTimer::Main()) countdown->ScaleMode = InterstitialTimer::TimeScaleMode::Unscaled;
   engine::Time::SetTimeScale(0);
 }
 
 void LevelMenuB::ResumeGame() {
-  const LevelMenuServices& services = LevelMenuServices::Current();
-  if (services.setInterstitialScaleMode) services.setInterstitialScaleMode(LevelMenuServices::TimeScaleMode::Normal);
-  engine::Time::SetTimeScale(services.ResumeTimeScale());
+  if (InterstitialTimer* countdown = InterstitialTimer::Main()) countdown->ScaleMode = InterstitialTimer::TimeScaleMode::Normal;
+  engine::Time::SetTimeScale(LevelMenuServices::Current().ResumeTimeScale());
 }
 
 void LevelMenuB::UpdateAllLevelContents() {
-  if (const auto& update = LevelMenuServices::Current().updateGemRewardViewers) update();
+  for (CurrentGetGemCountViewer* viewer : engine::FindObjectsOfType<CurrentGetGemCountViewer>(true)) viewer->UpdateText();
 }
 
 void LevelMenuB::CleanupAndUnloadScene() { gameObject()->SetActive(false); }

@@ -13,22 +13,22 @@
 #include "engine/flow/Time.h"
 #include "progression/LevelMenuServices.h"
 #include "progression/UpgradePanel.h"
+#include "rewards/CurrentGetGemCountViewer.h"
+#include "rewards/InterstitialTimer.h"
 
 namespace progression_test {
 namespace {
 
-using Mode = LevelMenuServices::TimeScaleMode;
+using Mode = InterstitialTimer::TimeScaleMode;
 
 class LevelMenuTest : public ::testing::Test {
  protected:
-  LevelMenuTest() {
-    LevelMenuServices::Current().setInterstitialScaleMode = [this](Mode mode) { modes.push_back(mode); };
-  }
+  LevelMenuTest() : countdown(engine::GameObject::Create("Interstitial Timer")->AddComponent<InterstitialTimer>()) {}
   MenuScene& Menu() { return *world.scene; }
   bool MenuOpen() { return Menu().menu->IsActive(); }
 
-  std::vector<Mode> modes;  // outlives the world, whose end may still resume the game
   MenuWorld world;
+  InterstitialTimer* countdown;  // counts in real time while the menu holds the game still
 };
 
 struct ResumeRow {
@@ -50,23 +50,40 @@ TEST_P(MenuResume, PausesWhileOpenAndResumesAtTheDebugTimeScale) {
   world.Enter();
   ASSERT_TRUE(MenuOpen());
   EXPECT_EQ(engine::Time::timeScale(), 0);
-  EXPECT_EQ(modes, std::vector<Mode>{Mode::Unscaled});
+  EXPECT_EQ(countdown->ScaleMode, Mode::Unscaled);
 
-  // Standing still, the zone cannot fire again: leaving and coming back opens nothing more.
+  // Standing still, the zone cannot fire again: leaving and coming back opens nothing more (a
+  // second opening would pause the countdown's clock again).
+  countdown->ScaleMode = Mode::Normal;
   world.Leave();
   world.Enter();
-  EXPECT_EQ(modes, std::vector<Mode>{Mode::Unscaled});
+  EXPECT_EQ(countdown->ScaleMode, Mode::Normal);
+  countdown->ScaleMode = Mode::Unscaled;
 
   ASSERT_TRUE(Click(Menu().menu->BtnBack()));
   world.Frames();
   EXPECT_FALSE(MenuOpen());
   EXPECT_EQ(engine::Time::timeScale(), GetParam().resumed);
-  EXPECT_EQ(modes, (std::vector<Mode>{Mode::Unscaled, Mode::Normal}));
+  EXPECT_EQ(countdown->ScaleMode, Mode::Normal);
 }
 
 INSTANTIATE_TEST_SUITE_P(Scales, MenuResume,
                          ::testing::Values(ResumeRow{"default", std::nullopt, 1}, ResumeRow{"debug_3", 3.0f, 3}),
                          [](const auto& row) { return std::string(row.param.name); });
+
+TEST_F(LevelMenuTest, OpeningRefreshesTheGemRewardViewersHiddenOnesToo) {
+  GameObject* holder = GameObject::Create("Gem Reward Viewer");
+  auto* label = holder->AddComponent<engine::ui::Text>();
+  auto* viewer = holder->AddComponent<CurrentGetGemCountViewer>();
+  viewer->viewParam.tmpValue = label;
+  holder->SetActive(false);
+  label->text = "stale";
+  world.Enter();
+  ASSERT_TRUE(MenuOpen());
+  std::vector<int> amounts;
+  EXPECT_EQ(label->text, LevelDesigner::Instance()->GetMaxGemValueString(amounts).at(0));
+  EXPECT_NE(label->text, "stale");
+}
 
 TEST_F(LevelMenuTest, BackFirstBuysNothingAndTheColonyStillAppliesTheRanks) {
   Menu().SetGems({20, 0, 0, 0, 0});
@@ -145,7 +162,7 @@ TEST_F(LevelMenuTest, DestroyingTheEntryZoneWhileOpenClosesTheMenuWithoutApplyin
   world.Frames();
   EXPECT_FALSE(MenuOpen());
   EXPECT_EQ(engine::Time::timeScale(), 1);
-  EXPECT_EQ(modes, (std::vector<Mode>{Mode::Unscaled, Mode::Normal}));
+  EXPECT_EQ(countdown->ScaleMode, Mode::Normal);
   EXPECT_EQ(world.player->MyBuffState.hp, 0);  // the flow ended with the zone
 }
 
