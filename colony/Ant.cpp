@@ -130,7 +130,7 @@ void Ant::CheckArrival() {
   if (IsWaitingAnimation || OnNavMoveCompletedOneShot.Empty()) return;
   const engine::NavMeshAgent* agent = nav.Get();
   if (!agent || agent->pathPending()) return;
-  if (agent->remainingDistance() > agent->stoppingDistance() * 2.0f) return;
+  if (!agent->RemainingDistanceAtMost(agent->stoppingDistance() * 2.0f)) return;
   // This walk has arrived: a walk its callbacks start must not cancel it.
   walk_ = engine::CancellationSource();
   OnNavMoveCompletedOneShot.InvokeSwapped();
