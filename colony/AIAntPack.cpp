@@ -288,23 +288,36 @@ void AIAntPack::SetNewTargetWork() {
   const WorkSpace* target = ant->TargetWorkSpace.Get();
   if (!target) {
     if (const engine::GameObject* point = myPoint.Get()) {
-      engine::Forget(ant->MoveToAsync(point->transform().position(), ant->Ct), "AIAntPack.MoveToIdlePoint");
+      WalkTo(*ant, point->transform().position(), false, "AIAntPack.MoveToIdlePoint");
     }
     return;
   }
   const engine::Vector3 destination = target->transform().position();
-  if (engine::Vec3::Distance(ant->transform().position(), destination) >= ArrivedDistance) {
+  const bool callsBack = engine::Vec3::Distance(ant->transform().position(), destination) >= ArrivedDistance;
+  WalkTo(*ant, destination, callsBack, "AIAntPack.MoveToTarget");
+}
+
+void AIAntPack::WalkTo(Worker& ant, const engine::Vector3& destination, bool callsBack, const char* label) {
+  if (lastWalk_.number != 0 && lastWalk_.destination == destination && lastWalk_.callsBack == callsBack &&
+      ant.IsStillWalking(lastWalk_.number, callsBack)) {
+    return;
+  }
+  const std::uint64_t before = ant.WalkNumber();
+  if (callsBack) {
     const engine::Handle<AIAntPack> self(this);
     // Re-plans replace walks all the time: a replaced walk ends quietly.
-    engine::Forget(ant->MoveToActionAsync(destination,
-                                          [self] {
-                                            if (AIAntPack* slot = self.Get()) slot->FindAnyWorkingPoint();
-                                          },
-                                          ant->Ct),
-                   engine::ForgetOptions("AIAntPack.MoveToTarget").OnCanceled([] {}));
+    engine::Forget(ant.MoveToActionAsync(destination,
+                                         [self] {
+                                           if (AIAntPack* slot = self.Get()) slot->FindAnyWorkingPoint();
+                                         },
+                                         ant.Ct),
+                   engine::ForgetOptions(label).OnCanceled([] {}));
   } else {
-    engine::Forget(ant->MoveToAsync(destination, ant->Ct), "AIAntPack.MoveToTarget");
+    engine::Forget(ant.MoveToAsync(destination, ant.Ct), label);
   }
+  // Only the one walk just begun is this slot's; anything else happening meanwhile keeps none.
+  const bool began = ant.WalkNumber() == before + 1;
+  lastWalk_ = {began ? ant.WalkNumber() : 0, destination, callsBack};
 }
 
 void AIAntPack::StartFindWorkCycle() {

@@ -91,7 +91,18 @@ class AIAntPack : public engine::Component {
   void OnBoxChanged(const ItemBox& box);
   void StartFindWorkCycle();
   bool CanReplan() const;
+  // Walks the ant to `destination` (with the arrival re-plan when `callsBack`), unless the walk
+  // this slot began there last is still under way: a re-plan that chose the same target again
+  // keeps the ant on its path.
+  void WalkTo(Worker& ant, const engine::Vector3& destination, bool callsBack, const char* label);
+
+  struct SlotWalk {
+    std::uint64_t number = 0;  // the ant's walk number, 0 before any walk
+    engine::Vector3 destination{0.0f};
+    bool callsBack = false;
+  };
 
   bool isInitialized_ = false;
   bool findWorkCycleRunning_ = false;
+  SlotWalk lastWalk_;
 };

@@ -130,9 +130,10 @@ void Ant::CheckArrival() {
   if (IsWaitingAnimation || OnNavMoveCompletedOneShot.Empty()) return;
   const engine::NavMeshAgent* agent = nav.Get();
   if (!agent || agent->pathPending()) return;
-  if (agent->remainingDistance() > agent->stoppingDistance() * 2.0f) return;
+  if (!agent->RemainingDistanceAtMost(agent->stoppingDistance() * 2.0f)) return;
   // This walk has arrived: a walk its callbacks start must not cancel it.
   walk_ = engine::CancellationSource();
+  ++walkNumber_;
   OnNavMoveCompletedOneShot.InvokeSwapped();
   OnNavMoveCompleted();
 }
@@ -165,12 +166,22 @@ void Ant::BeginWalk() {
   engine::CancellationSource previous = std::exchange(walk_, engine::CancellationSource());
   previous.Cancel();
   OnNavMoveCompletedOneShot.Clear();
+  ++walkNumber_;
+  walkSetOff_ = false;
+}
+
+bool Ant::IsStillWalking(std::uint64_t number, bool callsBack) const {
+  if (number != walkNumber_ || _beginMotion != Motion::Move || IsWaitingAnimation) return false;
+  if (OnNavMoveCompletedOneShot.Empty() == callsBack) return false;
+  const engine::NavMeshAgent* agent = nav.Get();
+  return walkSetOff_ && agent && (agent->pathPending() || agent->hasPath()) && agent->destination() == walkMeshPoint_;
 }
 
 engine::Task<> Ant::MoveToAsync(engine::Vector3 destination, engine::CancellationToken ct) {
   if (!IsNavOnLine()) co_return;
   BeginWalk();
-  nav->SetDestination(destination);
+  walkSetOff_ = nav->SetDestination(destination);
+  walkMeshPoint_ = nav->destination();
   co_await SetMotionAsync(Motion::Move, ct);
 }
 

@@ -5,6 +5,7 @@
 // level. The AI, the work spaces and the player controller drive ants only through these
 // operations.
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -67,6 +68,12 @@ class Ant : public engine::Component {
   engine::Task<> MoveToActionAsync(engine::Vector3 destination, std::function<void()> onArrived,
                                    engine::CancellationToken ct);
   void MoveCancel();
+  // Names the walk in progress: a later walk, or this one's arrival, gives a new number.
+  std::uint64_t WalkNumber() const { return walkNumber_; }
+  // Whether walk `number` is still under way as it began: moving (no other motion asked for),
+  // its arrival callbacks still waiting when `callsBack`, none otherwise, and the agent still
+  // following the path it was given. The same walk begun again would only ask for that path anew.
+  bool IsStillWalking(std::uint64_t number, bool callsBack) const;
   void WarpTo(const engine::Vector3& position);
   void SetNavPriority(int priority);
   // Path length over the mesh; the largest float when no path can be found.
@@ -106,6 +113,9 @@ class Ant : public engine::Component {
 
   bool levelSubscribed_ = false;
   engine::CancellationSource walk_;  // cancelled when a later walk replaces the one in progress
+  std::uint64_t walkNumber_ = 0;
+  bool walkSetOff_ = false;              // the walk in progress gave the agent its destination
+  engine::Vector3 walkMeshPoint_{0.0f};  // that destination
 };
 
 ENGINE_ENUM(Ant::Motion, "Move", "AnyWork", "Battle", "Weak", "Down");

@@ -164,6 +164,7 @@ void PlaceTree(GameObject& root, Scene& scene, GameObject* parent) {
     return true;
   });
   if (!parent) scene.AddRoot(&root);
+  Engine::Current().lifecycle().missedSearches().Placed(root);
 }
 
 GameObject* Instantiate(const GameObject& original, GameObject* parent) {

@@ -5,6 +5,8 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Lifecycle.h"
+#include "engine/core/MissedSearches.h"
 #include "engine/core/SceneManager.h"
 
 namespace engine {
@@ -40,34 +42,37 @@ T* FindObjectOfType(bool includeInactive = false) {
 template <class T>
 struct MainCache {
   Handle<T> instance;
-  bool missed = false;
-  std::uint64_t missedAt = 0;  // the creation count when a search last found none
+  std::size_t missSlot = MissedSearchesSlot();
+
+  static std::size_t MissedSearchesSlot() {
+    return Engine::Current().lifecycle().missedSearches().SlotFor(&IsOfClass<T>);
+  }
 };
 
 // The cached first instance of a scene service (inactive ones included), found again once the
 // cached one was destroyed. Backs the static `Main` properties. A search that found none is not
-// repeated until some component has been created since, so asking for a service the scene lacks
-// costs nothing.
+// repeated until a component of that class (or a subclass) has been created or placed in a
+// scene since, so asking for a service the scene lacks costs nothing.
 template <class T>
 T* MainInstance() {
   Engine& engine = Engine::Current();
   MainCache<T>& cache = engine.Statics<MainCache<T>>();
   if (T* cached = cache.instance.Get()) return cached;
-  const std::uint64_t created = engine.lifecycle().LastCreationSeq();
-  if (cache.missed && cache.missedAt == created) return nullptr;
+  MissedSearches& misses = engine.lifecycle().missedSearches();
+  if (misses.Remembered(cache.missSlot)) return nullptr;
   T* found = FindObjectOfType<T>(true);
   cache.instance = Handle<T>(found);
-  cache.missed = found == nullptr;
-  cache.missedAt = created;
+  if (!found) misses.Remember(cache.missSlot);
   return found;
 }
 
-// Replaces the cached instance (null clears it).
+// Replaces the cached instance (null clears it, and the next call searches again).
 template <class T>
 void SetMainInstance(T* instance) {
-  MainCache<T>& cache = Engine::Current().Statics<MainCache<T>>();
+  Engine& engine = Engine::Current();
+  MainCache<T>& cache = engine.Statics<MainCache<T>>();
   cache.instance = Handle<T>(instance);
-  cache.missed = false;
+  engine.lifecycle().missedSearches().Forget(cache.missSlot);
 }
 
 }  // namespace engine

@@ -36,6 +36,7 @@ void Lifecycle::ComponentAdded(Component& component) {
   const Entry entry{type.runOrder, component.creationSeq_, &component};
   if (type.hasUpdate) updates_.pending.push_back(entry);
   if (type.hasLateUpdate) lateUpdates_.pending.push_back(entry);
+  missedSearches_.Created(component);
 }
 
 void Lifecycle::CollectActivated(GameObject& object, std::vector<Component*>& out) {

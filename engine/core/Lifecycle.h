@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Handle.h"
+#include "engine/core/MissedSearches.h"
 
 namespace engine {
 
@@ -46,6 +47,8 @@ class Lifecycle {
   std::uint64_t NextCreationSeq() { return ++creationSeq_; }
   // Grows whenever a component (or object) is created: nothing new exists while it stands still.
   std::uint64_t LastCreationSeq() const { return creationSeq_; }
+  // Told of every component created here and every tree placed in a scene.
+  MissedSearches& missedSearches() { return missedSearches_; }
 
  private:
   struct Entry {
@@ -75,6 +78,7 @@ class Lifecycle {
   std::vector<Entry> startQueue_;
   std::vector<Handle<Object>> destroyQueue_;
   std::uint64_t creationSeq_ = 0;
+  MissedSearches missedSearches_;
 };
 
 // Calls one component callback, logging (with class and callback name) whatever it throws.

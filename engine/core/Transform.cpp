@@ -22,15 +22,9 @@ Transform::~Transform() {
 
 Vector3 Transform::localEulerAngles() const { return Quat::EulerAngles(localRotation_); }
 
-void Transform::SetLocalRotation(const Quaternion& rotation) {
-  localRotation_ = glm::normalize(rotation);
-  localChanged_ = true;
-}
+void Transform::SetLocalRotation(const Quaternion& rotation) { Write(localRotation_, glm::normalize(rotation)); }
 
-void Transform::SetLocalEulerAngles(const Vector3& degrees) {
-  localRotation_ = Quat::Euler(degrees);
-  localChanged_ = true;
-}
+void Transform::SetLocalEulerAngles(const Vector3& degrees) { Write(localRotation_, Quat::Euler(degrees)); }
 
 void Transform::SetLocalPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
   localPosition_ = position;
@@ -81,8 +75,7 @@ Vector3 Transform::lossyScale() const {
 }
 
 void Transform::SetPosition(const Vector3& position) {
-  localPosition_ = parent_ ? parent_->InverseTransformPoint(position) : position;
-  localChanged_ = true;
+  Write(localPosition_, parent_ ? parent_->InverseTransformPoint(position) : position);
 }
 
 void Transform::SetRotation(const Quaternion& rotation) {

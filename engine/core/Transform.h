@@ -12,6 +12,7 @@
 // children still attached when a transform dies become roots keeping their world pose.
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/math/Math.h"
@@ -41,15 +42,9 @@ class Transform {
   Quaternion localRotation() const { return localRotation_; }
   Vector3 localScale() const { return localScale_; }
   Vector3 localEulerAngles() const;
-  void SetLocalPosition(const Vector3& position) {
-    localPosition_ = position;
-    localChanged_ = true;
-  }
+  void SetLocalPosition(const Vector3& position) { Write(localPosition_, position); }
   void SetLocalRotation(const Quaternion& rotation);
-  void SetLocalScale(const Vector3& scale) {
-    localScale_ = scale;
-    localChanged_ = true;
-  }
+  void SetLocalScale(const Vector3& scale) { Write(localScale_, scale); }
   void SetLocalEulerAngles(const Vector3& degrees);
   void SetLocalPositionAndRotation(const Vector3& position, const Quaternion& rotation);
 
@@ -125,6 +120,14 @@ class Transform {
   const glm::mat4& CachedWorldToLocal() const;
   glm::mat4 LocalMatrix() const;
   glm::mat4 InverseLocalMatrix() const;
+  // Stores a local value and marks the change, unless the field holds those very bits already:
+  // writing back an unchanged pose leaves the cached world values, and every child's, as they are.
+  template <class T>
+  void Write(T& field, const T& value) {
+    if (std::memcmp(&field, &value, sizeof(T)) == 0) return;
+    field = value;
+    localChanged_ = true;
+  }
   // Moves under parent without checks or the hook.
   void Reparent(Transform* parent, bool worldPositionStays);
   void RemoveFromParentList();

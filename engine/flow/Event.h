@@ -81,6 +81,7 @@ class CallbackList final : public ConnectionOwner {
   std::uint64_t Add(Callback callback) {
     const std::uint64_t id = NextCallbackId();
     entries_.push_back(std::make_unique<Entry>(id, std::move(callback)));
+    ++registered_;
     return id;
   }
 
@@ -114,11 +115,8 @@ class CallbackList final : public ConnectionOwner {
     if (depth_ == 0) Compact();
   }
 
-  std::size_t Count() const {
-    return static_cast<std::size_t>(std::count_if(entries_.begin(), entries_.end(), [](const auto& entry) {
-      return !entry->removed && entry->takenBy == 0;
-    }));
-  }
+  // Kept as entries change, so asking touches no entry.
+  std::size_t Count() const { return registered_; }
 
   // Calls `call(callback)` for each registered entry that existed when the dispatch started;
   // `call` returns false to stop the dispatch early.
@@ -155,7 +153,10 @@ class CallbackList final : public ConnectionOwner {
     const std::size_t end = entries_.size();
     for (std::size_t i = 0; i < end; ++i) {
       Entry& entry = *entries_[i];
-      if (!entry.removed && entry.takenBy == 0) entry.takenBy = ticket;
+      if (!entry.removed && entry.takenBy == 0) {
+        entry.takenBy = ticket;
+        --registered_;
+      }
     }
     TakenDropper dropper{*this, ticket, end};
     for (std::size_t i = 0; i < end; ++i) {
@@ -193,6 +194,7 @@ class CallbackList final : public ConnectionOwner {
   };
 
   void MarkRemoved(Entry& entry) {
+    if (!entry.removed && entry.takenBy == 0) --registered_;
     entry.removed = true;
     entry.lifetime.Reset();
     needsCompaction_ = true;
@@ -212,6 +214,7 @@ class CallbackList final : public ConnectionOwner {
   std::vector<std::unique_ptr<Entry>> entries_;
   int depth_ = 0;
   bool needsCompaction_ = false;
+  std::size_t registered_ = 0;  // entries neither removed nor taken by a swapped fire
 };
 
 }  // namespace detail

@@ -55,6 +55,10 @@ bool NavMeshAgent::hasPath() const { return registered_ && World().HasPath(*this
 
 float NavMeshAgent::remainingDistance() const { return registered_ ? World().RemainingDistance(*this) : 0.0f; }
 
+bool NavMeshAgent::RemainingDistanceAtMost(float distance) const {
+  return registered_ ? World().RemainingDistanceAtMost(*this, distance) : 0.0f <= distance;
+}
+
 Vector3 NavMeshAgent::velocity() const { return registered_ ? World().Velocity(*this) : Vec3::Zero; }
 
 void NavMeshAgent::SetIsStopped(bool stopped) {

@@ -44,6 +44,9 @@ class NavMeshAgent : public Component {
   // Distance along the whole path to its end. Infinity while the path is pending or unknown,
   // 0 without a destination, and after arrival the distance that was left.
   float remainingDistance() const;
+  // remainingDistance() <= distance, without the path query while the straight line to the end
+  // is longer already (a path is never shorter than that).
+  bool RemainingDistanceAtMost(float distance) const;
   Vector3 velocity() const;
   bool isOnNavMesh() const { return crowdIndex_ >= 0; }
 

@@ -27,6 +27,8 @@ constexpr int kAvoidanceBands = 8;
 constexpr unsigned char kUpdateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION |
                                        DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
+// A path's length summed leg by leg can round below the straight line to its end by this much.
+constexpr float kStraightLineSlack = 1e-3f;
 
 Vector3 ToVector(const float* v) { return {v[0], v[1], v[2]}; }
 
@@ -541,6 +543,16 @@ float NavigationWorld::RemainingDistance(const NavMeshAgent& agent) const {
   query_->findStraightPath(corridor.getPos(), corridor.getTarget(), corridor.getPath(), corridor.getPathCount(),
                            cornerScratch_.data(), nullptr, nullptr, &count, kMaxStraightCorners);
   return SumOfSegments(ToVector(corridor.getPos()), cornerScratch_.data(), count);
+}
+
+bool NavigationWorld::RemainingDistanceAtMost(const NavMeshAgent& agent, float distance) const {
+  if (agent.travel_ == NavMeshAgent::Travel::Following && HasPath(agent)) {
+    const dtPathCorridor& corridor = crowd_->getAgent(agent.crowdIndex_)->corridor;
+    // The path ends at the corridor's target; the slack covers the rounding of summing its legs.
+    const float straight = Vec3::Distance(ToVector(corridor.getPos()), ToVector(corridor.getTarget()));
+    if (corridor.getPathCount() > 0 && straight > distance + kStraightLineSlack) return false;
+  }
+  return RemainingDistance(agent) <= distance;
 }
 
 Vector3 NavigationWorld::Velocity(const NavMeshAgent& agent) const {

@@ -71,6 +71,7 @@ class NavigationWorld {
   void PushParameters(NavMeshAgent& agent);
   void StopInPlace(NavMeshAgent& agent);
   float RemainingDistance(const NavMeshAgent& agent) const;
+  bool RemainingDistanceAtMost(const NavMeshAgent& agent, float distance) const;
   bool PathPending(const NavMeshAgent& agent) const;
   bool HasPath(const NavMeshAgent& agent) const;
   Vector3 Velocity(const NavMeshAgent& agent) const;

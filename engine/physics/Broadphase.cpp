@@ -108,32 +108,32 @@ void Broadphase::FindPairs(const std::vector<Bounds>& boxes, std::vector<IndexPa
   for (std::uint32_t b = 0; b < bucketCount; ++b) bucketStart_[b + 1] += bucketStart_[b];
   bucketed_.resize(entries_.size());
   fill_.assign(bucketStart_.begin(), bucketStart_.end() - 1);
-  // Wanted boxes first in each bucket: once the first of a pair is unwanted, so is the rest.
+  // Wanted boxes first in each bucket, so each is compared with the entries after it only; where
+  // they went is noted, so the comparisons visit no bucket without a wanted box.
+  wantedPlaces_.clear();
   for (const bool filingWanted : {true, false}) {
     for (std::size_t k = 0; k < entries_.size(); ++k) {
-      if (isWanted(entries_[k].index) == filingWanted) bucketed_[fill_[entryBuckets_[k]]++] = entries_[k];
+      if (isWanted(entries_[k].index) != filingWanted) continue;
+      const std::uint32_t bucket = entryBuckets_[k];
+      if (filingWanted) wantedPlaces_.push_back({fill_[bucket], bucketStart_[bucket + 1]});
+      bucketed_[fill_[bucket]++] = entries_[k];
     }
   }
 
   // Compare boxes sharing a cell; report each pair from its reference cell only.
-  for (std::uint32_t b = 0; b < bucketCount; ++b) {
-    const std::uint32_t begin = bucketStart_[b];
-    const std::uint32_t end = bucketStart_[b + 1];
-    for (std::uint32_t p = begin; p < end; ++p) {
-      const Entry& first = bucketed_[p];
-      if (!isWanted(first.index)) break;
-      for (std::uint32_t q = p + 1; q < end; ++q) {
-        const Entry& second = bucketed_[q];
-        if (!(second.cell == first.cell)) continue;  // another cell hashed into this bucket
-        if (!boxes[first.index].Intersects(boxes[second.index])) continue;
-        // The common part's lowest corner is the larger of the two lowest corners, and its
-        // cell the larger of their cells (rounding down keeps the order).
-        const Cell& a = lowCells_[first.index];
-        const Cell& c = lowCells_[second.index];
-        const Cell reference{std::max(a.x, c.x), std::max(a.y, c.y), std::max(a.z, c.z)};
-        if (!(reference == first.cell)) continue;
-        pairs.emplace_back(std::min(first.index, second.index), std::max(first.index, second.index));
-      }
+  for (const auto& [p, end] : wantedPlaces_) {
+    const Entry& first = bucketed_[p];
+    for (std::uint32_t q = p + 1; q < end; ++q) {
+      const Entry& second = bucketed_[q];
+      if (!(second.cell == first.cell)) continue;  // another cell hashed into this bucket
+      if (!boxes[first.index].Intersects(boxes[second.index])) continue;
+      // The common part's lowest corner is the larger of the two lowest corners, and its
+      // cell the larger of their cells (rounding down keeps the order).
+      const Cell& a = lowCells_[first.index];
+      const Cell& c = lowCells_[second.index];
+      const Cell reference{std::max(a.x, c.x), std::max(a.y, c.y), std::max(a.z, c.z)};
+      if (!(reference == first.cell)) continue;
+      pairs.emplace_back(std::min(first.index, second.index), std::max(first.index, second.index));
     }
   }
 

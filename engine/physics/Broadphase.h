@@ -50,6 +50,7 @@ class Broadphase {
   std::vector<std::uint32_t> bucketStart_;
   std::vector<std::uint32_t> fill_;
   std::vector<std::uint32_t> entryBuckets_;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> wantedPlaces_;  // (position, its bucket's end)
   std::vector<std::uint32_t> large_;
   std::vector<char> isLarge_;
   std::vector<Cell> lowCells_;

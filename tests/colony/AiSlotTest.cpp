@@ -351,5 +351,72 @@ TEST_F(SlotTest, ABattleAntReplansWhenItArrivesAndIdlesAtItsPointWithoutWork) {
   EXPECT_GE(FramesUntil([&] { return engine::Vec3::Distance(ant.transform().position(), idle) < 0.5f; }), 0);
 }
 
+// A battle ant sent towards a far zone, then re-planned: choosing the zone it walks to again
+// keeps its walk (and path); anything that makes the walk differ starts a new one.
+struct SameTargetRow {
+  std::string name;
+  // Between the first choice and the re-plan; returns the zone the re-plan will choose.
+  WorkSpace* (*between)(Worker& ant, WorkSpace* zone, WorkSpace* other);
+  bool keepsWalk;
+};
+
+void PrintTo(const SameTargetRow& row, std::ostream* out) { *out << row.name; }
+
+class SameTargetTest : public SlotTest, public ::testing::WithParamInterface<SameTargetRow> {};
+
+TEST_P(SameTargetTest, AReplanToTheTargetAlreadyWalkedToKeepsTheWalk) {
+  AntRoom* room = MakeRoom(WorkerType::Battle, {{.level = 1}});
+  StartColony();
+  WorkSpace* zone = MakeZone("Enemy", WorkType::Battle, Vector3(6, 0, 0));
+  WorkSpace* other = MakeZone("Other", WorkType::Battle, Vector3(-6, 0, 3));
+  WorkSpace* chosen = zone;
+  int asked = 0;
+  Services().hasEnemyRegistry = [] { return true; };
+  Services().activeEnemy = [&]() -> std::optional<AntsManagerServices::TargetEnemy> {
+    ++asked;
+    return AntsManagerServices::TargetEnemy{true, chosen};
+  };
+  Frames(3);
+  AIAntPack& slot = SlotOf(*room);
+  Worker& ant = AntOf(slot);
+  manager->AIUpdateRequest(WorkerType::Battle);
+  Frames(2);
+  ASSERT_EQ(slot.TargetWorkingPoint(), zone);
+  ASSERT_TRUE(ant.nav->hasPath());
+  const std::uint64_t walk = ant.WalkNumber();
+
+  chosen = GetParam().between(ant, zone, other);
+  manager->AIUpdateRequest(WorkerType::Battle);
+  Frames();
+  EXPECT_EQ(slot.TargetWorkingPoint(), chosen);
+  EXPECT_EQ(ant.WalkNumber() == walk, GetParam().keepsWalk);
+  EXPECT_FALSE(ant.OnNavMoveCompletedOneShot.Empty());  // one arrival call waits, kept or new
+  EXPECT_EQ(ant._beginMotion, Ant::Motion::Move);
+
+  // Either way the ant gets there and its arrival makes it choose again.
+  asked = 0;
+  ASSERT_GE(FramesUntil([&] { return asked > 0; }), 0);
+  EXPECT_LT(engine::Vec3::Distance(ant.transform().position(), chosen->transform().position()), 0.5f);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, SameTargetTest,
+    ::testing::Values(
+        SameTargetRow{"SameZone", [](Worker&, WorkSpace* zone, WorkSpace*) { return zone; }, true},
+        SameTargetRow{"OtherZone", [](Worker&, WorkSpace*, WorkSpace* other) { return other; }, false},
+        SameTargetRow{"ZoneMoved",
+                      [](Worker&, WorkSpace* zone, WorkSpace*) {
+                        zone->transform().SetPosition(Vector3(6, 0, 2));
+                        return zone;
+                      },
+                      false},
+        SameTargetRow{"AnotherMotionAskedFor",
+                      [](Worker& ant, WorkSpace* zone, WorkSpace*) {
+                        engine::Forget(ant.SetMotionAsync(Ant::Motion::AnyWork, ant.Ct), "test motion");
+                        return zone;
+                      },
+                      false}),
+    RowName<SameTargetRow>);
+
 }  // namespace
 }  // namespace colony_test

@@ -282,7 +282,9 @@ TEST(OneShotEvent, TokenBoundCallbackIsNotCalledAfterCancel) {
   CancellationSource owner;
   int received = 0;
   event.Add([&](int value) { received = value; }, owner.Token());
+  EXPECT_EQ(event.Count(), 1u);
   owner.Cancel();
+  EXPECT_TRUE(event.Empty());
   event.InvokeThenClear(5);
   EXPECT_EQ(received, 0);
 }

@@ -291,6 +291,38 @@ TEST_F(LifecycleTest, FindWithAndWithoutInactiveObjectsInHierarchyOrder) {
   EXPECT_EQ(MainInstance<Quiet>(), late->GetComponent<Quiet>());
 }
 
+// A miss is kept while components of other classes come and go, and forgotten as soon as one of
+// the class (or a subclass) can be found: created, or built unplaced and then placed in a scene.
+TEST_F(LifecycleTest, AMainSearchThatFoundNoneIsRememberedPerClass) {
+  MissedSearches& misses = engine().lifecycle().missedSearches();
+  const auto probeMissed = [&] { return misses.Remembered(engine().Statics<MainCache<Probe>>().missSlot); };
+  EXPECT_EQ(MainInstance<Probe>(), nullptr);
+  EXPECT_EQ(MainInstance<Quiet>(), nullptr);
+  EXPECT_TRUE(probeMissed());
+  GameObject::Create("other")->AddComponent<Quiet>();
+  EXPECT_TRUE(probeMissed());
+  EXPECT_EQ(MainInstance<Quiet>()->name(), "other");
+
+  GameObject* sub = GameObject::Create("sub");
+  sub->SetActive(false);
+  sub->AddComponent<EarlyProbe>();
+  EXPECT_FALSE(probeMissed());
+  EXPECT_EQ(MainInstance<Probe>(), sub->GetComponent<EarlyProbe>());
+  Destroy(sub);
+  Step();
+
+  // Built outside any scene, where no search looks, then placed: found from then on.
+  EXPECT_EQ(MainInstance<Probe>(), nullptr);
+  GameObject* unplaced = engine().NewUnplacedObject("unplaced");
+  GameObject* child = engine().NewUnplacedObject("child");
+  child->transform().SetParent(&unplaced->transform(), false);
+  child->AddComponent<Probe>();
+  EXPECT_EQ(MainInstance<Probe>(), nullptr);
+  EXPECT_TRUE(probeMissed());
+  PlaceTree(*unplaced, *engine().scenes().GetActiveScene(), nullptr);
+  EXPECT_EQ(MainInstance<Probe>(), child->GetComponent<Probe>());
+}
+
 TEST_F(LifecycleTest, SurvivorsAreFoundAndPathsAreByName) {
   GameObject* keep = GameObject::Create("Keep");
   GameObject* child = GameObject::Create("Child");

@@ -285,6 +285,38 @@ TEST_F(NavigationTest, StraightPathLengthIsTheDistance) {
   EXPECT_NEAR(path.Length(), 13.0f, 0.05f);
 }
 
+// The quick answer takes the straight line to the end only as a lower bound: around a wall the
+// path is longer, and a distance between the two is not reached yet.
+TEST_F(NavigationTest, RemainingDistanceAtMostAgreesWithTheRemainingDistance) {
+  Floor({0, 0, 0}, {20, 1, 20});
+  Obstacle({0, 0, 0}, {1, 1, 12});
+  NavMeshAgent* agent = Agent({-5, 0, 0});
+  agent->SetStoppingDistance(0.5f);
+  const Vector3 target(5, 0, 0);
+  EXPECT_TRUE(agent->RemainingDistanceAtMost(0.0f));  // no destination yet
+  ASSERT_TRUE(agent->SetDestination(target));
+  EXPECT_FALSE(agent->RemainingDistanceAtMost(1000.0f));  // pending: unknown
+
+  int checked = 0;
+  int betweenLineAndPath = 0;
+  const bool arrived = StepUntil([&] {
+    const float left = agent->remainingDistance();
+    const float straight = Vec3::Distance(Position(*agent), agent->destination());
+    for (const float distance : {left - 0.01f, left, left + 0.01f, straight, straight + 0.5f, 0.5f, 1.0f}) {
+      EXPECT_EQ(agent->RemainingDistanceAtMost(distance), left <= distance)
+          << "distance " << distance << ", remaining " << left << ", straight " << straight;
+      ++checked;
+      betweenLineAndPath += distance >= straight && distance < left ? 1 : 0;
+    }
+    return Arrived(*agent);
+  });
+  ASSERT_TRUE(arrived);
+  EXPECT_GT(betweenLineAndPath, 20);  // the wall made the path longer than the line for a while
+  EXPECT_TRUE(agent->RemainingDistanceAtMost(0.5f));
+  EXPECT_FALSE(agent->RemainingDistanceAtMost(agent->remainingDistance() - 0.01f));
+  EXPECT_GT(checked, 100);
+}
+
 TEST_F(NavigationTest, OffMeshAgentCannotMoveAndSaysNothing) {
   Floor({0, 0, 0}, {20, 1, 20});
   NavMeshAgent* agent = Agent({50, 0, 50});

@@ -6,6 +6,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/string_cast.hpp>
+#include <cmath>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -141,6 +142,24 @@ TEST_F(TransformTree, DeepChildSeesAParentMovedAfterItsLastRead) {
   child.SetPosition({0, 0, 5});
   ExpectCurrentWorld(grandchild);
   EXPECT_TRUE(Near(child.position(), {0, 0, 5}));
+}
+
+// Writing back the pose a transform has leaves its cache alone; a write that differs only in the
+// sign of a zero is still a write (1 / x tells the two apart).
+TEST_F(TransformTree, RewritingTheSamePoseKeepsTheWorldAndSignedZeroesAreWritten) {
+  const Pose before = WorldPose(grandchild);
+  child.SetLocalPosition(child.localPosition());
+  child.SetLocalRotation(child.localRotation());
+  child.SetPosition(child.position());
+  ExpectSamePose(WorldPose(grandchild), before);
+  ExpectCurrentWorld(grandchild);
+
+  other.SetLocalPosition({-0.0f, 1, 0});
+  other.SetLocalPosition({0.0f, 1, 0});
+  EXPECT_FALSE(std::signbit(other.localPosition().x));
+  EXPECT_FALSE(std::signbit(other.position().x));
+  other.SetLocalPosition({-0.0f, 1, 0});
+  EXPECT_TRUE(std::signbit(other.position().x));
 }
 
 TEST_F(TransformTree, GrandparentMovedWhileOnlyTheMiddleOneIsRead) {
