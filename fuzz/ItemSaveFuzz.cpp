@@ -5,11 +5,11 @@
 #include <string>
 
 #include "colony/ItemBox.h"
-#include "shell/PoolManager.h"
 #include "engine/core/Find.h"
 #include "engine/core/SceneManager.h"
 #include "engine/store/PrefsStore.h"
 #include "fuzz/FuzzContent.h"
+#include "shell/PoolManager.h"
 
 namespace {
 
