@@ -94,4 +94,28 @@ std::optional<std::string> UnknownCommand(const CLI::App& app, int argc, const c
   return fmt::format("Unknown command '{}'; the commands are: {}", first, names);
 }
 
+std::optional<int> ParseCommandLine(int argc, const char* const* argv, RunOptions& options, std::ostream& out,
+                                    std::ostream& err) {
+  CLI::App app{"antcolony: the ant colony game, run headless or in a window"};
+  app.require_subcommand(1);
+  CLI::App* runCommand = AddRunCommand(app, options);
+
+  if (const auto unknown = UnknownCommand(app, argc, argv)) {
+    err << *unknown << "\nRun with --help for more information.\n";
+    return 2;
+  }
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::CallForHelp& e) {
+    return app.exit(e, out, err);
+  } catch (const CLI::CallForAllHelp& e) {
+    return app.exit(e, out, err);
+  } catch (const CLI::ParseError& e) {
+    app.exit(e, out, err);
+    return 2;
+  }
+  if (runCommand->parsed()) return std::nullopt;
+  return 2;
+}
+
 }  // namespace app

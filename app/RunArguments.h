@@ -4,6 +4,7 @@
 #include <CLI/CLI.hpp>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "app/RunCommand.h"
@@ -16,5 +17,10 @@ CLI::App* AddRunCommand(CLI::App& app, RunOptions& options);
 // The message for a first argument that is neither an option nor one of the app's commands:
 // it names the argument and lists the commands there are. None when the first argument is fine.
 std::optional<std::string> UnknownCommand(const CLI::App& app, int argc, const char* const* argv);
+
+// Reads antcolony's whole command line into `options`. The exit code when the program is done
+// (help printed to `out`, or an error to `err`); none when `run` is to run with `options`.
+std::optional<int> ParseCommandLine(int argc, const char* const* argv, RunOptions& options, std::ostream& out,
+                                    std::ostream& err);
 
 }  // namespace app

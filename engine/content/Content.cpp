@@ -1,7 +1,6 @@
 #include "engine/content/Content.h"
 
 #include <fstream>
-#include <sstream>
 
 #include "engine/core/Component.h"
 #include "engine/content/ContentJson.h"
@@ -16,9 +15,8 @@ namespace engine {
 std::shared_ptr<SceneFile> SceneFile::Read(const std::filesystem::path& path, std::string label) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ContentError(label + ": file not found (" + path.string() + ")");
-  std::stringstream text;
-  text << in.rdbuf();
-  return FromText(text.str(), std::move(label));
+  const std::string text = ReadContentText(in, label);
+  return FromText(text, std::move(label));
 }
 
 std::shared_ptr<SceneFile> SceneFile::FromText(std::string_view text, std::string label) {
@@ -79,6 +77,7 @@ GameObject* ContentReader::BuildObject(const Json& description, GameObject* pare
             context_, "object");
   if (Find(description, "overrides") && !templateName) context_.Fail("'overrides' needs a 'template'");
 
+  if (!templateName) CountObjects(1);
   GameObject* object = templateName ? CopyTemplate(templateName->get<std::string>())
                                     : Engine::Current().NewUnplacedObject(name->get<std::string>());
   if (name) object->SetName(name->get<std::string>());
@@ -139,6 +138,12 @@ GameObject* ContentReader::BuildObject(const Json& description, GameObject* pare
 GameObject* ContentReader::CopyTemplate(const std::string& templateName) {
   const GameObject* original = Engine::Current().resources().LoadTemplate(templateName);
   if (!original) context_.Fail("no object template named '" + templateName + "' in resources/");
+  int size = 0;
+  original->VisitTree(true, [&size](const GameObject&) {
+    ++size;
+    return true;
+  });
+  CountObjects(size);
   ContentWriter writer;
   ContentReader copier(context_.file() + " (template '" + templateName + "')");
   return copier.BuildAll(Json::array({writer.WriteTree(*original)})).front();
@@ -223,6 +228,15 @@ void ContentReader::ReadComponent(const Json& description, GameObject& object) {
     FieldVisitor fields(*fieldValues, context_);
     component->Fields(fields);
     fields.CheckAllConsumed();
+  }
+}
+
+void ContentReader::CountObjects(int count) {
+  // Checked before building, so a copy too many is never made.
+  objectCount_ += count;
+  if (objectCount_ > kMaxContentObjects) {
+    context_.Fail("the file builds more than " + std::to_string(kMaxContentObjects) +
+                  " objects, those of its template copies included");
   }
 }
 

@@ -43,6 +43,12 @@ class SceneFile {
   std::string label_;
 };
 
+// What one read may build, so that a file, or templates copying templates many times over, cannot
+// build without bound: objects of a scene or template, the objects of its template copies
+// included, and templates inside templates (inside templates ...).
+inline constexpr int kMaxContentObjects = 100000;
+inline constexpr int kMaxTemplateDepth = 32;
+
 class ContentReader {
  public:
   explicit ContentReader(std::string fileLabel) : context_(std::move(fileLabel)) {}
@@ -61,11 +67,14 @@ class ContentReader {
   void ReadOverride(const Json& change, const std::string& instancePath);
   void ResolveFixups();
   void Register(const std::string& id, Object* object);
+  // Counts objects about to be built; fails when the read would build too many.
+  void CountObjects(int count);
 
   FieldReadContext context_;
   std::map<std::string, Object*, std::less<>> ids_;
   std::map<std::string, Object*, std::less<>> paths_;
   std::vector<GameObject*> roots_;
+  int objectCount_ = 0;  // built so far, copies of templates included
 };
 
 // Writes an object tree back to the content format. Objects and components of the tree get

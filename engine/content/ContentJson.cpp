@@ -1,7 +1,6 @@
 #include "engine/content/ContentJson.h"
 
 #include <algorithm>
-#include <iterator>
 #include <vector>
 
 #include "engine/content/ContentError.h"
@@ -118,15 +117,32 @@ class StrictBuilder final : public nlohmann::json_sax<Json> {
 
 }  // namespace
 
+namespace {
+
+[[noreturn]] void FailTooLong(const std::string& label) {
+  throw ContentError(label + ": longer than the " + std::to_string(kMaxContentFileBytes / (1024 * 1024)) +
+                     " MiB a content file may have");
+}
+
+}  // namespace
+
+std::string ReadContentText(std::istream& in, const std::string& label) {
+  std::string text;
+  char chunk[64 * 1024];
+  while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+    text.append(chunk, static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kMaxContentFileBytes) FailTooLong(label);
+  }
+  return text;
+}
+
 Json ParseContentJson(std::string_view text, const std::string& label) {
+  if (text.size() > kMaxContentFileBytes) FailTooLong(label);
   StrictBuilder builder(text, label);
   Json::sax_parse(text.begin(), text.end(), &builder);
   return builder.Take();
 }
 
-Json ParseContentJson(std::istream& in, const std::string& label) {
-  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return ParseContentJson(text, label);
-}
+Json ParseContentJson(std::istream& in, const std::string& label) { return ParseContentJson(ReadContentText(in, label), label); }
 
 }  // namespace engine

@@ -129,6 +129,10 @@ GameObject* Resources::LoadTemplate(const std::string& name) {
   if (std::find(loadingTemplates_.begin(), loadingTemplates_.end(), name) != loadingTemplates_.end()) {
     throw ContentError(label + ": template '" + name + "' contains itself");
   }
+  if (loadingTemplates_.size() >= static_cast<std::size_t>(kMaxTemplateDepth)) {
+    throw ContentError(label + ": templates inside templates deeper than " + std::to_string(kMaxTemplateDepth) +
+                       " levels (from '" + loadingTemplates_.front() + "')");
+  }
   loadingTemplates_.push_back(name);
   std::vector<GameObject*> roots;
   try {

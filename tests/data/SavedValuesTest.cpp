@@ -182,7 +182,7 @@ struct Consent {
   int status = 2;
   bool complete = false;
   bool operator==(const Consent&) const = default;
-  NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(Consent, status, complete)
+  ENGINE_RECORD(Consent, status, complete)
 };
 
 TEST_F(SavedValuesTest, KitSerializerAndBooleans) {

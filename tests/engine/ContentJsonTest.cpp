@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <sstream>
 #include <string>
 
 #include "engine/content/ContentError.h"
@@ -46,6 +47,29 @@ TEST(ContentJson, ReadsWhatNlohmannReads) {
   EXPECT_EQ(ParseContentJson(text, "f.json"), nlohmann::json::parse(text));
   // The same key in different records is no repeat.
   EXPECT_NO_THROW(ParseContentJson(R"({"a": {"k": 1}, "b": {"k": 2}})", "f.json"));
+}
+
+TEST(ContentJson, AFileLongerThanTheLimitIsRefusedBeforeItIsParsed) {
+  const std::string atLimit = "{}" + std::string(kMaxContentFileBytes - 2, ' ');
+  EXPECT_EQ(ParseContentJson(atLimit, "scenes/Big.json"), nlohmann::json::object());
+  std::istringstream stream(atLimit);
+  EXPECT_EQ(ReadContentText(stream, "scenes/Big.json").size(), kMaxContentFileBytes);
+
+  const std::string over = atLimit + " ";
+  const std::string message = "scenes/Big.json: longer than the 16 MiB a content file may have";
+  try {
+    ParseContentJson(over, "scenes/Big.json");
+    ADD_FAILURE() << "no error from the text";
+  } catch (const ContentError& e) {
+    EXPECT_EQ(e.what(), message);
+  }
+  std::istringstream overStream(over);
+  try {
+    ParseContentJson(overStream, "scenes/Big.json");
+    ADD_FAILURE() << "no error from the stream";
+  } catch (const ContentError& e) {
+    EXPECT_EQ(e.what(), message);
+  }
 }
 
 }  // namespace

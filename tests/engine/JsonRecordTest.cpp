@@ -11,7 +11,7 @@ namespace {
 struct Upgrades {
   int jaws = 0;
   bool wings = false;
-  NLOHMANN_DEFINE_TYPE_INTRUSIVE_WITH_DEFAULT(Upgrades, jaws, wings)
+  ENGINE_RECORD(Upgrades, jaws, wings)
   bool operator==(const Upgrades&) const = default;
 };
 
@@ -23,8 +23,7 @@ struct ColonyProgress {
   Upgrades upgrades;
   bool operator==(const ColonyProgress&) const = default;
 };
-NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE_WITH_DEFAULT(ColonyProgress, level, bestTime, queenName, unlockedChambers,
-                                                upgrades)
+ENGINE_RECORD_OUTSIDE(ColonyProgress, level, bestTime, queenName, unlockedChambers, upgrades)
 
 const ColonyProgress kCallerDefault{.level = -1, .bestTime = -1.0f, .queenName = "caller", .unlockedChambers = {},
                                     .upgrades = {}};
@@ -57,6 +56,14 @@ TEST(JsonRecord, UnreadableTextGivesTheCallersDefault) {
       R"({"unlockedChambers": [1, "x"]})",
       R"({"upgrades": {"wings": 1}})",  // wrong type in a nested record
       R"({"queenName": null})",
+      // Numbers the field's type cannot hold; nlohmann would cast them unchecked.
+      R"({"level": 1e300})",
+      R"({"level": -2147483649.0})",
+      R"({"level": 2147483648.0})",
+      R"({"unlockedChambers": [1, 1e19]})",
+      R"({"upgrades": {"jaws": -1e300}})",
+      R"({"bestTime": 4e38})",  // a float would hold infinity, written back as null
+      R"({"bestTime": -1e300})",
   };
   for (const char* text : cases) {
     SCOPED_TRACE(text);
@@ -66,6 +73,13 @@ TEST(JsonRecord, UnreadableTextGivesTheCallersDefault) {
     EXPECT_FALSE(TryFromJsonText(text, out));
     EXPECT_EQ(out.level, 99) << "a failed read must leave the record untouched";
   }
+}
+
+TEST(JsonRecord, NumbersWithFractionsGoIntoWholeNumberFieldsCutTowardZero) {
+  const ColonyProgress read =
+      FromJsonText(R"({"level": -3.7, "unlockedChambers": [2147483647.0, -2147483648.0, 1e3]})", kCallerDefault);
+  EXPECT_EQ(read.level, -3);
+  EXPECT_EQ(read.unlockedChambers, (std::vector<int>{2147483647, -2147483648, 1000}));
 }
 
 TEST(JsonRecord, InvalidUtf8IsReplacedInsteadOfThrowing) {

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "engine/core/Component.h"
+#include "engine/content/Content.h"
 #include "engine/content/ContentError.h"
 #include "engine/content/Fields.h"
 #include "engine/core/Find.h"
@@ -47,6 +48,17 @@ std::filesystem::path MakeContent() {
   write("resources/Ants/Room.json", R"({"template": {"name": "Room",
     "children": [{"name": "First", "template": "Ants/Slot"}]}})");
   write("resources/Loop.json", R"({"template": {"name": "Loop", "children": [{"name": "Inner", "template": "Loop"}]}})");
+  // Chain/0 holds a copy of Chain/1, which holds one of Chain/2, ... down to Chain/32.
+  std::filesystem::create_directories(root / "resources" / "Chain");
+  for (int i = 0; i <= kMaxTemplateDepth; ++i) {
+    const std::string inner = i < kMaxTemplateDepth ? R"(, "children": [{"template": "Chain/)" + std::to_string(i + 1) + R"("}])" : "";
+    write("resources/Chain/" + std::to_string(i) + ".json",
+          (R"({"template": {"name": "Link)" + std::to_string(i) + R"(", "components": [{"type": "Counter"}])" + inner + "}}").c_str());
+  }
+  // A room of 1000 objects.
+  std::string room = R"({"template": {"name": "Room", "components": [{"type": "Counter"}], "children": [)";
+  for (int i = 1; i < 1000; ++i) room += std::string(i > 1 ? ", " : "") + R"({"name": "Cell"})";
+  write("resources/Room.json", (room + "]}}").c_str());
   return root;
 }
 
@@ -122,6 +134,29 @@ struct BrokenCase {
 
 void PrintTo(const BrokenCase& row, std::ostream* out) { *out << row.name; }
 
+TEST_F(TemplateInstanceTest, TemplatesNestUpToTheDepthLimit) {
+  LoadSceneText(R"({"objects": [{"template": "Chain/1"}]})");
+  EXPECT_EQ(FindObjectsOfType<Counter>(true).size(), static_cast<std::size_t>(kMaxTemplateDepth));
+}
+
+TEST_F(TemplateInstanceTest, AReadBuildsNoMoreObjectsThanTheLimitCopiesIncluded) {
+  // 99100 objects in 99 groups, then the room's 1000 over the limit: refused before the copy.
+  std::string scene = R"({"objects": [{"name": "Colony", "children": [)";
+  for (int group = 0; group < 99; ++group) {
+    scene += R"({"name": "Group", "children": [)";
+    for (int i = 0; i < 1000; ++i) scene += std::string(i > 0 ? ", " : "") + R"({"name": "Cell"})";
+    scene += "]}, ";
+  }
+  try {
+    LoadSceneText(scene + R"({"template": "Room"}]}]})");
+    FAIL() << "loaded";
+  } catch (const ContentError& e) {
+    EXPECT_STREQ(e.what(), "scenes/Test.json: object 'Colony/?': the file builds more than 100000 objects, those of "
+                           "its template copies included");
+  }
+  EXPECT_TRUE(FindObjectsOfType<Counter>(true).empty());
+}
+
 class TemplateErrorTest : public TemplateInstanceTest, public ::testing::WithParamInterface<BrokenCase> {};
 
 TEST_P(TemplateErrorTest, BrokenEntriesNameWhatAndWhereAndLeaveNothing) {
@@ -155,6 +190,8 @@ INSTANTIATE_TEST_SUITE_P(
                    "'overrides' needs a 'template'"},
         BrokenCase{"TemplateContainsItself", R"({"objects": [{"name": "A", "template": "Loop"}]})",
                    "contains itself"},
+        BrokenCase{"TemplatesNestedTooDeep", R"({"objects": [{"template": "Chain/0"}]})",
+                   "resources/Chain/32.json: templates inside templates deeper than 32 levels (from 'Chain/0')"},
         BrokenCase{"BrokenLaterEntry",
                    R"({"objects": [{"name": "A", "template": "Ants/Slot"}, {"name": "B", "components": [{"type": "Nope"}]}]})",
                    "unknown component class 'Nope'"}),
