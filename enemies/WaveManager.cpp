@@ -38,6 +38,7 @@ void WaveManager::Fields(engine::FieldVisitor& f) {
   f("waveFoodBorder", waveFoodBorder, engine::AtLeast(0));
   f("leftCamera", leftCamera);
   f("rightCamera", rightCamera);
+  f("saveKey", saveKey);
   f("mapSize", _mapSize);
 }
 
@@ -111,9 +112,11 @@ void WaveManager::AddWaveEnemy(Enemy& enemy) { WaveEnemies.emplace_back(&enemy);
 
 // ---- the wave save -----------------------------------------------------------------------------
 
-std::string WaveManager::WaveEnemiesSaveData() { return engine::PlayerPrefs::GetString(SaveKey, ""); }
+std::string WaveManager::WaveEnemiesSaveData(const std::string& key) { return engine::PlayerPrefs::GetString(key, ""); }
 
-void WaveManager::SetWaveEnemiesSaveData(const std::string& text) { engine::PlayerPrefs::SetString(SaveKey, text); }
+void WaveManager::SetWaveEnemiesSaveData(const std::string& text, const std::string& key) {
+  engine::PlayerPrefs::SetString(key, text);
+}
 
 void WaveManager::SaveWaveEnemies() {
   std::vector<std::string> names;
@@ -121,11 +124,11 @@ void WaveManager::SaveWaveEnemies() {
     const Enemy* enemy = handle.Get();
     if (enemy && enemy->BeginMode() != Enemy::Mode::Disable) names.push_back(enemy->name());
   }
-  SetWaveEnemiesSaveData(WriteWaveSave(names));
+  SetWaveEnemiesSaveData(WriteWaveSave(names), saveKey);
 }
 
 void WaveManager::LoadWaveEnemies() {
-  const std::vector<WaveSavePiece> pieces = ReadWaveSave(WaveEnemiesSaveData());
+  const std::vector<WaveSavePiece> pieces = ReadWaveSave(WaveEnemiesSaveData(saveKey));
   const LevelDesigner* design = LevelDesigner::Instance();
   if (!design && !pieces.empty()) {
     engine::Log::Error("WaveManager: no balance data; the saved wave enemies are not re-created");
@@ -151,7 +154,7 @@ void WaveManager::SaveDelete() {
   for (const engine::Handle<Enemy>& handle : WaveEnemies) {
     if (Enemy* enemy = handle.Get()) enemy->ClearSaveData();
   }
-  SetWaveEnemiesSaveData("");
+  SetWaveEnemiesSaveData("", saveKey);
 }
 
 // ---- the next-wave rule ------------------------------------------------------------------------

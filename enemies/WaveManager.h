@@ -4,8 +4,9 @@
 // and little food is left in the boxes of dead enemies. A wave start waits its start delay, shows
 // the incoming banner, spawns the wave's enemies in a row at one edge of the map, plays the cut-in
 // of that edge and opens the wanted dialog. When no enemy of the wave is alive any more, the
-// wave-complete banner shows. The wave enemies are saved by name under "WaveEnemySaves" and
-// re-created at the next start; each keeps the rest of its state in its own saved values.
+// wave-complete banner shows. The wave enemies are saved by name under the manager's save key
+// ("WaveEnemySaves" unless the world sets its own) and re-created at the next start; each keeps
+// the rest of its state in its own saved values.
 
 #include <functional>
 #include <initializer_list>
@@ -33,6 +34,9 @@ class WaveManager : public engine::Component {
   int waveFoodBorder = 5;  // the most food dead enemies may still hold for the next wave to start
   engine::Handle<FocusCamera> leftCamera;   // the cut-in of the left edge
   engine::Handle<FocusCamera> rightCamera;  // the cut-in of the right edge
+  // Where the names of the wave enemies are saved. The first world keeps the default, which saved
+  // games rely on; every later world sets a key of its own, so a wave stays in its world.
+  std::string saveKey = SaveKey;
   // Also "mapSize": the wave enemies' walk half width (MapSize), 17 unless the scene sets it.
 
   // ---- run time --------------------------------------------------------------------------------
@@ -76,8 +80,8 @@ class WaveManager : public engine::Component {
   void LoadWaveEnemies();
   // Clears the saved data of every wave enemy and empties the wave save.
   void SaveDelete();
-  static std::string WaveEnemiesSaveData();
-  static void SetWaveEnemiesSaveData(const std::string& text);
+  static std::string WaveEnemiesSaveData(const std::string& key = SaveKey);
+  static void SetWaveEnemiesSaveData(const std::string& text, const std::string& key = SaveKey);
 
   // The cut-in of the left or right edge. Without that camera, or when the camera is busy with
   // another cut-in, the three actions run at once in order; when the camera is destroyed during

@@ -1,7 +1,8 @@
 #pragma once
 // What the tutorial folder asks of the world travel: the index of the current world, 0 for the
-// first (-1 when the scene is none of the worlds). Left unset, nobody answers and the first-unlock
-// hint reports it; tests set it directly.
+// first (-1 when the scene is none of the worlds). The stage manager answers, installed at
+// application start (TutorialConnections); left unset, nobody answers and the first-unlock hint
+// reports it. Tests set it directly.
 
 #include <functional>
 

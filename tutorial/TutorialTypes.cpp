@@ -1,10 +1,13 @@
 #include "tutorial/TutorialTypes.h"
 
 #include "engine/core/ComponentType.h"
+#include "engine/core/SceneManager.h"
 #include "tutorial/ArrowManager.h"
 #include "tutorial/FirstUnlockTutorial.h"
+#include "tutorial/TutorialConnections.h"
 
 void RegisterTutorialTypes() {
+  engine::SceneManager::AddApplicationStartHook(&ConnectTutorialServices);
   engine::ComponentTypes::Register<ArrowManager>();
   engine::ComponentTypes::Register<FirstUnlockTutorial>();
 }

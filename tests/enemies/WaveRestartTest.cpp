@@ -8,6 +8,7 @@
 
 #include "EnemyFixture.h"
 #include "WaveFixture.h"
+#include "enemies/WaveSave.h"
 #include "engine/store/PrefsStore.h"
 #include "engine/math/Random.h"
 #include "engine/core/SceneManager.h"
@@ -23,10 +24,11 @@ constexpr float kDt = 0.125f;
 // random draws from `seed`.
 class WaveGame {
  public:
-  WaveGame(const std::shared_ptr<engine::PrefsStore>& store, int seed) : engine_(Options(store)) {
+  WaveGame(const std::shared_ptr<engine::PrefsStore>& store, int seed, const std::string& scene = kWaveScene)
+      : engine_(Options(store)) {
     engine::Random::InitState(seed);
     SetUpWaveGame();
-    engine_.scenes().LoadSceneFrom(*engine::SceneFile::FromText(kWaveScene, "scenes/Game.json"), "Game",
+    engine_.scenes().LoadSceneFrom(*engine::SceneFile::FromText(scene, "scenes/Game.json"), "Game",
                                    engine::LoadSceneMode::Single);
     waves = WaveManager::Main();
     waves->Init();
@@ -109,6 +111,50 @@ TEST_P(WaveRestartTest, ADeadWaveEnemyComesBackAtItsSavedXRestartAfterRestart) {
 INSTANTIATE_TEST_SUITE_P(Modes, WaveRestartTest,
                          ::testing::Values(DeadRow{"Butcher", Mode::Butcher, 0}, DeadRow{"FoodBox", Mode::FoodBox, 3}),
                          RowName<DeadRow>);
+
+// The wave scene of a later world: the same, with the world's own save key for its wave.
+std::string LaterWorldWaveScene() {
+  std::string scene = kWaveScene;
+  const std::string field = R"("leftCamera": "left")";
+  scene.replace(scene.find(field), field.size(), R"("saveKey": "Game2/WaveEnemySaves", )" + field);
+  return scene;
+}
+
+// Starts a wave and steps until its first enemy exists; that enemy's name.
+std::string StartWave(WaveGame& game) {
+  game.Frames();
+  game.waves->WaveLevelUp({}, true);
+  for (int i = 0; i < 100 && !game.First(); ++i) game.Frames();
+  return game.First() ? game.First()->name() : std::string();
+}
+
+TEST(WaveWorldsTest, EachWorldRestoresOnlyItsOwnWaveAfterARestart) {
+  const std::shared_ptr<engine::PrefsStore> store = engine::PrefsStore::OpenInMemory();
+  std::string firstWorldEnemy;
+  std::string laterWorldEnemy;
+  {
+    WaveGame first(store, 0);
+    firstWorldEnemy = StartWave(first);
+    ASSERT_FALSE(firstWorldEnemy.empty()) << "the first world's wave never came";
+  }
+  {
+    WaveGame later(store, 1, LaterWorldWaveScene());
+    later.Frames(2);
+    EXPECT_EQ(later.First(), nullptr) << "the first world's wave was rebuilt in the later world";
+    laterWorldEnemy = StartWave(later);
+    ASSERT_FALSE(laterWorldEnemy.empty()) << "the later world's wave never came";
+  }
+
+  for (const bool laterWorld : {false, true}) {
+    SCOPED_TRACE(laterWorld ? "the later world" : "the first world");
+    WaveGame game(store, 2, laterWorld ? LaterWorldWaveScene() : std::string(kWaveScene));
+    EXPECT_EQ(WaveManager::WaveEnemiesSaveData(), WriteWaveSave({firstWorldEnemy}));
+    EXPECT_EQ(WaveManager::WaveEnemiesSaveData("Game2/WaveEnemySaves"), WriteWaveSave({laterWorldEnemy}));
+    game.Frames(2);
+    ASSERT_EQ(game.waves->WaveEnemies.size(), 1u);
+    EXPECT_EQ(game.First()->name(), laterWorld ? laterWorldEnemy : firstWorldEnemy);
+  }
+}
 
 }  // namespace
 }  // namespace enemies_test

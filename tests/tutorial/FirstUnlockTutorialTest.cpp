@@ -119,6 +119,7 @@ TEST_P(FirstUnlockMissing, ReportsAndShowsNoArrow) {
   if (row.worldIndexKnown) {
     StartHint(1);
   } else {
+    TutorialServices::Current().currentSceneIndex = nullptr;  // an application start hook may have set it
     StartHint();
   }
   Frames();
