@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "data/DataManager.h"
+#include "colony/ItemBox.h"
 #include "data/LevelDesigner.h"
 #include "enemies/EnemyManager.h"
 #include "enemies/WaveSave.h"
@@ -30,6 +31,13 @@ LevelValue* SavedOverFlowLevel() {
 
 int ValueOf(const LevelValue* value) { return value ? value->Value() : 0; }
 
+// Before anything reads the enemy's values: they are read under their key on first use.
+void KeyInWorld(Enemy& enemy, const std::string& suffix) {
+  if (suffix.empty()) return;
+  enemy.AutoPathInit(suffix);
+  if (ItemBox* box = enemy.MyBox()) box->myPath = suffix + "/" + box->myPath;
+}
+
 }  // namespace
 
 WaveManager* WaveManager::Main() { return engine::MainInstance<WaveManager>(); }
@@ -39,6 +47,7 @@ void WaveManager::Fields(engine::FieldVisitor& f) {
   f("leftCamera", leftCamera);
   f("rightCamera", rightCamera);
   f("saveKey", saveKey);
+  f("enemyKeySuffix", enemyKeySuffix);
   f("mapSize", _mapSize);
 }
 
@@ -143,6 +152,7 @@ void WaveManager::LoadWaveEnemies() {
       engine::Destroy(object);
       continue;
     }
+    KeyInWorld(*enemy, enemyKeySuffix);
     enemy->LoadPoint();
     AddWaveEnemy(*enemy);
   }
@@ -266,6 +276,7 @@ void WaveManager::SpawnWave(int beginWaveLevel, int nextLevel, bool isOverFlow, 
   std::vector<engine::Handle<Enemy>> spawned;
   for (engine::GameObject* object : design->CreateNewWaveEnemies(beginWaveLevel, isOverFlow)) {
     if (Enemy* enemy = object->GetComponent<Enemy>()) {
+      KeyInWorld(*enemy, enemyKeySuffix);
       spawned.emplace_back(enemy);
     } else {
       engine::Log::ErrorF("WaveManager: the wave enemy '{}' has no Enemy and is dropped", object->name());

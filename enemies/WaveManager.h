@@ -37,6 +37,11 @@ class WaveManager : public engine::Component {
   // Where the names of the wave enemies are saved. The first world keeps the default, which saved
   // games rely on; every later world sets a key of its own, so a wave stays in its world.
   std::string saveKey = SaveKey;
+  // Appended to every wave enemy's saved keys (the enemy's name begins them): empty in the first
+  // world, which saved games rely on; the world's name in every later one. Wave enemies are named
+  // by wave number, and the wave level is shared by all worlds, so without it two worlds' waves of
+  // the same number would share their enemies' hit points, modes and boxes.
+  std::string enemyKeySuffix;
   // Also "mapSize": the wave enemies' walk half width (MapSize), 17 unless the scene sets it.
 
   // ---- run time --------------------------------------------------------------------------------

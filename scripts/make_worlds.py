@@ -252,6 +252,7 @@ def make_world(base, world, index):
                 fields["constEnemies"] = enemies
             if kind == "WaveManager":
                 fields["saveKey"] = f"{scene}/WaveEnemySaves"
+                fields["enemyKeySuffix"] = scene
                 fields["waveFoodBorder"] = world["waveFoodBorder"]
             if kind == "StageManager":
                 fields["stageParams"] = [{"StageChangeButtonTemplate": f"UI/Worlds/World{i + 1}"} for i in range(len(WORLD_SCENES))]

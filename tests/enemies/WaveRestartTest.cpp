@@ -116,7 +116,8 @@ INSTANTIATE_TEST_SUITE_P(Modes, WaveRestartTest,
 std::string LaterWorldWaveScene() {
   std::string scene = kWaveScene;
   const std::string field = R"("leftCamera": "left")";
-  scene.replace(scene.find(field), field.size(), R"("saveKey": "Game2/WaveEnemySaves", )" + field);
+  scene.replace(scene.find(field), field.size(),
+                R"("saveKey": "Game2/WaveEnemySaves", "enemyKeySuffix": "Game2", )" + field);
   return scene;
 }
 
@@ -153,6 +154,10 @@ TEST(WaveWorldsTest, EachWorldRestoresOnlyItsOwnWaveAfterARestart) {
     game.Frames(2);
     ASSERT_EQ(game.waves->WaveEnemies.size(), 1u);
     EXPECT_EQ(game.First()->name(), laterWorld ? laterWorldEnemy : firstWorldEnemy);
+    // Both worlds' first waves name their enemy alike; its values are kept apart by world.
+    const std::string spawnKey = game.First()->spawnRange->constID;
+    EXPECT_EQ(spawnKey, game.First()->name() + "/SpawnRange" + (laterWorld ? "Game2" : ""));
+    EXPECT_EQ(game.First()->MyBox()->myPath.rfind("Game2/", 0) == 0, laterWorld) << game.First()->MyBox()->myPath;
   }
 }
 
