@@ -68,9 +68,9 @@ bool MenuOpen() {
   return menu && menu->IsActive();
 }
 
-// Until the start-up sequence does it: the two analytics providers, so the ad's display and
-// revenue are reported, and the ad service, loading its units once it is up (a load before
-// that fails and waits out a retry).
+// Until the start-up sequence does it (these three go then): the two analytics providers, so
+// the ad's display and revenue are reported, and the ad service, loading its units once it is
+// up (a load before that fails and waits out a retry).
 engine::Task<> StartAnalyticsAsync() {
   engine::Forget(ByteBrewProvider::InitAsync({}), "ByteBrewProvider.InitAsync");
   co_await GameAnalyticsVS::InitAsync({});
