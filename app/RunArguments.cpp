@@ -57,6 +57,9 @@ CLI::App* AddRunCommand(CLI::App& app, RunOptions& run) {
                       "Debug: the player ant walks into the upgrade menu's entry zone, the menu buys one rank of this "
                       "ant type when the gems suffice, then closes")
       ->check(CLI::IsMember({"player", "work", "battle", "feeders"}));
+  command->add_flag("--watch-reward-ads", run.watchRewardAds,
+                    "Debug: starts the ad service and taps every reward item that shows, then its dialog's ad "
+                    "button; the local ad plays and its grant, display and revenue are reported");
   command->add_flag("--auto-unlock", run.autoUnlock, "Debug: every unlock area that is ready to dig completes at once");
   command
       ->add_option_function<std::string>(

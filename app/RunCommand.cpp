@@ -17,13 +17,18 @@
 #include "debug/ColonyStatus.h"
 #include "debug/DebugInstance.h"
 #include "debug/DebugOptions.h"
+#include "debug/RewardAdDebug.h"
 #include "debug/UpgradeMenuDebug.h"
 #include "engine/content/ContentError.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/store/PrefsStore.h"
 #include "engine/core/SceneManager.h"
+#include "engine/flow/Task.h"
 #include "progression/LevelMenuB.h"
+#include "rewards/AdsManager.h"
+#include "services/ByteBrewProvider.h"
+#include "services/GameAnalyticsVS.h"
 #include "shell/WorldScenes.h"
 
 namespace app {
@@ -63,6 +68,26 @@ bool MenuOpen() {
   return menu && menu->IsActive();
 }
 
+// Until the start-up sequence does it (these three go then): the two analytics providers, so
+// the ad's display and revenue are reported, and the ad service, loading its units once it is
+// up (a load before that fails and waits out a retry).
+engine::Task<> StartAnalyticsAsync() {
+  engine::Forget(ByteBrewProvider::InitAsync({}), "ByteBrewProvider.InitAsync");
+  co_await GameAnalyticsVS::InitAsync({});
+  co_await GameAnalyticsVS::WaitForRemoteConfigReady({});
+  GameAnalyticsVS::SubscribePaidImpressions();
+}
+
+engine::Task<> StartAdsAsync(AdsManager& ads) {
+  co_await ads.InitAdsAsync({});
+  ads.LoadAds();
+}
+
+void StartAdServices() {
+  engine::Forget(StartAnalyticsAsync(), "StartAnalytics");
+  if (AdsManager* ads = AdsManager::Instance()) engine::Forget(StartAdsAsync(*ads), "StartAds");
+}
+
 // The debug switches live with their scene: each new scene gets them again.
 void SwitchOnDebugPlay(const RunOptions& options) {
   if (!options.autoPlay && !options.autoUnlock) return;
@@ -77,6 +102,8 @@ void StepFrames(engine::Engine& engine, const RunOptions& options) {
   double nextFood = 0.0;
   std::optional<UpgradeMenuDebug> menuPlay;
   if (options.autoPlay || !options.upgrade.empty()) menuPlay.emplace(UpgradeType(options.upgrade));
+  std::optional<RewardAdDebug> adPlay;
+  if (options.watchRewardAds) adPlay.emplace();
   bool menuWasOpen = false;
   bool sceneChanged = false;
   // The old scene is unloaded before the new one is active, so the change names it from here.
@@ -114,6 +141,9 @@ void StepFrames(engine::Engine& engine, const RunOptions& options) {
     if (menuPlay) {
       const std::string did = menuPlay->AfterFrame();
       if (!did.empty()) PrintNote(engine, options.report, did);
+    }
+    if (adPlay) {
+      for (const std::string& did : adPlay->AfterFrame()) PrintNote(engine, options.report, did);
     }
   }
 }
@@ -153,6 +183,7 @@ int RunScene(const RunOptions& options) {
     engine::Engine engine(engineOptions);
     CheckStartUpContent();
     engine.scenes().LoadScene(scene);
+    if (options.watchRewardAds) StartAdServices();
     TakeColonyStatus();  // eggs laid and hatched are counted from here
     SwitchOnDebugPlay(options);
     StepFrames(engine, options);

@@ -25,6 +25,9 @@ struct RunOptions {
   // one rank is bought when the gems suffice; the player ant walks into the menu's entry zone for
   // it. Empty: none. With it or the auto-play, an open menu is closed again so the run goes on.
   std::string upgrade;
+  // Debug play of the rewarded ads: the ad service starts with the run, and every reward item
+  // that shows is tapped, then its dialog's ad button; the grants are reported.
+  bool watchRewardAds = false;
   bool strict = false;  // any error logged during the run makes it fail
   ReportFormat report = ReportFormat::Text;
   double reportEvery = 1.0;  // simulated seconds between status reports

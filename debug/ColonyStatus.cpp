@@ -7,6 +7,7 @@
 #include "colony/AIAntPack.h"
 #include "colony/AntsManager.h"
 #include "colony/Queen.h"
+#include "debug/RewardAdDebug.h"
 #include "data/DataManager.h"
 #include "data/LevelDesigner.h"
 #include "enemies/EnemyManager.h"
@@ -139,6 +140,7 @@ std::optional<ColonyStatus> TakeColonyStatus() {
   status.enemies = TakeEnemies();
   status.wave = TakeWave();
   status.menu = TakeMenu();
+  status.gemsGranted = RewardAdGemsGranted();
   StatusBase& base = engine::Engine::Current().Statics<StatusBase>();
   if (!base.taken) base = StatusBase{true, queenLevelUps, hatched};
   status.eggsLaid = engine::Mathf::SubtractSaturated(queenLevelUps, base.queenLevelUps);

@@ -2,7 +2,8 @@
 // What a designer follows while the colony runs by itself: the ants of each type by state, the
 // food store, the queen and what keeps her from rising, the eggs laid and hatched since the
 // status was first taken, and what else holds progress: the unlock areas ready to dig, the
-// enemies, the wave and the upgrade menu (the game stands still while it is open).
+// enemies, the wave and the upgrade menu (the game stands still while it is open), and the gems
+// the debug play of rewarded ads has granted.
 
 #include <nlohmann/json_fwd.hpp>
 
@@ -67,13 +68,14 @@ struct ColonyStatus {
   std::optional<EnemyCounts> enemies;   // none without an enemy registry
   std::optional<WaveState> wave;        // none without a wave manager
   std::optional<MenuState> menu;        // none without an upgrade menu
+  std::optional<int> gemsGranted;       // through rewarded ads; none without their debug play
   int eggsLaid = 0;
   int eggsHatched = 0;
 
   // One line: "work 3/8 (idle 1, walking 1, working 1, down 0) | ... | food 10+95 | queen 2 exp
   // 9/13 eggs 0 full | unlock ready 1 sand 12 done 2/9 | enemies alive 1 dead 0 carcass 0 food 0
-  // hidden 1 | wave 2 running | menu open, game paused | laid 1 hatched 1"; the parts of a missing
-  // manager, and the menu's while it is closed, left out.
+  // hidden 1 | wave 2 running | menu open, game paused | gems granted 4 | laid 1 hatched 1"; the
+  // parts of a missing manager or debug play, and the menu's while it is closed, left out.
   std::string Line() const;
   // The same fields as one JSON object; a missing manager's part is null.
   nlohmann::ordered_json Json() const;
@@ -82,6 +84,8 @@ struct ColonyStatus {
 const char* QueenStateName(ColonyStatus::QueenState state);
 // The name of an ant type in the status: "player", "work", "battle", "feeders".
 const char* WorkerTypeLabel(WorkerType type);
+// The name of a gem kind in the debug notes: "bronze", "iron", "diamond", "emerald", "amethyst".
+const char* GemTypeLabel(GemType type);
 
 // Takes the status of the active colony; none when the scene has no colony registry. The first
 // call in an engine remembers the queen's level-ups and the hatched ants as the base of the

@@ -8,6 +8,7 @@
 namespace {
 
 constexpr const char* kTypeLabels[kWorkerTypeCount] = {"player", "work", "battle", "feeders"};
+constexpr const char* kGemLabels[kGemTypeCount] = {"bronze", "iron", "diamond", "emerald", "amethyst"};
 
 std::string UnlockPart(const ColonyStatus::UnlockCounts& u) {
   return fmt::format(" | unlock ready {} sand {} done {}/{}", u.ready, u.sandLeft, u.completed, u.total);
@@ -32,6 +33,11 @@ std::string MenuPart(const ColonyStatus::MenuState& m) {
 const char* WorkerTypeLabel(WorkerType type) {
   const auto index = static_cast<std::size_t>(type);
   return index < kWorkerTypeCount ? kTypeLabels[index] : "unknown";
+}
+
+const char* GemTypeLabel(GemType type) {
+  const auto index = static_cast<std::size_t>(type);
+  return index < kGemTypeCount ? kGemLabels[index] : "unknown";
 }
 
 const char* QueenStateName(ColonyStatus::QueenState state) {
@@ -60,6 +66,7 @@ std::string ColonyStatus::Line() const {
   if (enemies) line += EnemyPart(*enemies);
   if (wave) line += WavePart(*wave);
   if (menu) line += MenuPart(*menu);
+  if (gemsGranted) line += fmt::format(" | gems granted {}", *gemsGranted);
   line += fmt::format(" | laid {} hatched {}", eggsLaid, eggsHatched);
   return line;
 }
@@ -94,6 +101,8 @@ nlohmann::ordered_json ColonyStatus::Json() const {
   if (wave) json["wave"] = {{"level", wave->level}, {"running", wave->running}};
   json["menu"] = nullptr;
   if (menu) json["menu"] = {{"open", menu->open}, {"paused", menu->paused}};
+  json["gemsGranted"] = nullptr;
+  if (gemsGranted) json["gemsGranted"] = *gemsGranted;
   json["laid"] = eggsLaid;
   json["hatched"] = eggsHatched;
   return json;

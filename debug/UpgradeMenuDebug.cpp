@@ -11,14 +11,12 @@
 
 namespace {
 
-constexpr const char* kGemNames[kGemTypeCount] = {"bronze", "iron", "diamond", "emerald", "amethyst"};
-
 // "4 bronze, 2 diamond": the kinds of a cost that are part of it.
 std::string CostText(const std::vector<int>& cost) {
   std::string text;
   for (std::size_t kind = 0; kind < cost.size() && kind < kGemTypeCount; ++kind) {
     if (cost[kind] <= 0) continue;
-    text += fmt::format("{}{} {}", text.empty() ? "" : ", ", cost[kind], kGemNames[kind]);
+    text += fmt::format("{}{} {}", text.empty() ? "" : ", ", cost[kind], GemTypeLabel(static_cast<GemType>(kind)));
   }
   return text.empty() ? "nothing" : text;
 }
@@ -31,7 +29,7 @@ std::string HaveText(const BuffStatesBoard& board) {
   for (std::size_t kind = 0; kind < cost.size() && kind < manager->HaveGemCounters().size(); ++kind) {
     if (cost[kind] <= 0) continue;
     const HaveGemCounter* counter = manager->HaveGemCounters()[kind].Get();
-    text += fmt::format("{}{} {}", text.empty() ? "" : ", ", counter ? counter->GemCountValue() : 0, kGemNames[kind]);
+    text += fmt::format("{}{} {}", text.empty() ? "" : ", ", counter ? counter->GemCountValue() : 0, GemTypeLabel(static_cast<GemType>(kind)));
   }
   return text;
 }

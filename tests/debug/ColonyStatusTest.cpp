@@ -228,16 +228,17 @@ ColonyStatus FullStatus() {
   status.enemies = ColonyStatus::EnemyCounts{1, 2, 3, 4, 5};
   status.wave = ColonyStatus::WaveState{2, true};
   status.menu = ColonyStatus::MenuState{true, true};
+  status.gemsGranted = 6;
   status.eggsLaid = 4;
   status.eggsHatched = 3;
   return status;
 }
 
-TEST(ColonyStatusLine, AddsTheQueensStateTheUnlockAreasTheEnemiesTheWaveAndTheOpenMenu) {
+TEST(ColonyStatusLine, AddsTheQueensStateTheUnlockAreasTheEnemiesTheWaveTheOpenMenuAndTheGrantedGems) {
   EXPECT_EQ(FullStatus().Line(),
             "work 2/3 (idle 1, walking 0, working 1, down 0) | food 10+95 | queen 2 exp 30/30 eggs 1 full | "
             "unlock ready 2 sand 12 done 1/5 | enemies alive 1 dead 2 carcass 3 food 5 hidden 4 | wave 2 running | "
-            "menu open, game paused | laid 4 hatched 3");
+            "menu open, game paused | gems granted 6 | laid 4 hatched 3");
   ColonyStatus closed = FullStatus();
   closed.menu = ColonyStatus::MenuState{false, false};  // a closed menu says nothing
   EXPECT_EQ(closed.Line().find("menu"), std::string::npos);
@@ -252,14 +253,16 @@ TEST(ColonyStatusJson, HoldsTheFieldsOfTheLine) {
     "enemies": {"alive": 1, "dead": 2, "carcass": 3, "food": 5, "hidden": 4},
     "wave": {"level": 2, "running": true},
     "menu": {"open": true, "paused": true},
+    "gemsGranted": 6,
     "laid": 4, "hatched": 3})"));
 
-  ColonyStatus bare;  // no managers: their parts are null
+  ColonyStatus bare;  // no managers and no debug play: their parts are null
   const nlohmann::ordered_json json = bare.Json();
   EXPECT_TRUE(json["unlock"].is_null());
   EXPECT_TRUE(json["enemies"].is_null());
   EXPECT_TRUE(json["wave"].is_null());
   EXPECT_TRUE(json["menu"].is_null());
+  EXPECT_TRUE(json["gemsGranted"].is_null());
   EXPECT_EQ(json["queen"]["state"], "none");
 }
 
