@@ -14,6 +14,7 @@
 #include "app/Registration.h"
 #include "app/RunReport.h"
 #include "app/TravelPilot.h"
+#include "colony/AntsManager.h"
 #include "debug/ColonyStatus.h"
 #include "debug/DebugInstance.h"
 #include "debug/DebugOptions.h"
@@ -91,7 +92,8 @@ void StepFrames(engine::Engine& engine, const RunOptions& options) {
       });
   TravelPilot pilot(options.travel == RunOptions::Travel::Back);
   for (long frame = 0; frame < options.frames; ++frame) {
-    if (options.foodPerMinute > 0 && engine.time().time + 1e-9 >= nextFood) {
+    // Food goes to a colony: a boot run starts supplying once the world is open.
+    if (options.foodPerMinute > 0 && engine.time().time + 1e-9 >= nextFood && AntsManager::Main()) {
       DebugOptions::AddFood(options.foodPerMinute);
       nextFood += 60.0;
     }
@@ -146,15 +148,16 @@ int RunScene(const RunOptions& options) {
     return 1;
   }
   try {
-    // Without a scene named, the world last travelled to, as the start-up opens the game.
-    const std::string scene =
-        options.scene.empty() ? WorldSceneOf(engineOptions.prefs->GetInt(kLastStageLevelKey, 0)) : options.scene;
+    // Without a scene named, where a phone starts: the boot scene, then "Init", then the world
+    // last travelled to.
+    const std::string scene = options.scene.empty() ? std::string(kBootScene) : options.scene;
     if (options.scene.empty() && !SceneExists(engineOptions.contentRoot, scene)) return 1;
     engine::Engine engine(engineOptions);
     CheckStartUpContent();
     engine.scenes().LoadScene(scene);
     TakeColonyStatus();  // eggs laid and hatched are counted from here
-    SwitchOnDebugPlay(options);
+    // A boot run switches them on when the world opens.
+    if (!options.scene.empty()) SwitchOnDebugPlay(options);
     StepFrames(engine, options);
     return 0;
   } catch (const engine::ContentError& e) {
