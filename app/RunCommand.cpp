@@ -25,6 +25,7 @@
 #include "engine/store/PrefsStore.h"
 #include "engine/core/SceneManager.h"
 #include "progression/LevelMenuB.h"
+#include "rewards/GDPR.h"
 #include "shell/WorldScenes.h"
 
 namespace app {
@@ -151,9 +152,16 @@ int RunScene(const RunOptions& options) {
     // Without a scene named, where a phone starts: the boot scene, then "Init", then the world
     // last travelled to.
     const std::string scene = options.scene.empty() ? std::string(kBootScene) : options.scene;
-    if (options.scene.empty() && !SceneExists(engineOptions.contentRoot, scene)) return 1;
     engine::Engine engine(engineOptions);
     CheckStartUpContent();
+    if (options.scene.empty()) {
+      // The scenes the start goes through are checked before the first frame like the first.
+      const std::string world = WorldSceneOf(engineOptions.prefs->GetInt(kLastStageLevelKey, 0));
+      for (const std::string& name : {scene, std::string(GDPR::kNextScene), world}) {
+        if (!SceneExists(engineOptions.contentRoot, name)) return 1;
+        if (name != scene) CheckScene(name);
+      }
+    }
     engine.scenes().LoadScene(scene);
     TakeColonyStatus();  // eggs laid and hatched are counted from here
     // A boot run switches them on when the world opens.
