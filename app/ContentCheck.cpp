@@ -1,7 +1,10 @@
 #include "app/ContentCheck.h"
 
 #include "data/LevelDesigner.h"
+#include "engine/content/Content.h"
 #include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Lifecycle.h"
 #include "engine/core/Log.h"
 #include "engine/content/Resources.h"
 #include "engine/services/LocalAnalytics.h"
@@ -26,6 +29,17 @@ void CheckStartUpContent() {
   if (resources.Exists(ABTestStates::ScriptablePath())) {
     ABTestStates::Instance();
     resources.PreloadNamedBy(ABTestStates::ScriptablePath());
+  }
+}
+
+void CheckScene(const std::string& name) {
+  engine::Engine& engine = engine::Engine::Current();
+  const auto file = engine::SceneFile::Read(engine.options().contentRoot / "scenes" / (name + ".json"),
+                                            "scenes/" + name + ".json");
+  engine::ContentReader reader(file->label());
+  const auto objects = file->json().find("objects");
+  for (engine::GameObject* root : reader.BuildAll(objects == file->json().end() ? engine::Json::array() : *objects)) {
+    engine.lifecycle().DiscardUnplaced(*root);
   }
 }
 

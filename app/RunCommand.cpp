@@ -14,6 +14,7 @@
 #include "app/Registration.h"
 #include "app/RunReport.h"
 #include "app/TravelPilot.h"
+#include "colony/AntsManager.h"
 #include "debug/ColonyStatus.h"
 #include "debug/DebugInstance.h"
 #include "debug/DebugOptions.h"
@@ -29,6 +30,7 @@
 #include "rewards/AdsManager.h"
 #include "services/ByteBrewProvider.h"
 #include "services/GameAnalyticsVS.h"
+#include "rewards/GDPR.h"
 #include "shell/WorldScenes.h"
 
 namespace app {
@@ -68,9 +70,10 @@ bool MenuOpen() {
   return menu && menu->IsActive();
 }
 
-// Until the start-up sequence does it (these three go then): the two analytics providers, so
-// the ad's display and revenue are reported, and the ad service, loading its units once it is
-// up (a load before that fails and waits out a retry).
+// A scene opened directly skips the start-up, which starts the services; watching ads there
+// needs them all the same: the two analytics providers, so the ad's display and revenue are
+// reported, and the ad service, loading its units once it is up (a load before that fails and
+// waits out a retry).
 engine::Task<> StartAnalyticsAsync() {
   engine::Forget(ByteBrewProvider::InitAsync({}), "ByteBrewProvider.InitAsync");
   co_await GameAnalyticsVS::InitAsync({});
@@ -118,7 +121,8 @@ void StepFrames(engine::Engine& engine, const RunOptions& options) {
       });
   TravelPilot pilot(options.travel == RunOptions::Travel::Back);
   for (long frame = 0; frame < options.frames; ++frame) {
-    if (options.foodPerMinute > 0 && engine.time().time + 1e-9 >= nextFood) {
+    // Food goes to a colony: a boot run starts supplying once the world is open.
+    if (options.foodPerMinute > 0 && engine.time().time + 1e-9 >= nextFood && AntsManager::Main()) {
       DebugOptions::AddFood(options.foodPerMinute);
       nextFood += 60.0;
     }
@@ -176,16 +180,24 @@ int RunScene(const RunOptions& options) {
     return 1;
   }
   try {
-    // Without a scene named, the world last travelled to, as the start-up opens the game.
-    const std::string scene =
-        options.scene.empty() ? WorldSceneOf(engineOptions.prefs->GetInt(kLastStageLevelKey, 0)) : options.scene;
-    if (options.scene.empty() && !SceneExists(engineOptions.contentRoot, scene)) return 1;
+    // Without a scene named, where a phone starts: the boot scene, then "Init", then the world
+    // last travelled to.
+    const std::string scene = options.scene.empty() ? std::string(kBootScene) : options.scene;
     engine::Engine engine(engineOptions);
     CheckStartUpContent();
+    if (options.scene.empty()) {
+      // The scenes the start goes through are checked before the first frame like the first.
+      const std::string world = WorldSceneOf(engineOptions.prefs->GetInt(kLastStageLevelKey, 0));
+      for (const std::string& name : {scene, std::string(GDPR::kNextScene), world}) {
+        if (!SceneExists(engineOptions.contentRoot, name)) return 1;
+        if (name != scene) CheckScene(name);
+      }
+    }
     engine.scenes().LoadScene(scene);
-    if (options.watchRewardAds) StartAdServices();
+    if (options.watchRewardAds && !options.scene.empty()) StartAdServices();
     TakeColonyStatus();  // eggs laid and hatched are counted from here
-    SwitchOnDebugPlay(options);
+    // A boot run switches them on when the world opens.
+    if (!options.scene.empty()) SwitchOnDebugPlay(options);
     StepFrames(engine, options);
     return 0;
   } catch (const engine::ContentError& e) {

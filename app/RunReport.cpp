@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "debug/ColonyStatus.h"
+#include "engine/core/Find.h"
 #include "engine/core/SceneManager.h"
+#include "progression/Startup.h"
+#include "rewards/GDPR.h"
 
 namespace app {
 
@@ -27,6 +30,14 @@ std::vector<std::string> SceneNames(engine::Engine& engine) {
     names.push_back(scene->name());
   }
   return names;
+}
+
+// What the start keeps the player waiting for, until the world is open: the consent step's wait
+// for the ad service, then the start-up's status text.
+std::optional<std::string> StartupStatus() {
+  if (const Startup* startup = Startup::Main()) return startup->Status();
+  if (const GDPR* consent = engine::MainInstance<GDPR>(); consent && !consent->IsComplete) return "consent";
+  return std::nullopt;
 }
 
 void PrintLine(const std::string& line) {
@@ -65,6 +76,7 @@ void PrintReport(engine::Engine& engine, ReportFormat format) {
     } else {
       json["scenes"] = SceneNames(engine);
       json["objects"] = engine.objects().LiveCount();
+      if (const std::optional<std::string> startup = StartupStatus()) json["startup"] = *startup;
     }
     PrintLine(json.dump());
   } else if (colony) {
@@ -74,8 +86,9 @@ void PrintReport(engine::Engine& engine, ReportFormat format) {
     line.insert(queen == std::string::npos ? line.size() : queen, " | scene " + ActiveSceneName(engine));
     PrintLine(fmt::format("t={}s {}", t, line));
   } else {
-    PrintLine(fmt::format("t={}s frame={} scenes={} objects={}", t, frame, fmt::join(SceneNames(engine), ","),
-                          engine.objects().LiveCount()));
+    const std::optional<std::string> startup = StartupStatus();
+    PrintLine(fmt::format("t={}s frame={} scenes={} objects={}{}", t, frame, fmt::join(SceneNames(engine), ","),
+                          engine.objects().LiveCount(), startup ? " | start-up: " + *startup : std::string()));
   }
 }
 

@@ -1,5 +1,6 @@
 #include "enemies/EnemiesTypes.h"
 
+#include "enemies/ABGameChanger.h"
 #include "enemies/CompleteManager.h"
 #include "enemies/EmergencyManager.h"
 #include "enemies/Enemy.h"
@@ -11,6 +12,7 @@
 #include "enemies/WaveHudConnections.h"
 #include "enemies/WaveManager.h"
 #include "engine/core/ComponentType.h"
+#include "engine/core/Find.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "shell/GameInitializer.h"
@@ -27,6 +29,15 @@ void RegisterEnemiesTypes() {
   engine::ComponentTypes::Register<WantedBoard>();
   engine::ComponentTypes::Register<LevelViewer>();
 
+  engine::ComponentTypes::Register<ABGameChanger>();
+
+  GameInitializer::RegisterStep(GameInitializer::Step::Stages, "ABGameChanger.Init", [] {
+    for (ABGameChanger* changer : engine::FindObjectsOfType<ABGameChanger>()) {
+      changer->InitStage();
+      changer->InitBattle();
+    }
+    return true;
+  });
   GameInitializer::RegisterStep(GameInitializer::Step::Waves, "WaveManager.Init", [] {
     WaveManager* waves = WaveManager::Main();
     if (!waves) {

@@ -16,6 +16,7 @@
 #include "progression/StageChangeArea.h"
 #include "progression/StageChangeButton.h"
 #include "progression/StageManager.h"
+#include "progression/Startup.h"
 #include "progression/UnlockArea.h"
 #include "progression/UnlocksManager.h"
 #include "progression/UpgradeAccess.h"
@@ -42,6 +43,7 @@ void RegisterProgressionTypes() {
   engine::DesignerActions::Register<RotationTabManager>("SelectNext", &RotationTabManager::SelectNext);
   engine::DesignerActions::Register<RotationTabManager>("SelectPrev", &RotationTabManager::SelectPrev);
   engine::ComponentTypes::Register<StageManager>();
+  engine::ComponentTypes::Register<Startup>();
   engine::ComponentTypes::Register<StageChangeButton>();
   engine::ComponentTypes::Register<StageChangeArea>();
   GameScene::RegisterInitSteps();

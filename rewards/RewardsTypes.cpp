@@ -3,10 +3,13 @@
 #include "engine/content/Asset.h"
 #include "engine/core/ComponentType.h"
 #include "engine/core/Find.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
 #include "rewards/AdsAmazonPublisherServicesModule.h"
 #include "rewards/AdsManager.h"
 #include "rewards/BuffIconManager.h"
 #include "rewards/CurrentGetGemCountViewer.h"
+#include "rewards/GDPR.h"
 #include "rewards/InterstitialTimer.h"
 #include "rewards/RewardButton.h"
 #include "rewards/RewardDialog.h"
@@ -21,7 +24,7 @@
 
 namespace {
 
-// A world scene without reward objects has nothing to set up here.
+// Every world scene holds both reward dialogs; the icons and emitters may be absent.
 void RegisterInitSteps() {
   using Step = GameInitializer::Step;
   GameInitializer::RegisterStep(Step::BuffIcons, "BuffIconManager.Init", [] {
@@ -33,9 +36,13 @@ void RegisterInitSteps() {
     return true;
   });
   GameInitializer::RegisterStep(Step::RewardDialogs, "RewardDialogs.Init", [] {
-    if (RewardDialogSpeedUp* speedUp = RewardDialogSpeedUp::Main()) speedUp->Init();
-    if (RewardDialogMoney* money = RewardDialogMoney::Main()) money->Init();
-    return true;
+    RewardDialogSpeedUp* speedUp = RewardDialogSpeedUp::Main();
+    RewardDialogMoney* money = RewardDialogMoney::Main();
+    if (speedUp) speedUp->Init();
+    if (money) money->Init();
+    if (!speedUp) engine::Log::Error("GameInitializer: the scene has no RewardDialogSpeedUp");
+    if (!money) engine::Log::Error("GameInitializer: the scene has no RewardDialogMoney");
+    return speedUp && money;
   });
 }
 
@@ -57,5 +64,7 @@ void RegisterRewardsTypes() {
   engine::ComponentTypes::Register<RewardDialogSpeedUp>();
   engine::ComponentTypes::Register<BuffIconManager>();
   engine::ComponentTypes::Register<CurrentGetGemCountViewer>();
+  engine::ComponentTypes::Register<GDPR>();
+  engine::SceneManager::AddApplicationStartHook(&GDPR::InstallConsentForm);
   RegisterInitSteps();
 }

@@ -8,3 +8,11 @@ engine::Task<bool> WaitUntilOrTimeout(std::function<bool()> condition, float sec
                                                      engine::ToTask(engine::Delay(seconds, ct)));
   co_return first == 0;
 }
+
+engine::Task<bool> FinishesWithin(engine::Task<> task, float seconds, engine::CancellationToken ct) {
+  std::vector<engine::Task<>> tasks;
+  tasks.push_back(std::move(task));
+  tasks.push_back(engine::ToTask(engine::Delay(seconds, ct)));
+  const std::size_t first = co_await engine::WhenAny(std::move(tasks));
+  co_return first == 0;
+}

@@ -11,3 +11,7 @@
 // time. True when the condition held, false when the time ran out first. Cancelling `ct` ends
 // the wait as cancelled.
 engine::Task<bool> WaitUntilOrTimeout(std::function<bool()> condition, float seconds, engine::CancellationToken ct);
+
+// Runs `task` for at most `seconds` of scaled time: true when it finished, false when the time
+// ran out first (the task is then ended where it waits). Its exception reaches the caller.
+engine::Task<bool> FinishesWithin(engine::Task<> task, float seconds, engine::CancellationToken ct);

@@ -28,7 +28,7 @@ bool ByteBrewProvider::IsRemoteConfigUpdated() { return Data()._isRemoteConfigUp
 engine::Task<> ByteBrewProvider::InitAsync(engine::CancellationToken ct) {
   if (Data()._isInitialized) co_return;
   Data()._isInitialized = true;
-  const auto& keys = AnalyticsSettingsOf(kByteBrewChannel);
+  const engine::services::AnalyticsSettings keys = AnalyticsSettingsOf(kByteBrewChannel);
   Service().Initialize(keys.appKey, keys.secretKey);
   const bool started = co_await WaitUntilOrTimeout([] { return Service().IsInitialised(); }, kInitTimeoutSeconds, ct);
   // Registered either way, so a service that comes up late is still heard.

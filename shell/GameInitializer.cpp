@@ -24,8 +24,7 @@ void GameInitializer::Awake() { RunSteps(); }
 void GameInitializer::RunSteps() {
   for (const auto& [step, registered] : Steps()) {
     if (!registered.action()) {
-      engine::Log::ErrorF("GameInitializer stopped at {}: the scene lacks what it sets up", registered.name);
-      return;
+      engine::Log::ErrorF("GameInitializer skipped {}: the scene lacks what it sets up", registered.name);
     }
   }
 }

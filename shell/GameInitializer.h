@@ -2,7 +2,7 @@
 // Initialises a world scene's services in one fixed order when its object is created (before
 // the scene's first frame). Each step belongs to the folder of the service it sets up and is
 // registered there with its place in the order; a step that needs a single service the scene
-// lacks logs an error and stops the initialisation, so no later step runs.
+// lacks logs an error and is skipped, and the later steps still run.
 
 #include <functional>
 #include <string>
@@ -30,6 +30,6 @@ class GameInitializer : public engine::Component {
   static void RegisterStep(Step step, std::string name, StepAction action);
 
   void Awake() override;
-  // The registered steps in order; stops at the first that fails.
+  // The registered steps in order; a failed one is logged and the rest still run.
   static void RunSteps();
 };

@@ -62,6 +62,7 @@ struct DeviceState {
   SystemLanguage language = SystemLanguage::English;
   std::vector<std::string> openedUrls;
   int vibrations = 0;
+  bool hasCurrentActivity = true;
 };
 
 DeviceState& State() { return Engine::Current().Statics<DeviceState>(); }
@@ -122,6 +123,8 @@ std::string deviceUniqueIdentifier() {
 }
 
 std::string productName() { return State().productName; }
+bool hasCurrentActivity() { return State().hasCurrentActivity; }
+void SetHasCurrentActivity(bool exists) { State().hasCurrentActivity = exists; }
 std::string applicationVersion() { return State().applicationVersion; }
 int buildNumber() { return State().buildNumber; }
 void SetProductName(std::string name) { State().productName = std::move(name); }

@@ -81,6 +81,11 @@ ScreenOrientation orientation();
 // safe area to the whole screen).
 void SetOrientation(ScreenOrientation orientation);
 
+// ---- the platform's foreground activity (the window the game draws into)
+// Whether it exists yet; true by default. Tests clear it to model a phone that is still starting.
+bool hasCurrentActivity();
+void SetHasCurrentActivity(bool exists);
+
 // ---- language
 SystemLanguage systemLanguage();
 void SetSystemLanguage(SystemLanguage language);

@@ -47,9 +47,15 @@ void LocalAdMediation::Initialize(const std::string& sdkKey, const std::string& 
     LogCall("Initialize", std::move(fields));
     return;
   }
+  if (settings_.initAnswer == StartAnswer::Fails) {
+    fields["rejected"] = "initAnswer Fails";
+    LogCall("Initialize", std::move(fields));
+    throw ServiceStartError("AdMediation: the service failed to start (initAnswer Fails)");
+  }
   LogCall("Initialize", std::move(fields));
   initialising_ = true;
   userId_ = userId;
+  if (settings_.initAnswer == StartAnswer::Silent) return;  // never reports itself initialised
   for (const auto& id : units.interstitial) UnitFor(AdFormat::Interstitial, id).declared = true;
   for (const auto& id : units.rewarded) UnitFor(AdFormat::Rewarded, id).declared = true;
   for (const auto& id : units.banner) UnitFor(AdFormat::Banner, id).declared = true;

@@ -43,8 +43,13 @@ LocalAnalytics::~LocalAnalytics() { lifetime_.Cancel(); }
 void LocalAnalytics::Initialize(const std::string& appKey, const std::string& secretKey) {
   ServiceJson fields = {{"appKey", MaskSecret(appKey)}, {"secretKey", MaskSecret(secretKey)}};
   if (initialised_) fields["ignored"] = "already initialised";
+  if (!initialised_ && settings_.initAnswer == StartAnswer::Fails) fields["rejected"] = "initAnswer Fails";
   ServiceLog::Current().RecordCall(Name(), "Initialize", fields);
   if (initialised_) return;
+  if (settings_.initAnswer == StartAnswer::Fails) {
+    throw ServiceStartError(Name() + ": the service failed to start (initAnswer Fails)");
+  }
+  if (settings_.initAnswer == StartAnswer::Silent) return;  // never reports itself initialised
   remoteConfig_ = ReadRemoteConfig(settings_);
   initialised_ = true;
   ServiceQueue::Current().Post(

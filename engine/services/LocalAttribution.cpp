@@ -38,7 +38,13 @@ void LocalAttribution::Start(const AttributionConfig& config) {
     ServiceLog::Current().RecordCall(kServiceName, "Start", fields);
     return;
   }
+  const StartAnswer answer = ServiceSettings::Current().attribution.startAnswer;
+  if (answer == StartAnswer::Fails) {
+    Record("Start", std::move(fields), "startAnswer Fails", false);
+    throw ServiceStartError("Attribution: the service failed to start (startAnswer Fails)");
+  }
   if (!Record("Start", std::move(fields), config.appToken.empty() ? "the app token is empty" : "", false)) return;
+  if (answer == StartAnswer::Silent) return;  // never starts
   config_ = config;
   started_ = true;
   Emit(AttributionLogLevel::Info, fmt::format("Started in {} with app token {}", ToString(config_.environment),

@@ -123,11 +123,16 @@ class SectionReader {
   std::set<std::string, std::less<>> taken_;
 };
 
+void ReadStartAnswer(SectionReader& r, const char* key, StartAnswer& out) {
+  r.Choice(key, out, {StartAnswer::Answers, StartAnswer::Silent, StartAnswer::Fails});
+}
+
 constexpr double kLongest = 3600;  // no stand-in waits longer than an hour
 constexpr double kUnbounded = 1e12;
 
 void Read(SectionReader r, AdMediationSettings& s) {
   r.Text("sdkKey", s.sdkKey);
+  ReadStartAnswer(r, "initAnswer", s.initAnswer);
   r.Number("initLatency", s.initLatency, 0, kLongest);
   r.Choice("consentGeography", s.consentGeography,
            {ConsentGeography::Unknown, ConsentGeography::Gdpr, ConsentGeography::Other});
@@ -186,12 +191,14 @@ void Read(SectionReader r, AnalyticsSettings& s) {
   r.Text("secretKey", s.secretKey);
   r.Text("remoteConfig", s.remoteConfig);
   r.Number("remoteConfigDelay", s.remoteConfigDelay, 0, kLongest);
+  ReadStartAnswer(r, "initAnswer", s.initAnswer);
   r.Finish();
 }
 
 void Read(SectionReader r, AttributionSettings& s) {
   r.Text("appToken", s.appToken);
   r.Choice("environment", s.environment, {AttributionEnvironment::Sandbox, AttributionEnvironment::Production});
+  ReadStartAnswer(r, "startAnswer", s.startAnswer);
   r.Finish();
 }
 
@@ -212,6 +219,15 @@ struct CurrentServiceSettings {
 };
 
 }  // namespace
+
+const char* ToString(StartAnswer answer) {
+  switch (answer) {
+    case StartAnswer::Answers: return "Answers";
+    case StartAnswer::Silent: return "Silent";
+    case StartAnswer::Fails: return "Fails";
+  }
+  return "?";
+}
 
 ServiceSettings& ServiceSettings::Current() { return Engine::Current().Statics<CurrentServiceSettings>().value; }
 

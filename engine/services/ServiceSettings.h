@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <map>
+#include <stdexcept>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -16,8 +17,19 @@
 
 namespace engine::services {
 
+// How a stand-in answers its start, so a designer can watch the game cope with a broken service:
+// Answers as a real service does; Silent never reports itself started; Fails throws from the
+// start call (ServiceStartError).
+enum class StartAnswer { Answers, Silent, Fails };
+const char* ToString(StartAnswer answer);
+
+struct ServiceStartError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
 struct AdMediationSettings {
   std::string sdkKey;
+  StartAnswer initAnswer = StartAnswer::Answers;
   double initLatency = 0.5;  // seconds of unscaled time, like every duration here
   ConsentGeography consentGeography = ConsentGeography::Other;
   std::string countryCode = "US";
@@ -64,6 +76,7 @@ struct AnalyticsSettings {
   // A file of content/resources (without ".json"): {"values": {"key": value, ...}}; empty: none.
   std::string remoteConfig;
   double remoteConfigDelay = 1.5;  // after Initialize
+  StartAnswer initAnswer = StartAnswer::Answers;
 
   static AnalyticsSettings Named(std::string serviceName) {
     AnalyticsSettings settings;
@@ -75,6 +88,7 @@ struct AnalyticsSettings {
 struct AttributionSettings {
   std::string appToken;
   AttributionEnvironment environment = AttributionEnvironment::Sandbox;
+  StartAnswer startAnswer = StartAnswer::Answers;
 };
 
 struct StoreReviewSettings {

@@ -35,13 +35,48 @@ void WriteNoisyScene(const TempDir& root, bool withQueen) {
       << R"({"objects": [)" << speaker << ", " << speaker << ", " << speaker << queen << "]}";
 }
 
+// A plain run starts as a phone does: the boot scene, the start-up scene with its status text,
+// then the colony, which reports every second; every service starts, so nothing is dropped.
 TEST(RunCommand, TheColonyIsTheDefaultSceneAndReportsEverySecond) {
   const auto save = std::filesystem::temp_directory_path() / ("app-save-" + std::to_string(::getpid()) + ".sqlite");
-  const Result r = RunApp("run --frames 120 --save " + save.string());
+  const Result r = RunApp("run --strict --frames 420 --save " + save.string());
   std::filesystem::remove(save);
   EXPECT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_NE(r.output.find("t=1s work "), std::string::npos) << r.output;
-  EXPECT_NE(r.output.find("t=2s work "), std::string::npos) << r.output;
+  EXPECT_TRUE(std::regex_search(r.output, std::regex(R"(\nt=[\d.]+s scene change: Boot -> Init\n)"))) << r.output;
+  EXPECT_NE(r.output.find("scenes=Init,DontDestroyOnLoad objects="), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find(" | start-up: GA"), std::string::npos) << r.output;
+  EXPECT_TRUE(std::regex_search(r.output, std::regex(R"(\nt=[\d.]+s scene change: Init -> Game\n)"))) << r.output;
+  EXPECT_NE(r.output.find("t=6s work "), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("t=7s work "), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.find("dropped"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("summary: 0 warnings, 0 errors"), std::string::npos) << r.output;
+}
+
+// The shipped content with an ad service that never answers and an analytics service that throws:
+// both are logged, and the run still reaches the colony.
+TEST(RunCommand, ASilentOrFailingServiceStillLeadsToTheColony) {
+  const TempDir root("app-broken-services");
+  std::filesystem::copy(ANTCOLONY_TEST_CONTENT_DIR, root.path() / "content", std::filesystem::copy_options::recursive);
+  const auto settingsFile = root.path() / "content" / "settings" / "Services.json";
+  std::stringstream text;
+  text << std::ifstream(settingsFile).rdbuf();
+  std::string settings = text.str();
+  const std::string answers = R"("initAnswer": "Answers")";
+  const auto ads = settings.find(answers);
+  ASSERT_NE(ads, std::string::npos);
+  settings.replace(ads, answers.size(), R"("initAnswer": "Silent")");
+  const auto analytics = settings.find(answers);
+  ASSERT_NE(analytics, std::string::npos);
+  settings.replace(analytics, answers.size(), R"("initAnswer": "Fails")");
+  std::ofstream(settingsFile) << settings;
+
+  const Result r = RunApp("run --frames 300 --dt 0.25 --report-every 5 --content " + (root / "content") +
+                          " --save " + (root / "save.sqlite"));
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("the ad service did not answer"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("Startup: ByteBrew failed"), std::string::npos) << r.output;
+  EXPECT_TRUE(std::regex_search(r.output, std::regex(R"(\nt=[\d.]+s scene change: Init -> Game\n)"))) << r.output;
+  EXPECT_NE(r.output.find("| scene Game | queen "), std::string::npos) << r.output;
 }
 
 TEST(RunCommand, ASceneWithoutAColonyReportsWhatItHolds) {

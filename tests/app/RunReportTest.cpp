@@ -62,7 +62,7 @@ TEST(RunReport, AFrameLongerThanTheIntervalReportsOnce) {
 
 TEST(RunReport, TheColonyReportsWhatHoldsItsProgressInBothFormats) {
   const TempDir root("app-report-colony");
-  const Result r = RunApp("run --frames 60 --report jsonl --save " + (root / "save.sqlite"), "2>/dev/null");
+  const Result r = RunApp("run --scene Game --frames 60 --report jsonl --save " + (root / "save.sqlite"), "2>/dev/null");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   const std::vector<json> reports = JsonLines(r.output);
   ASSERT_EQ(reports.size(), 1u) << r.output;
@@ -79,7 +79,7 @@ TEST(RunReport, TheColonyReportsWhatHoldsItsProgressInBothFormats) {
   EXPECT_EQ(report["wave"]["running"], false) << report;
   EXPECT_EQ(report["laid"], 0) << report;
 
-  const Result text = RunApp("run --frames 60 --save " + (root / "save.sqlite"), "2>/dev/null");
+  const Result text = RunApp("run --scene Game --frames 60 --save " + (root / "save.sqlite"), "2>/dev/null");
   const std::string line = text.output.substr(0, text.output.find('\n'));
   for (const char* part : {" eating | unlock ready ", " | enemies alive ", " | wave 0 not running | laid 0 hatched 0"}) {
     EXPECT_NE(line.find(part), std::string::npos) << part << " in " << line;

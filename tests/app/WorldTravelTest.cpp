@@ -53,8 +53,9 @@ TEST(WorldTravel, OneSaveGoesToTheSecondWorldOpensThereAndComesBack) {
   EXPECT_TRUE(std::regex_search(back.output, std::regex(R"(\nt=[\d.]+s scene change: Game2 -> Game\n)"))) << back.output;
   EXPECT_TRUE(std::regex_search(back.output, std::regex(kStrictClean))) << back.output;
 
-  // Back in the first world, the furthest world stays the second: its gate opens with its last area.
-  const Result again = RunApp("run --strict --frames 60 --report-every 1" + save);
+  // Back in the first world (through the boot and start-up scenes), the furthest world stays the
+  // second: its gate opens with its last area.
+  const Result again = RunApp("run --strict --frames 360 --report-every 1" + save);
   EXPECT_NE(again.output.find("| scene Game | queen "), std::string::npos) << again.output;
   EXPECT_NE(again.output.find("SetNext_True:True"), std::string::npos) << again.output;
 }

@@ -368,11 +368,10 @@ TEST_F(WaveRulesTest, SaveDeleteClearsEveryWaveEnemysSavedValuesAndTheSave) {
 
 // ---- the world scene's initialisation ---------------------------------------------------------------
 
-TEST_F(WaveRulesTest, TheInitialisationStopsAtTheWaveStepWithoutAWaveManager) {
+TEST_F(WaveRulesTest, TheInitialisationSkipsTheWaveStepWithoutAWaveManager) {
   LoadSceneText(R"({"objects": [{"name": "Init", "components": [{"type": "GameInitializer"}]}]})", "Game");
   EXPECT_TRUE(log().Contains(LogLevel::Error, "GameInitializer: the scene has no WaveManager"));
-  EXPECT_TRUE(log().Contains(LogLevel::Error, "GameInitializer stopped at WaveManager.Init"));
-  EXPECT_FALSE(log().Contains(LogLevel::Error, "the scene has no Player"));
+  EXPECT_TRUE(log().Contains(LogLevel::Error, "GameInitializer skipped WaveManager.Init"));
   EXPECT_EQ(bannerHides, 0);
 }
 

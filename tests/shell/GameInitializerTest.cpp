@@ -1,5 +1,5 @@
 // The world scene's services are set up in one fixed order when the initializer is created; a
-// step whose single service is missing stops the rest.
+// step whose single service is missing is logged and skipped, and the later steps still run.
 #include <gtest/gtest.h>
 
 #include "engine/testing/EngineFixture.h"
@@ -19,7 +19,7 @@ class GameInitializerTest : public engine::testing::EngineFixture {
   std::vector<std::string> ran;
 };
 
-TEST_F(GameInitializerTest, StepsRunInTheirOrderOnceTheObjectIsCreatedAndStopAtAMissingService) {
+TEST_F(GameInitializerTest, StepsRunInTheirOrderOnceTheObjectIsCreatedAndAMissingServiceSkipsOnlyItsStep) {
   using Step = GameInitializer::Step;
   GameInitializer::RegisterStep(Step::GameScene, "GameScene.Init", [this] { ran.push_back("scene"); return true; });
   GameInitializer::RegisterStep(Step::Waves, "WaveManager.Init", [this] { ran.push_back("waves"); return true; });
@@ -30,8 +30,8 @@ TEST_F(GameInitializerTest, StepsRunInTheirOrderOnceTheObjectIsCreatedAndStopAtA
   ran.clear();
   GameInitializer::RegisterStep(Step::Player, "Player.Init", [this] { ran.push_back("no player"); return false; });
   LoadSceneText(R"({"objects": [{"name": "Init", "components": [{"type": "GameInitializer"}]}]})");
-  EXPECT_EQ(ran, (std::vector<std::string>{"waves", "no player"}));
-  EXPECT_TRUE(log().Contains(engine::LogLevel::Error, "GameInitializer stopped at Player.Init"));
+  EXPECT_EQ(ran, (std::vector<std::string>{"waves", "no player", "scene"}));
+  EXPECT_TRUE(log().Contains(engine::LogLevel::Error, "GameInitializer skipped Player.Init"));
 }
 
 }  // namespace
