@@ -9,10 +9,12 @@
 #include "shell/GameInitializer.h"
 #include "shell/InputManager.h"
 #include "shell/PoolManager.h"
+#include "shell/ReviewDialog.h"
 #include "shell/SceneChanger.h"
 #include "shell/SceneLoaderService.h"
 #include "shell/SettingsDialog.h"
 #include "shell/SoundManager.h"
+#include "shell/Star.h"
 
 void RegisterShellTypes() {
   engine::SceneManager::AddApplicationStartHook(&PoolManager::Initialize);
@@ -25,6 +27,8 @@ void RegisterShellTypes() {
   engine::ComponentTypes::Register<FocusCamera>();
   engine::ComponentTypes::Register<GameInitializer>();
   engine::ComponentTypes::Register<SceneChanger>();
+  engine::ComponentTypes::Register<Star>();
+  engine::ComponentTypes::Register<ReviewDialog>();
   engine::ComponentTypes::Register<SceneLoaderService>();
   SceneLoaderService::RegisterActions();
 }
