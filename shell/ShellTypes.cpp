@@ -6,8 +6,11 @@
 #include "shell/BuildNumberView.h"
 #include "shell/EffectManager.h"
 #include "shell/FocusCamera.h"
+#include "shell/GDPRDialog.h"
+#include "shell/GDPRDialogTestController.h"
 #include "shell/GameInitializer.h"
 #include "shell/InputManager.h"
+#include "shell/LocalizeSmartStringContainProductName.h"
 #include "shell/PoolManager.h"
 #include "shell/ReviewDialog.h"
 #include "shell/SceneChanger.h"
@@ -15,6 +18,7 @@
 #include "shell/SettingsDialog.h"
 #include "shell/SoundManager.h"
 #include "shell/Star.h"
+#include "shell/UIToggle.h"
 
 void RegisterShellTypes() {
   engine::SceneManager::AddApplicationStartHook(&PoolManager::Initialize);
@@ -29,6 +33,10 @@ void RegisterShellTypes() {
   engine::ComponentTypes::Register<SceneChanger>();
   engine::ComponentTypes::Register<Star>();
   engine::ComponentTypes::Register<ReviewDialog>();
+  engine::ComponentTypes::Register<VostraneKit::GDPR::UIToggle>();
+  engine::ComponentTypes::Register<VostraneKit::GDPR::GDPRDialog>();
+  engine::ComponentTypes::Register<VostraneKit::GDPR::LocalizeSmartStringContainProductName>();
+  engine::ComponentTypes::Register<VostraneKit::GDPR::GDPRDialogTestController>();
   engine::ComponentTypes::Register<SceneLoaderService>();
   SceneLoaderService::RegisterActions();
 }
