@@ -6,13 +6,19 @@
 #include "shell/BuildNumberView.h"
 #include "shell/EffectManager.h"
 #include "shell/FocusCamera.h"
+#include "shell/GDPRDialog.h"
+#include "shell/GDPRDialogTestController.h"
 #include "shell/GameInitializer.h"
 #include "shell/InputManager.h"
+#include "shell/LocalizeSmartStringContainProductName.h"
 #include "shell/PoolManager.h"
+#include "shell/ReviewDialog.h"
 #include "shell/SceneChanger.h"
 #include "shell/SceneLoaderService.h"
 #include "shell/SettingsDialog.h"
 #include "shell/SoundManager.h"
+#include "shell/Star.h"
+#include "shell/UIToggle.h"
 
 void RegisterShellTypes() {
   engine::SceneManager::AddApplicationStartHook(&PoolManager::Initialize);
@@ -25,6 +31,12 @@ void RegisterShellTypes() {
   engine::ComponentTypes::Register<FocusCamera>();
   engine::ComponentTypes::Register<GameInitializer>();
   engine::ComponentTypes::Register<SceneChanger>();
+  engine::ComponentTypes::Register<Star>();
+  engine::ComponentTypes::Register<ReviewDialog>();
+  engine::ComponentTypes::Register<VostraneKit::GDPR::UIToggle>();
+  engine::ComponentTypes::Register<VostraneKit::GDPR::GDPRDialog>();
+  engine::ComponentTypes::Register<VostraneKit::GDPR::LocalizeSmartStringContainProductName>();
+  engine::ComponentTypes::Register<VostraneKit::GDPR::GDPRDialogTestController>();
   engine::ComponentTypes::Register<SceneLoaderService>();
   SceneLoaderService::RegisterActions();
 }

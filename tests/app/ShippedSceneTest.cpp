@@ -17,10 +17,12 @@
 #include "enemies/LevelViewer.h"
 #include "enemies/WantedManager.h"
 #include "engine/core/Find.h"
+#include "engine/services/ServiceLog.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/testing/EngineFixture.h"
 #include "shell/EffectManager.h"
+#include "shell/ReviewDialog.h"
 #include "shell/SettingsDialog.h"
 #include "shell/SoundManager.h"
 
@@ -151,6 +153,24 @@ TEST_F(ShippedSceneTest, TheWaveBannersWantedListAndLevelTextAreWiredAndHiddenAt
   ASSERT_NE(level, nullptr);
   ASSERT_TRUE(level->tmpLevel);
   EXPECT_EQ(level->tmpLevel->text, std::to_string(LevelViewer::Level() + level->showOffset));
+}
+
+TEST_F(ShippedSceneTest, TheReviewDialogIsHiddenWithItsFiveStarsAndAsksTheStoreAfterApply) {
+  Play(1);
+  auto* dialog = engine::FindObjectOfType<ReviewDialog>(true);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_FALSE(dialog->gameObject()->activeSelf());
+  ASSERT_EQ(dialog->stars.size(), 5u);
+  for (const auto& star : dialog->stars) EXPECT_TRUE(star && star->MyButton() && star->activeObject);
+  ASSERT_TRUE(dialog->closeButton && dialog->laterButton && dialog->applyButton);
+
+  engine::Task<> shown = dialog->ShowDialog();
+  dialog->applyButton->onClick.Invoke();
+  Step(60);
+  EXPECT_EQ(shown.Status(), engine::TaskStatus::Succeeded);
+  EXPECT_FALSE(dialog->gameObject()->activeSelf());
+  EXPECT_EQ(engine::services::ServiceLog::Current().Find("StoreReview", "RequestReview").size(), 1u);
+  EXPECT_EQ(WarningsAndErrors(), "");
 }
 
 }  // namespace
