@@ -144,10 +144,12 @@ void Ant::FollowWithAvatar() {
   engine::GameObject* avatar = avatarParent.Get();
   if (!avatar) return;
   const engine::Transform& self = transform();
-  const engine::Vector3 position = self.position();
   engine::Transform& body = avatar->transform();
-  body.SetPosition(position);
   const float weight = std::min(engine::Time::deltaTime() * kLeanRate, 1.0f);
+  const SettledFollow now{self.worldVersion(), body.worldVersion(), weight};
+  if (now == settledFollow_) return;
+  const engine::Vector3 position = self.position();
+  body.SetPosition(position);
   const bool onWall = position.z > kWallBandMin && position.z < kWallBandMax;
   const engine::Vector3 normal = onWall ? engine::Vec3::Forward : engine::Vec3::Up;
   const engine::Vector3 forward = self.forward();
@@ -156,7 +158,12 @@ void Ant::FollowWithAvatar() {
   const engine::Quaternion current = body.rotation();
   const engine::Quaternion leaned = engine::Quat::Lerp(current, lean, weight);
   // Once leaned, an ant that keeps its heading leaves the avatar's rotation alone.
-  if (leaned != current) body.SetRotation(leaned);
+  if (leaned != current) {
+    body.SetRotation(leaned);
+    settledFollow_ = SettledFollow{};
+  } else {
+    settledFollow_ = SettledFollow{now.ant, body.worldVersion(), weight};
+  }
 }
 
 // ---- walking ---------------------------------------------------------------------------------

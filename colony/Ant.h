@@ -116,6 +116,15 @@ class Ant : public engine::Component {
   std::uint64_t walkNumber_ = 0;
   bool walkSetOff_ = false;              // the walk in progress gave the agent its destination
   engine::Vector3 walkMeshPoint_{0.0f};  // that destination
+  // What the avatar followed when following it last changed nothing: the same again changes
+  // nothing again.
+  struct SettledFollow {
+    std::uint64_t ant = 0;
+    std::uint64_t avatar = 0;
+    float weight = -1.0f;
+    bool operator==(const SettledFollow&) const = default;
+  };
+  SettledFollow settledFollow_;
 };
 
 ENGINE_ENUM(Ant::Motion, "Move", "AnyWork", "Battle", "Weak", "Down");

@@ -66,6 +66,13 @@ class Transform {
   // Turns so forward points along direction, keeping world up as up where possible.
   void SetForward(const Vector3& direction);
 
+  // A number for the world values as they stand: it changes whenever they are recomputed, which
+  // any change to this transform or one of its parents causes. Equal numbers, equal world values.
+  std::uint64_t worldVersion() const {
+    UpdateWorld();
+    return worldVersion_;
+  }
+
   glm::mat4 LocalToWorldMatrix() const;
   // Stays finite for a zero scale: that axis collapses to zero instead.
   glm::mat4 WorldToLocalMatrix() const;

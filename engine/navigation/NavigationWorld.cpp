@@ -29,6 +29,8 @@ constexpr unsigned char kUpdateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OBST
 constexpr float kInfinity = std::numeric_limits<float>::infinity();
 // A path's length summed leg by leg can round below the straight line to its end by this much.
 constexpr float kStraightLineSlack = 1e-3f;
+// How far the end of a path's last leg may lie from the corridor's target, with rounding.
+constexpr float kEndMargin = 1e-2f;
 
 Vector3 ToVector(const float* v) { return {v[0], v[1], v[2]}; }
 
@@ -367,6 +369,11 @@ std::optional<float> NavigationWorld::DistanceToEndIfNear(dtCrowdAgent& crowdAge
   return SumOfSegments(position, corners, count);
 }
 
+bool NavigationWorld::FartherThan(const dtCrowdAgent& crowdAgent, float distance) {
+  const float margin = kStraightLineSlack + kEndMargin;
+  return dtVdist(crowdAgent.npos, crowdAgent.corridor.getTarget()) > distance + margin;
+}
+
 void NavigationWorld::KeepFullSpeed(NavMeshAgent& agent, dtCrowdAgent& crowdAgent, float distanceLeft,
                                     const Vector3& nextCorner, float dt) {
   // Detour slows every agent down over the last two radii of its path; without auto braking
@@ -416,7 +423,12 @@ void NavigationWorld::AfterCrowdUpdate(float dt) {
         const bool partial = crowdAgent.partial || agent->unreachable_;
         agent->pathStatus_ = partial ? NavMeshPathStatus::Partial : NavMeshPathStatus::Complete;
         Vector3 nextCorner;
-        std::optional<float> left = DistanceToEndIfNear(crowdAgent, &nextCorner);
+        std::optional<float> left;
+        // A path is never shorter than the straight line to its end: beyond the nearest of the
+        // distances below, no corner query can change what follows.
+        const float nearest = std::max({crowdAgent.params.collisionQueryRange, crowdAgent.params.radius * 2.0f,
+                                        std::max(agent->stoppingDistance_, kArrivalTolerance)});
+        if (!FartherThan(crowdAgent, nearest)) left = DistanceToEndIfNear(crowdAgent, &nextCorner);
         // Avoidance keeps a radius from the mesh edge, which the mesh already keeps: an end on
         // the edge (a partial path, a doorway) would never be reached. The last stretch goes
         // straight, still on the mesh and still pushed apart from other agents.

@@ -105,6 +105,8 @@ class NavigationWorld {
   void AfterCrowdUpdate(float dt);
   // Distance left when the end is among the next few corners, else nullopt; also the next corner.
   std::optional<float> DistanceToEndIfNear(dtCrowdAgent& crowdAgent, Vector3* nextCorner = nullptr) const;
+  // Whether the straight line to the end, so also any path there, is longer than `distance`.
+  static bool FartherThan(const dtCrowdAgent& crowdAgent, float distance);
   void KeepFullSpeed(NavMeshAgent& agent, dtCrowdAgent& crowdAgent, float distanceLeft, const Vector3& nextCorner,
                      float dt);
   void WriteTransform(NavMeshAgent& agent, const dtCrowdAgent& crowdAgent, float dt);

@@ -414,6 +414,42 @@ INSTANTIATE_TEST_SUITE_P(Surfaces, AntLeanTest,
                                            LeanCase{"WallEdgeIsFloor", 0.0f, {0, 1, 0}}),
                          [](const ::testing::TestParamInfo<LeanCase>& param) { return std::string(param.param.name); });
 
+struct DisturbCase {
+  const char* name;
+  std::function<void(Ant&, engine::GameObject& manager)> disturb;
+};
+
+void PrintTo(const DisturbCase& row, std::ostream* out) { *out << row.name; }
+
+class AntAvatarDisturbedTest : public AntTest, public ::testing::WithParamInterface<DisturbCase> {};
+
+// A standing ant whose avatar has settled leaves it alone, but not once anything moved it.
+TEST_P(AntAvatarDisturbedTest, ASettledAvatarMovedBySomeoneElseFollowsAgain) {
+  Ant* ant = MakeAnt("Ant", {.position = {1, 0, 3}, .agent = false});
+  ant->transform().SetRotation(engine::Quat::Euler(0, 90, 0));
+  Frames(120);
+  const engine::Transform& avatar = ant->avatarParent->transform();
+  const Vector3 up = avatar.up();
+  GetParam().disturb(*ant, *manager->gameObject());
+  Frames(60);
+  EXPECT_TRUE(Near(avatar.position(), ant->transform().position()));
+  EXPECT_TRUE(Near(avatar.up(), up, 1e-3f));
+  EXPECT_TRUE(Near(avatar.forward(), Vector3(1, 0, 0), 1e-3f));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Disturbances, AntAvatarDisturbedTest,
+    ::testing::Values(
+        DisturbCase{"AvatarMoved",
+                    [](Ant& ant, engine::GameObject&) { ant.avatarParent->transform().SetPosition({4, 0, 4}); }},
+        DisturbCase{"AvatarTurned",
+                    [](Ant& ant, engine::GameObject&) {
+                      ant.avatarParent->transform().SetRotation(engine::Quat::Euler(30, 0, 0));
+                    }},
+        DisturbCase{"ItsParentMoved",
+                    [](Ant&, engine::GameObject& manager) { manager.transform().SetPosition({0, 2, 0}); }}),
+    [](const ::testing::TestParamInfo<DisturbCase>& param) { return std::string(param.param.name); });
+
 // ---- level and equipment ---------------------------------------------------------------------
 
 struct EquipmentCase {

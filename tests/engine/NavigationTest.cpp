@@ -317,6 +317,38 @@ TEST_F(NavigationTest, RemainingDistanceAtMostAgreesWithTheRemainingDistance) {
   EXPECT_GT(checked, 100);
 }
 
+struct StopRow {
+  float radius;
+  float stoppingDistance;
+  bool autoBraking;
+};
+void PrintTo(const StopRow& row, std::ostream* out) {
+  *out << "radius " << row.radius << ", stopping " << row.stoppingDistance << (row.autoBraking ? ", braking" : "");
+}
+
+class StoppingTest : public NavigationTest, public ::testing::WithParamInterface<StopRow> {};
+
+INSTANTIATE_TEST_SUITE_P(Rows, StoppingTest,
+                         ::testing::Values(StopRow{0.3f, 0.5f, false}, StopRow{0.1f, 0.5f, true},
+                                           // stopping further out than the agent looks for neighbours
+                                           StopRow{0.1f, 3.0f, false}, StopRow{0.1f, 3.0f, true}));
+
+// An agent stops as soon as it is within its stopping distance, wherever that lies against the
+// ranges the crowd steers by.
+TEST_P(StoppingTest, AgentStopsOnReachingItsStoppingDistance) {
+  Floor({0, 0, 0}, {30, 1, 10});
+  NavMeshAgent* agent = Agent({-10, 0, 0});
+  agent->SetRadius(GetParam().radius);
+  agent->SetStoppingDistance(GetParam().stoppingDistance);
+  agent->SetAutoBraking(GetParam().autoBraking);
+  const Vector3 target(10, 0, 0);
+  ASSERT_TRUE(agent->SetDestination(target));
+  ASSERT_TRUE(StepUntil([&] { return Arrived(*agent); }));
+  const float left = FlatDistance(Position(*agent), target);
+  EXPECT_LE(left, GetParam().stoppingDistance + 0.01f);
+  EXPECT_GE(left, GetParam().stoppingDistance - 0.15f);
+}
+
 TEST_F(NavigationTest, OffMeshAgentCannotMoveAndSaysNothing) {
   Floor({0, 0, 0}, {20, 1, 20});
   NavMeshAgent* agent = Agent({50, 0, 50});

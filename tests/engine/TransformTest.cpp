@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/string_cast.hpp>
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -160,6 +161,38 @@ TEST_F(TransformTree, RewritingTheSamePoseKeepsTheWorldAndSignedZeroesAreWritten
   EXPECT_FALSE(std::signbit(other.position().x));
   other.SetLocalPosition({-0.0f, 1, 0});
   EXPECT_TRUE(std::signbit(other.position().x));
+}
+
+// The world version is what callers compare to skip work on a pose that stayed: every change
+// that moves the grandchild's world pose gives it a new one, and only those do.
+TEST_F(TransformTree, WorldVersionChangesExactlyWhenTheWorldPoseMayHave) {
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+    bool moves;
+  };
+  const std::vector<Change> changes = {
+      {"nothing", [] {}, false},
+      {"same bits again",
+       [this] {
+         child.SetLocalPosition(child.localPosition());
+         grandchild.SetLocalScale(grandchild.localScale());
+       },
+       false},
+      {"other transform", [this] { other.SetLocalPosition({1, 2, 3}); }, false},
+      {"grandparent moved", [this] { parent.SetLocalPosition({0, 7, 0}); }, true},
+      {"parent scaled", [this] { child.SetLocalScale({1, 1, 1}); }, true},
+      {"itself turned", [this] { grandchild.SetLocalEulerAngles({0, 10, 0}); }, true},
+      {"re-parented", [this] { grandchild.SetParent(&other, false); }, true},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    const std::uint64_t before = grandchild.worldVersion();
+    EXPECT_EQ(grandchild.worldVersion(), before);  // reading alone changes nothing
+    change.apply();
+    EXPECT_EQ(grandchild.worldVersion() != before, change.moves);
+    ExpectCurrentWorld(grandchild);
+  }
 }
 
 TEST_F(TransformTree, GrandparentMovedWhileOnlyTheMiddleOneIsRead) {
