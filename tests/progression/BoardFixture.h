@@ -22,8 +22,12 @@
 #include "engine/ui/Text.h"
 #include "progression/BuffState.h"
 #include "progression/BuffStatesBoard.h"
+#include "BoardParts.h"
 
 namespace progression_test {
+
+using board_parts::Child;
+using board_parts::Label;
 
 using engine::GameObject;
 using Upgrade = LevelDesigner::UpgradeType;
@@ -62,15 +66,6 @@ class BoardFixture : public engine::testing::EngineFixture {
     board = MakeBoard();
   }
 
-  static GameObject* Child(GameObject& parent, const std::string& name) {
-    GameObject* child = GameObject::Create(name);
-    child->SetParent(&parent, false);
-    return child;
-  }
-  static engine::ui::Text* Label(GameObject& parent, const std::string& name) {
-    return Child(parent, name)->AddComponent<engine::ui::Text>();
-  }
-
   HaveGemCounter* MakeCounter(int kind, bool hideWhenZero = false) {
     const std::string name = "Gem" + std::to_string(kind);
     auto* saved = GameObject::Create(name + "Saved")->AddComponent<LevelValue>();
@@ -86,41 +81,8 @@ class BoardFixture : public engine::testing::EngineFixture {
     return counter;
   }
 
-  BuffStatesBoard::ApplyButton MakeButton(GameObject& parent, const std::string& name) {
-    BuffStatesBoard::ApplyButton button;
-    GameObject* object = Child(parent, name);
-    button.button = object->AddComponent<engine::ui::Button>();
-    for (int kind = 0; kind < kGemTypeCount; ++kind) {
-      BuffStatesBoard::GemValueUI label;
-      label.uiObject = Child(*object, name + "Gem" + std::to_string(kind));
-      label.tmpValue = Label(*label.uiObject, name + "GemText" + std::to_string(kind));
-      button.gemUIs.push_back(label);
-    }
-    return button;
-  }
-
-  BuffState* MakeRow(GameObject& parent, const std::string& name) {
-    auto* row = Child(parent, name)->AddComponent<BuffState>();
-    row->tmpBuffValue = Label(*row->gameObject(), name + "Value");
-    row->offsetBuffValue = Label(*row->gameObject(), name + "Gain");
-    return row;
-  }
-
   BuffStatesBoard* MakeBoard() {
-    GameObject* object = GameObject::Create("WorkerBoard");
-    auto* made = object->AddComponent<BuffStatesBoard>();
-    made->workerType = WorkerType::Work;
-    made->tmpLevel = Label(*object, "Rank");
-    made->buffHP = MakeRow(*object, "HP");
-    made->buffAttack = MakeRow(*object, "Attack");
-    made->buffItemStock = MakeRow(*object, "ItemStock");
-    made->buffWorkSpeed = MakeRow(*object, "WorkSpeed");
-    made->buffMoveSpeed = MakeRow(*object, "MoveSpeed");
-    made->btnUpgradeApply = MakeButton(*object, "Apply");
-    made->btnUpgradeFail = MakeButton(*object, "Fail");
-    made->btnUpgradeMax = MakeButton(*object, "Max");
-    made->haveGemCountManager = counters;
-    return made;
+    return board_parts::MakeBoard(*GameObject::Create("WorkerBoard"), WorkerType::Work, counters);
   }
 
   void SetGems(const Gems& gems) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "BoardParts.h"
 #include "colony/AntFixture.h"
 #include "colony/AntsManager.h"
 #include "colony/AntsManagerServices.h"
@@ -39,6 +40,9 @@
 #include "shell/InputManager.h"
 
 namespace progression_test {
+
+using board_parts::Child;
+using board_parts::Label;
 
 using engine::GameObject;
 using engine::Vector3;
@@ -118,15 +122,6 @@ class MenuScene {
   LevelMenuEntryService* entry = nullptr;
 
  private:
-  static GameObject* Child(GameObject& parent, const std::string& name) {
-    GameObject* child = GameObject::Create(name);
-    child->SetParent(&parent, false);
-    return child;
-  }
-  static engine::ui::Text* Label(GameObject& parent, const std::string& name) {
-    return Child(parent, name)->AddComponent<engine::ui::Text>();
-  }
-
   static HaveGemCounter* MakeCounter(int kind) {
     const std::string name = kGemKeys[static_cast<std::size_t>(kind)];
     auto* saved = GameObject::Create(name + " Saved")->AddComponent<LevelValue>();
@@ -140,41 +135,9 @@ class MenuScene {
     return counter;
   }
 
-  static BuffStatesBoard::ApplyButton MakeButton(GameObject& parent, const std::string& name) {
-    BuffStatesBoard::ApplyButton button;
-    GameObject* object = Child(parent, name);
-    button.button = object->AddComponent<engine::ui::Button>();
-    for (int kind = 0; kind < kGemTypeCount; ++kind) {
-      BuffStatesBoard::GemValueUI label;
-      label.uiObject = Child(*object, name + " Gem " + std::to_string(kind));
-      label.tmpValue = Label(*label.uiObject, "Text");
-      button.gemUIs.push_back(label);
-    }
-    return button;
-  }
-
-  static BuffState* MakeRow(GameObject& parent, const std::string& name) {
-    auto* row = Child(parent, name)->AddComponent<BuffState>();
-    row->tmpBuffValue = Label(*row->gameObject(), "Value");
-    row->offsetBuffValue = Label(*row->gameObject(), "Gain");
-    return row;
-  }
-
   BuffStatesBoard* MakeBoard(GameObject& menuObject, WorkerType type) const {
-    GameObject* object = Child(menuObject, "Board " + std::to_string(static_cast<int>(type)));
-    auto* board = object->AddComponent<BuffStatesBoard>();
-    board->workerType = type;
-    board->tmpLevel = Label(*object, "Rank");
-    board->buffHP = MakeRow(*object, "HP");
-    board->buffAttack = MakeRow(*object, "Attack");
-    board->buffItemStock = MakeRow(*object, "Item Stock");
-    board->buffWorkSpeed = MakeRow(*object, "Work Speed");
-    board->buffMoveSpeed = MakeRow(*object, "Move Speed");
-    board->btnUpgradeApply = MakeButton(*object, "Apply");
-    board->btnUpgradeFail = MakeButton(*object, "Fail");
-    board->btnUpgradeMax = MakeButton(*object, "Max");
-    board->haveGemCountManager = counters;
-    return board;
+    GameObject* object = board_parts::Child(menuObject, "Board " + std::to_string(static_cast<int>(type)));
+    return board_parts::MakeBoard(*object, type, counters);
   }
 
   RotationTabManager* MakeCarousel(GameObject& menuObject) {
