@@ -238,6 +238,60 @@ INSTANTIATE_TEST_SUITE_P(
                           "ByteBrewProvider: not initialised"}),
     [](const auto& row) { return std::string(row.param.name); });
 
+// A designer breaks one service, or all, through the stand-ins' settings; the frame loop runs past
+// the bound on a service step. Each service's own limit, shorter than that bound, ends its wait
+// first: the failure is logged naming the service and the world still opens.
+struct SilentServiceCase {
+  const char* name;
+  void (*breakService)(ServiceSettings&);
+  std::vector<const char*> logged;  // the warnings or errors that say why
+};
+
+void PrintTo(const SilentServiceCase& row, std::ostream* os) { *os << row.name; }
+
+class StartupSilentServiceTest : public StartupTest, public ::testing::WithParamInterface<SilentServiceCase> {};
+
+TEST_P(StartupSilentServiceTest, EndsWithinItsLimitLoggedAndTheWorldOpens) {
+  GetParam().breakService(ServiceSettings::Current());
+  const std::vector<std::string> statuses = RunToWorld(Startup::kServiceStepTimeoutSeconds + 10);
+  EXPECT_EQ(ActiveScene(), "Game");
+  ASSERT_FALSE(statuses.empty());
+  EXPECT_EQ(statuses.back(), "Scene");
+  for (const char* logged : GetParam().logged) {
+    EXPECT_TRUE(log().Contains(engine::LogLevel::Warning, logged) || log().Contains(engine::LogLevel::Error, logged))
+        << logged;
+  }
+  EXPECT_FALSE(log().Contains("did not finish within")) << "a service's own limit comes before the step's";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Services, StartupSilentServiceTest,
+    ::testing::Values(
+        SilentServiceCase{"AttributionNeverStarts",
+                          [](ServiceSettings& s) { s.attribution.startAnswer = StartAnswer::Silent; },
+                          {}},
+        SilentServiceCase{"ByteBrewConfigurationNeverArrives",
+                          [](ServiceSettings& s) { s.primaryAnalytics.remoteConfigDelay = 1e6; },
+                          {"RemoteConfig"}},
+        SilentServiceCase{"GameAnalyticsNeverAnswers",
+                          [](ServiceSettings& s) { s.secondaryAnalytics.initAnswer = StartAnswer::Silent; },
+                          {"GameAnalyticsVS: remote configuration not ready"}},
+        SilentServiceCase{"GameAnalyticsThrows",
+                          [](ServiceSettings& s) { s.secondaryAnalytics.initAnswer = StartAnswer::Fails; },
+                          {"Startup: GA failed"}},
+        SilentServiceCase{"HeaderBiddingNeverAnswers", [](ServiceSettings& s) { s.headerBidding.latency = 1e6; },
+                          {"[APS] Banner: no answer", "[APS] Rewarded: no answer"}},
+        SilentServiceCase{"EveryServiceSilent",
+                          [](ServiceSettings& s) {
+                            s.attribution.startAnswer = StartAnswer::Silent;
+                            s.primaryAnalytics.initAnswer = StartAnswer::Silent;
+                            s.secondaryAnalytics.initAnswer = StartAnswer::Silent;
+                            s.headerBidding.latency = 1e6;
+                          },
+                          {"ByteBrewProvider: not initialised", "GameAnalyticsVS: remote configuration not ready",
+                           "[APS] Interstitial: no answer"}}),
+    [](const auto& row) { return std::string(row.param.name); });
+
 TEST_F(StartupTest, WaitsForThePlatformsActivityBeforeAnything) {
   engine::Device::SetHasCurrentActivity(false);
   LoadSceneText(kInitScene, "Init");
