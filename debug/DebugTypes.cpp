@@ -1,5 +1,6 @@
 #include "debug/DebugTypes.h"
 
+#include "debug/AutoTapDebugger.h"
 #include "debug/DebugInstance.h"
 #include "debug/DebugOptions.h"
 #include "engine/core/ComponentType.h"
@@ -8,4 +9,5 @@
 void RegisterDebugTypes() {
   engine::SceneManager::AddApplicationStartHook(&ConnectDebugServices);
   engine::ComponentTypes::Register<DebugInstance>();
+  engine::ComponentTypes::Register<AutoTapDebugger>();
 }
