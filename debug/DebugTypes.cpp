@@ -3,6 +3,7 @@
 #include "debug/AutoTapDebugger.h"
 #include "debug/DebugInstance.h"
 #include "debug/DebugOptions.h"
+#include "debug/NavInit.h"
 #include "engine/core/ComponentType.h"
 #include "engine/core/SceneManager.h"
 
@@ -10,4 +11,5 @@ void RegisterDebugTypes() {
   engine::SceneManager::AddApplicationStartHook(&ConnectDebugServices);
   engine::ComponentTypes::Register<DebugInstance>();
   engine::ComponentTypes::Register<AutoTapDebugger>();
+  engine::ComponentTypes::Register<NavInit>();
 }
