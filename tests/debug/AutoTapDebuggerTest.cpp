@@ -2,10 +2,14 @@
 // element under the finger; a quick tap or a lifted finger stops it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "debug/AutoTapDebugger.h"
+#include "debug/DebugOptions.h"
+#include "debug/DebugTypes.h"
+#include "engine/core/Find.h"
 #include "engine/UiFixture.h"
 #include "engine/core/Engine.h"
 #include "engine/flow/Time.h"
@@ -163,6 +167,60 @@ TEST_F(AutoTapDebuggerTest, DestroyingTheTesterEndsItsLoop) {
   Step(20);
   EXPECT_EQ(Clicks("Front"), 1);
   EXPECT_EQ(log().Count(engine::LogLevel::Error), 0);
+}
+
+}  // namespace
+}  // namespace debug_test
+
+namespace debug_test {
+namespace {
+
+// The console's switch for the tester, over the shipped content or over none.
+class UseAutoTapDebuggerTest : public engine::testing::EngineFixture {
+ protected:
+  explicit UseAutoTapDebuggerTest(std::filesystem::path content = ANTCOLONY_TEST_CONTENT_DIR)
+      : EngineFixture(std::move(content)) {
+    RegisterDebugTypes();
+    LoadSceneText(R"({"objects": []})", "First");
+  }
+  static std::vector<AutoTapDebugger*> Testers() { return engine::FindObjectsOfType<AutoTapDebugger>(true); }
+
+  DebugOptions options;
+};
+
+TEST_F(UseAutoTapDebuggerTest, MadeFromItsTemplateItOutlivesSceneChangesUntilSwitchedOff) {
+  options.SetUseAutoTapDebugger(true);
+  options.SetUseAutoTapDebugger(true);  // a second switch-on makes no second one
+  ASSERT_EQ(Testers().size(), 1u);
+  EXPECT_TRUE(options.UseAutoTapDebugger());
+  EXPECT_EQ(Testers()[0]->interval, 0.1f);
+
+  LoadSceneText(R"({"objects": []})", "Second");
+  Step();
+  EXPECT_EQ(Testers().size(), 1u);
+
+  options.SetUseAutoTapDebugger(false);
+  Step();
+  EXPECT_TRUE(Testers().empty());
+  EXPECT_FALSE(options.UseAutoTapDebugger());
+  EXPECT_EQ(log().Count(engine::LogLevel::Warning), 0);
+}
+
+class UseAutoTapDebuggerWithoutContentTest : public UseAutoTapDebuggerTest {
+ protected:
+  UseAutoTapDebuggerWithoutContentTest() : UseAutoTapDebuggerTest(EmptyContent()) {}
+  static std::filesystem::path EmptyContent() {
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / "auto-tap-no-content";
+    std::filesystem::create_directories(root / "resources");
+    return root;
+  }
+};
+
+TEST_F(UseAutoTapDebuggerWithoutContentTest, AMissingTemplateIsWarnedAboutByItsPath) {
+  options.SetUseAutoTapDebugger(true);
+  EXPECT_TRUE(Testers().empty());
+  EXPECT_FALSE(options.UseAutoTapDebugger());
+  EXPECT_TRUE(log().Contains(engine::LogLevel::Warning, "Debug/AutoTapDebugger"));
 }
 
 }  // namespace
