@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <variant>
 
 #include "engine/flow/Time.h"
 
@@ -68,6 +69,22 @@ CLI::App* AddRunCommand(CLI::App& app, RunOptions& run) {
           "Debug: the player ant walks into the travel area to the next world once its gate opens (next), or to the "
           "previous world (back)")
       ->check(CLI::IsMember({"next", "back"}));
+  command
+      ->add_option_function<std::vector<std::string>>(
+          "--debug",
+          [&run](const std::vector<std::string>& texts) {
+            for (const std::string& text : texts) run.debugCommands.push_back(std::get<DebugCommand>(ParseDebugCommand(text)));
+          },
+          "Debug: sets a debug console option, or presses its action, once the run has gone on for SECONDS of simulated "
+          "time (unscaled, so a pause does not hold it back), e.g. TimeScaleDebug=5@120 or Add1000Food@60; repeatable. "
+          "`antcolony debug --list` lists the options")
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            const auto parsed = ParseDebugCommand(text);
+            return std::holds_alternative<std::string>(parsed) ? std::get<std::string>(parsed) : std::string();
+          },
+          "OPTION[=VALUE]@SECONDS"))
+      ->allow_extra_args(false);
   command->add_flag("--fresh-save", run.freshSave,
                     "If the saved-values file cannot be read, set it aside and start on empty data");
   command->add_flag("--strict", run.strict, "Exit 1 when any error was logged during the run");
@@ -80,6 +97,16 @@ CLI::App* AddRunCommand(CLI::App& app, RunOptions& run) {
   command->add_option("--report-every", run.reportEvery, "Simulated seconds between status reports")
       ->check(Seconds(std::nullopt, ""))
       ->capture_default_str();
+  return command;
+}
+
+CLI::App* AddDebugCommand(CLI::App& app, DebugListOptions& options) {
+  CLI::App* command = app.add_subcommand("debug", "The debug console's options");
+  command->add_flag("--list", options.list, "Print every option with its category, kind, range and current value")
+      ->required();
+  command->add_option("--content", options.contentRoot, "Content folder (scenes, resources, settings)")
+      ->check(CLI::ExistingDirectory);
+  command->add_option("--scene", options.scene, "Read the values over this scene on a new save (default: no scene)");
   return command;
 }
 
@@ -102,6 +129,8 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, RunOption
   CLI::App app{"antcolony: the ant colony game, run headless or in a window"};
   app.require_subcommand(1);
   CLI::App* runCommand = AddRunCommand(app, options);
+  DebugListOptions listOptions;
+  CLI::App* debugCommand = AddDebugCommand(app, listOptions);
 
   if (const auto unknown = UnknownCommand(app, argc, argv)) {
     err << *unknown << "\nRun with --help for more information.\n";
@@ -118,6 +147,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, RunOption
     return 2;
   }
   if (runCommand->parsed()) return std::nullopt;
+  if (debugCommand->parsed()) return ListDebugOptions(listOptions.contentRoot, listOptions.scene, out);
   return 2;
 }
 

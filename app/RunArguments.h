@@ -3,6 +3,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <filesystem>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -10,6 +11,15 @@
 #include "app/RunCommand.h"
 
 namespace app {
+
+struct DebugListOptions {
+  bool list = false;
+  std::filesystem::path contentRoot;
+  std::string scene;
+};
+
+// Adds the `debug` command (`debug --list`), writing into `options`.
+CLI::App* AddDebugCommand(CLI::App& app, DebugListOptions& options);
 
 // Adds the `run` command and its options, writing into `options`.
 CLI::App* AddRunCommand(CLI::App& app, RunOptions& options);

@@ -17,6 +17,7 @@
 #include "colony/AntsManager.h"
 #include "debug/ColonyStatus.h"
 #include "debug/DebugInstance.h"
+#include "debug/DebugOptionTable.h"
 #include "debug/DebugOptions.h"
 #include "debug/RewardAdDebug.h"
 #include "debug/UpgradeMenuDebug.h"
@@ -99,6 +100,17 @@ void SwitchOnDebugPlay(const RunOptions& options) {
   if (options.autoUnlock) debug->SetDebugAutoRoom(true);
 }
 
+// Sets the option (or presses the action) as the console would, and says what it now reads.
+void ApplyDebugCommand(engine::Engine& engine, const RunOptions& options, DebugOptions& debugOptions,
+                       const DebugCommand& command) {
+  const DebugOption* option = FindDebugOption(command.option);
+  if (!option) return;  // the command line let no unknown option through
+  option->write(debugOptions, command.value.value_or(""));
+  std::string note = fmt::format("debug: {}", command.option);
+  if (command.value) note += fmt::format("={}, reads {}", *command.value, option->read(debugOptions));
+  PrintNote(engine, options.report, note);
+}
+
 void StepFrames(engine::Engine& engine, const RunOptions& options) {
   const auto dt = static_cast<float>(options.dt);
   long reportsDone = 0;  // report k is due at k * reportEvery
@@ -120,7 +132,15 @@ void StepFrames(engine::Engine& engine, const RunOptions& options) {
         current = to->name();
       });
   TravelPilot pilot(options.travel == RunOptions::Travel::Back);
+  DebugOptions debugOptions;  // the console's, for the whole run
+  std::vector<DebugCommand> debugCommands = options.debugCommands;
+  std::stable_sort(debugCommands.begin(), debugCommands.end(),
+                   [](const DebugCommand& a, const DebugCommand& b) { return a.seconds < b.seconds; });
+  std::size_t nextDebug = 0;
   for (long frame = 0; frame < options.frames; ++frame) {
+    while (nextDebug < debugCommands.size() && engine.time().unscaledTime + 1e-9 >= debugCommands[nextDebug].seconds) {
+      ApplyDebugCommand(engine, options, debugOptions, debugCommands[nextDebug++]);
+    }
     // Food goes to a colony: a boot run starts supplying once the world is open.
     if (options.foodPerMinute > 0 && engine.time().time + 1e-9 >= nextFood && AntsManager::Main()) {
       DebugOptions::AddFood(options.foodPerMinute);
@@ -149,6 +169,10 @@ void StepFrames(engine::Engine& engine, const RunOptions& options) {
     if (adPlay) {
       for (const std::string& did : adPlay->AfterFrame()) PrintNote(engine, options.report, did);
     }
+  }
+  for (; nextDebug < debugCommands.size(); ++nextDebug) {
+    engine::Log::WarningF("--debug {}: the run ended before {:g} s", debugCommands[nextDebug].text,
+                          debugCommands[nextDebug].seconds);
   }
 }
 

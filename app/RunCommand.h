@@ -1,6 +1,9 @@
 #pragma once
 #include <filesystem>
 #include <string>
+#include <vector>
+
+#include "app/DebugCommands.h"
 
 namespace app {
 
@@ -28,6 +31,8 @@ struct RunOptions {
   // Debug play of the rewarded ads: the ad service starts with the run, and every reward item
   // that shows is tapped, then its dialog's ad button; the grants are reported.
   bool watchRewardAds = false;
+  // Debug console options set (or actions pressed) at their time in the run, in the order given.
+  std::vector<DebugCommand> debugCommands;
   bool strict = false;  // any error logged during the run makes it fail
   ReportFormat report = ReportFormat::Text;
   double reportEvery = 1.0;  // simulated seconds between status reports

@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr int kDebugAttack = 99999;
 constexpr int kDebugHitPoints = 999999;
 constexpr int kDebugBoxSize = 100;
 const engine::Vector3 kStockStep{0.0f, 0.25f, 0.0f};

@@ -100,7 +100,9 @@ class AntsManager : public engine::Component {
   void UpdateBuffStates();
   // The current upgrade counts of `type` as the ant's buffs.
   static void ApplyBuffStates(Worker& ant, WorkerType type);
+  // Every slot's ant hits with kDebugAttack, takes far more hits and carries a hundred items.
   void DebugFullPower();
+  static constexpr int kDebugAttack = 99999;
 
  private:
   void ConnectQueenAndPlayer();

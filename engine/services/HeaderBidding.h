@@ -60,6 +60,8 @@ class HeaderBidding {
   virtual ~HeaderBidding() = default;
   virtual void Initialize(const std::string& appKey, bool testMode) = 0;
   virtual bool IsInitialised() const = 0;
+  // Switches test bids on or off, before or after Initialize.
+  virtual void SetTestMode(bool testMode) = 0;
   virtual void RequestBannerBid(const BannerBidRequest& request, BidCallback done) = 0;
   virtual void RequestVideoBid(const VideoBidRequest& request, BidCallback done) = 0;
 };

@@ -30,6 +30,11 @@ void LocalHeaderBidding::Initialize(const std::string& appKey, bool testMode) {
   testMode_ = testMode;
 }
 
+void LocalHeaderBidding::SetTestMode(bool testMode) {
+  ServiceLog::Current().RecordCall(kServiceName, "SetTestMode", {{"testMode", testMode}});
+  testMode_ = testMode;
+}
+
 void LocalHeaderBidding::RequestBannerBid(const BannerBidRequest& request, BidCallback done) {
   const int id = nextRequest_++;
   ServiceLog::Current().RecordCall(

@@ -25,6 +25,8 @@ class LocalHeaderBidding final : public HeaderBidding {
 
   void Initialize(const std::string& appKey, bool testMode) override;
   bool IsInitialised() const override { return initialised_; }
+  void SetTestMode(bool testMode) override;
+  bool TestMode() const { return testMode_; }
   void RequestBannerBid(const BannerBidRequest& request, BidCallback done) override;
   void RequestVideoBid(const VideoBidRequest& request, BidCallback done) override;
 

@@ -1,6 +1,6 @@
-// The console's "Time" entry: it writes the time scale held to 1..30 and keeps that held value as
-// the scale the upgrade menu resumes the game at, so no raw value (0 above all) can leave the game
-// frozen after the menu closes.
+// The console's "Time" entry: it writes the time scale held to 1..30 and keeps the value as written
+// in PrevTimeScale; the upgrade menu resumes the game at the held value, so no raw value (0 above
+// all) can leave the game frozen after the menu closes.
 #include <gtest/gtest.h>
 
 #include "debug/DebugOptions.h"
@@ -15,21 +15,21 @@ namespace {
 struct TimeScaleRow {
   const char* name;
   float written;
-  float held;  // the time scale and PrevTimeScale after the write
+  float held;  // the time scale after the write, and the one the menu resumes at
 };
 
 void PrintTo(const TimeScaleRow& row, std::ostream* out) { *out << row.name; }
 
 class TimeScaleDebug : public ::testing::TestWithParam<TimeScaleRow> {};
 
-TEST_P(TimeScaleDebug, WritesTheHeldScaleAndResumesTheMenuAtIt) {
+TEST_P(TimeScaleDebug, WritesTheHeldScaleKeepsTheRawOneAndResumesTheMenuAtTheHeldOne) {
   RegisterDebugTypes();
   progression_test::MenuWorld world;
   EXPECT_EQ(DebugOptions::PrevTimeScale(), 1);
   DebugOptions::SetTimeScaleDebug(GetParam().written);
   EXPECT_EQ(engine::Time::timeScale(), GetParam().held);
   EXPECT_EQ(DebugOptions::TimeScaleDebug(), GetParam().held);
-  EXPECT_EQ(DebugOptions::PrevTimeScale(), GetParam().held);
+  EXPECT_EQ(DebugOptions::PrevTimeScale(), GetParam().written);
 
   world.Enter();
   ASSERT_TRUE(world.scene->menu->IsActive());

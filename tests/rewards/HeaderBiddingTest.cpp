@@ -22,6 +22,7 @@ class HeldBidding final : public engine::services::HeaderBidding {
  public:
   void Initialize(const std::string& key, bool) override { appKey = key; }
   bool IsInitialised() const override { return true; }
+  void SetTestMode(bool) override {}
   void RequestBannerBid(const engine::services::BannerBidRequest& request, BidCallback done) override {
     slots.push_back(request.slotId);
     pending.push_back(std::move(done));
