@@ -1,5 +1,6 @@
 #include "app/Registration.h"
 
+#include "battle/BattleTypes.h"
 #include "colony/ColonyRegistration.h"
 #include "data/DataTypes.h"
 #include "debug/DebugTypes.h"
@@ -21,6 +22,7 @@ void RegisterGameTypes() {
   RegisterServicesTypes();
   RegisterProgressionTypes();
   RegisterTutorialTypes();
+  RegisterBattleTypes();
   RegisterRewardsTypes();
   RegisterDebugTypes();
 }
