@@ -58,12 +58,13 @@ TEST(DebugRunOption, SelectStageReloadsAndStartsThatWaveInTheNewScene) {
   EXPECT_NE(r.output.find("wave 3 running", note), std::string::npos) << r.output;
 }
 
-TEST(DebugRunOption, BattleTestWithoutABattleSceneLogsAClearError) {
+TEST(DebugRunOption, BattleTestOpensTheBattleScene) {
   const TempDir dir("app-debug-battle");
-  const Result r = RunApp("run --scene Game --frames 120 --debug BattleTest@1 --save " + dir / "save.sqlite");
+  const Result r =
+      RunApp("run --scene Game --strict --frames 120 --debug BattleTest@1 --save " + dir / "save.sqlite");
   ASSERT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_NE(r.output.find("error: SceneChanger: the change to 'Battle' failed: scenes/Battle.json"), std::string::npos)
-      << r.output;
+  EXPECT_NE(r.output.find("scene change: Game -> Battle"), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("scenes=Battle,"), std::string::npos) << r.output;
 }
 
 struct BadRow {
