@@ -2,6 +2,10 @@
 
 #include "engine/content/Asset.h"
 #include "engine/core/ComponentType.h"
+#include "ui/safearea/SafeAreaCameraResponder.h"
+#include "ui/safearea/SafeAreaFitter.h"
+#include "ui/safearea/SafeAreaManager.h"
+#include "ui/safearea/SafeAreaUIResponder.h"
 #include "ui/transition/UIAnimation.h"
 #include "ui/transition/UITransition.h"
 
@@ -11,4 +15,8 @@ void RegisterUiToolkitTypes() {
   engine::ComponentTypes::Register<UIAnimation>();
   engine::AssetTypes::Register<UIAnimationPreset>();
   engine::AssetTypes::Register<UITransitionPreset>();
+  engine::ComponentTypes::Register<Tools::SafeArea::SafeAreaManager>();
+  engine::ComponentTypes::Register<Tools::SafeArea::SafeAreaUIResponder>();
+  engine::ComponentTypes::Register<Tools::SafeArea::SafeAreaCameraResponder>();
+  engine::ComponentTypes::Register<VostraneKit::Common::SafeAreaFitter>();
 }
