@@ -2,6 +2,10 @@
 
 #include "engine/content/Asset.h"
 #include "engine/core/ComponentType.h"
+#include "ui/layout/AdaptiveGridLayoutGroup.h"
+#include "ui/layout/CenteredGridLayoutGroup.h"
+#include "ui/layout/DynamicConstraintGridLayoutGroup.h"
+#include "ui/layout/ScrollViewController.h"
 #include "ui/safearea/SafeAreaCameraResponder.h"
 #include "ui/safearea/SafeAreaFitter.h"
 #include "ui/safearea/SafeAreaManager.h"
@@ -19,4 +23,8 @@ void RegisterUiToolkitTypes() {
   engine::ComponentTypes::Register<Tools::SafeArea::SafeAreaUIResponder>();
   engine::ComponentTypes::Register<Tools::SafeArea::SafeAreaCameraResponder>();
   engine::ComponentTypes::Register<VostraneKit::Common::SafeAreaFitter>();
+  engine::ComponentTypes::Register<Tools::ScrollViewController>();
+  engine::ComponentTypes::Register<Vostrane::UI::AdaptiveGridLayoutGroup>();
+  engine::ComponentTypes::Register<Vostrane::UI::DynamicConstraintGridLayoutGroup>();
+  engine::ComponentTypes::Register<Vostrane::UI::CenteredGridLayoutGroup>();
 }
