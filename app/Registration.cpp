@@ -10,11 +10,13 @@
 #include "services/ServicesTypes.h"
 #include "shell/ShellTypes.h"
 #include "tutorial/TutorialTypes.h"
+#include "ui/UiToolkitTypes.h"
 
 namespace app {
 
 void RegisterGameTypes() {
   // Each game folder registers its classes here as its code arrives.
+  RegisterUiToolkitTypes();
   RegisterDataTypes();
   RegisterShellTypes();
   RegisterColonyTypes();
