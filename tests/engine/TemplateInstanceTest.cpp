@@ -10,6 +10,7 @@
 #include "engine/content/Content.h"
 #include "engine/content/ContentError.h"
 #include "engine/content/Fields.h"
+#include "engine/content/Resources.h"
 #include "engine/core/Find.h"
 #include "engine/testing/EngineFixture.h"
 
