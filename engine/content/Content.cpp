@@ -49,7 +49,7 @@ void CheckKeys(const Json& j, std::initializer_list<std::string_view> allowed, F
 std::vector<GameObject*> ContentReader::BuildAll(const Json& objects) {
   try {
     if (!objects.is_array()) context_.Fail("'objects' must be a list");
-    for (const Json& description : objects) roots_.push_back(BuildObject(description, nullptr));
+    for (const Json& description : objects) roots_.push_back(BuildObject(description, nullptr, ""));
     ResolveFixups();
     Engine::Current().resources().Preload(context_);
   } catch (...) {
@@ -61,8 +61,7 @@ std::vector<GameObject*> ContentReader::BuildAll(const Json& objects) {
   return roots_;
 }
 
-GameObject* ContentReader::BuildObject(const Json& description, GameObject* parent) {
-  const std::string parentPath = parent ? parent->Path() + "/" : "";
+GameObject* ContentReader::BuildObject(const Json& description, GameObject* parent, const std::string& parentPath) {
   context_.PushObject(parentPath + "?");
   context_.SetComponent("");
   if (!description.is_object()) context_.Fail("an object must be a JSON object");
@@ -87,11 +86,8 @@ GameObject* ContentReader::BuildObject(const Json& description, GameObject* pare
   } else {
     roots_.push_back(object);  // owned by the list from now on, so a failure drops it
   }
-  const std::string path = object->Path();
-  object->VisitTree(true, [this](const GameObject& o) {
-    paths_.emplace(o.Path(), const_cast<GameObject*>(&o));
-    return true;
-  });
+  const std::string path = parentPath + object->name();
+  RegisterPaths(*object, path);
 
   if (const Json* id = Find(description, "id")) {
     if (!id->is_string()) context_.Fail("'id' must be a text");
@@ -127,12 +123,22 @@ GameObject* ContentReader::BuildObject(const Json& description, GameObject* pare
   if (const Json* children = Find(description, "children")) {
     if (!children->is_array()) context_.Fail("'children' must be a list");
     for (const Json& child : *children) {
-      BuildObject(child, object);
+      BuildObject(child, object, path + "/");
       context_.PushObject(path);
     }
   }
   if (!parent) roots_.pop_back();
   return object;
+}
+
+void ContentReader::RegisterPaths(GameObject& object, const std::string& path) {
+  if (object.IsDestroyed()) return;
+  paths_.emplace(path, &object);
+  const Transform& t = object.transform();
+  for (int i = 0; i < t.childCount(); ++i) {
+    GameObject& child = *t.GetChild(i)->gameObject();
+    RegisterPaths(child, path + "/" + child.name());
+  }
 }
 
 GameObject* ContentReader::CopyTemplate(const std::string& templateName) {
@@ -144,9 +150,12 @@ GameObject* ContentReader::CopyTemplate(const std::string& templateName) {
     return true;
   });
   CountObjects(size);
-  ContentWriter writer;
+  auto tree = templateTrees_.find(original);
+  if (tree == templateTrees_.end()) {
+    tree = templateTrees_.emplace(original, Json::array({ContentWriter().WriteTree(*original)})).first;
+  }
   ContentReader copier(context_.file() + " (template '" + templateName + "')");
-  return copier.BuildAll(Json::array({writer.WriteTree(*original)})).front();
+  return copier.BuildAll(tree->second).front();
 }
 
 void ContentReader::ReadOverride(const Json& change, const std::string& instancePath) {

@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <map>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/content/Fields.h"
@@ -58,7 +59,10 @@ class ContentReader {
   std::vector<GameObject*> BuildAll(const Json& objects);
 
  private:
-  GameObject* BuildObject(const Json& description, GameObject* parent);
+  // `parentPath` is the parent's path and a "/", or empty for a root.
+  GameObject* BuildObject(const Json& description, GameObject* parent, const std::string& parentPath);
+  // Makes the object and its subtree (a template copy's) findable by path.
+  void RegisterPaths(GameObject& object, const std::string& path);
   void ReadTransform(const Json& description, GameObject& object);
   void ReadComponent(const Json& description, GameObject& object);
   // A fresh unplaced copy of a named object template.
@@ -72,9 +76,12 @@ class ContentReader {
 
   FieldReadContext context_;
   std::map<std::string, Object*, std::less<>> ids_;
-  std::map<std::string, Object*, std::less<>> paths_;
+  std::unordered_map<std::string, Object*> paths_;
   std::vector<GameObject*> roots_;
   int objectCount_ = 0;  // built so far, copies of templates included
+  // Each template written once per read (as a list of its one tree): nothing runs while a file is read, so the templates
+  // cannot change between its copies.
+  std::map<const GameObject*, Json> templateTrees_;
 };
 
 // Writes an object tree back to the content format. Objects and components of the tree get

@@ -2,21 +2,27 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+
 #include "engine/core/Engine.h"
 
 namespace engine {
 
 std::string FieldReadContext::Where() const {
-  std::string where = file_;
-  if (!objectPath_.empty()) where += ": object '" + objectPath_ + "'";
-  if (!component_.empty()) where += ": component " + component_;
+  // Built in one string: every reference and resource name read keeps one.
+  std::string where;
+  where.reserve(file_.size() + objectPath_.size() + component_.size() + 64);
+  where += file_;
+  if (!objectPath_.empty()) where.append(": object '").append(objectPath_).append("'");
+  if (!component_.empty()) where.append(": component ").append(component_);
   if (!fieldPath_.empty()) {
-    std::string field;
+    where += ": field '";
+    const std::size_t fieldStart = where.size();
     for (const std::string& part : fieldPath_) {
-      if (!field.empty() && part.front() != '[') field += ".";
-      field += part;
+      if (where.size() != fieldStart && part.front() != '[') where += '.';
+      where += part;
     }
-    where += ": field '" + field + "'";
+    where += '\'';
   }
   return where;
 }
@@ -35,9 +41,13 @@ void FieldReadContext::AddFixup(std::string id, std::function<bool(Object*)> ass
 
 void FieldVisitor::CheckAllConsumed() const {
   if (!read_) return;
-  for (const auto& [key, value] : readJson_->items()) {
-    if (!consumed_.contains(key)) {
-      read_->PushField(key);
+  std::vector<const Json*> read = consumed_;
+  std::sort(read.begin(), read.end());
+  read.erase(std::unique(read.begin(), read.end()), read.end());
+  if (read.size() == readJson_->size()) return;
+  for (auto it = readJson_->begin(); it != readJson_->end(); ++it) {
+    if (!std::binary_search(read.begin(), read.end(), &*it)) {
+      read_->PushField(it.key());
       read_->Fail("unknown field");
     }
   }

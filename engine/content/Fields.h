@@ -129,7 +129,7 @@ class FieldVisitor {
   FieldReadContext* read_ = nullptr;
   Json* writeJson_ = nullptr;
   FieldWriteContext* write_ = nullptr;
-  std::set<std::string, std::less<>> consumed_;
+  std::vector<const Json*> consumed_;  // the source values read, a value read twice listed twice
 };
 
 // How one type reads and writes. Specialise for new field types.
@@ -144,7 +144,7 @@ void FieldVisitor::operator()(const char* name, T& value) {
   if (read_) {
     const auto it = readJson_->find(name);
     if (it == readJson_->end()) return;  // a missing field keeps its default
-    consumed_.insert(name);
+    consumed_.push_back(&*it);
     read_->PushField(name);
     FieldCodec<T>::Read(*it, value, *read_);
     read_->PopField();

@@ -69,11 +69,23 @@ class Marker : public Component {
   ENGINE_COMPONENT(Marker)
 };
 
+// Declares one field twice, as a class and its base may both do.
+class Twin : public Component {
+  ENGINE_COMPONENT(Twin)
+ public:
+  int count = 0;
+  void Fields(FieldVisitor& f) override {
+    f("count", count);
+    f("count", count);
+  }
+};
+
 class ContentTest : public testing::EngineFixture {
  protected:
   ContentTest() {
     ComponentTypes::Register<Critter>();
     ComponentTypes::Register<Marker>();
+    ComponentTypes::Register<Twin>();
   }
 };
 
@@ -196,6 +208,9 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"unknown field",
                    R"({"objects": [{"name": "A", "children": [{"name": "B", "components": [{"type": "Critter", "fields": {"cout": 1}}]}]}]})",
                    "scenes/Broken.json: object 'A/B': component Critter: field 'cout': unknown field"},
+        BrokenCase{"unknown field beside one read twice",
+                   R"({"objects": [{"name": "A", "components": [{"type": "Twin", "fields": {"count": 1, "cout": 2}}]}]})",
+                   "object 'A': component Twin: field 'cout': unknown field"},
         BrokenCase{"wrong type", R"({"objects": [{"name": "A", "components": [{"type": "Critter", "fields": {"count": "x"}}]}]})",
                    "object 'A': component Critter: field 'count': expected a whole number"},
         BrokenCase{"fraction for int", R"({"objects": [{"name": "A", "components": [{"type": "Critter", "fields": {"count": 1.5}}]}]})",

@@ -10,6 +10,7 @@
 #include "engine/content/Content.h"
 #include "engine/content/ContentError.h"
 #include "engine/content/Fields.h"
+#include "engine/content/Resources.h"
 #include "engine/core/Find.h"
 #include "engine/testing/EngineFixture.h"
 
@@ -124,6 +125,23 @@ TEST_F(TemplateInstanceTest, TemplatesNestAndTakeTheirNameWhenTheEntryGivesNone)
   Counter* slot = CounterAt("Room/First");
   ASSERT_NE(slot, nullptr);
   EXPECT_EQ(slot->partner.Get(), CounterAt("Room/First/Ant"));
+}
+
+TEST_F(TemplateInstanceTest, EachReadCopiesTheTemplateAsItIsThen) {
+  LoadSceneText(R"({"objects": [{"name": "First", "template": "Ants/Slot"}]})");
+  EXPECT_EQ(CounterAt("First")->value, 1);
+  // Code changed the template after the first read: later reads copy it as changed.
+  engine().resources().Load<GameObject>("Ants/Slot")->GetComponent<Counter>()->value = 7;
+  LoadSceneText(R"({"objects": [{"name": "Second", "template": "Ants/Slot"}, {"name": "Third", "template": "Ants/Slot"}]})");
+  ASSERT_NE(CounterAt("Second"), nullptr);
+  ASSERT_NE(CounterAt("Third"), nullptr);
+  EXPECT_EQ(CounterAt("Second")->value, 7);
+  EXPECT_EQ(CounterAt("Third")->value, 7);
+  // Copies of one read are still their own trees.
+  EXPECT_EQ(CounterAt("Second")->partner.Get(), CounterAt("Second/Ant"));
+  EXPECT_EQ(CounterAt("Third")->partner.Get(), CounterAt("Third/Ant"));
+  CounterAt("Second/Ant")->value = 3;
+  EXPECT_EQ(CounterAt("Third/Ant")->value, 2);
 }
 
 struct BrokenCase {
