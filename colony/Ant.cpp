@@ -107,22 +107,31 @@ void Ant::TurnToLookTarget(float speed) {
   engine::Transform& self = transform();
   const float factor = std::min(engine::Time::deltaTime() * kTurnRate, 1.0f);
   const engine::GameObject* target = LookTarget.Get();
-  if (target && speed <= 0.0f) {
-    engine::Vector3 direction = engine::Vec3::Normalized(target->transform().position() - self.position());
-    direction.y = 0.0f;
-    if (engine::Vec3::Magnitude(direction) > 0.0f) {
-      TurnTo(engine::Quat::Slerp(self.rotation(), engine::Quat::LookRotation(direction), factor));
-    }
-    return;
-  }
-  // Keeps the heading and removes any roll.
-  TurnTo(engine::Quat::Slerp(self.rotation(), engine::Quat::LookRotation(self.forward(), engine::Vec3::Up), factor));
+  const bool looks = target && speed <= 0.0f;
+  const SettledTurn now{self.worldVersion(), looks ? target->transform().worldVersion() : 0, factor};
+  if (now == settledTurn_) return;
+  settledTurn_ = TurnOnce(looks ? target : nullptr, factor) ? SettledTurn{} : now;
 }
 
-void Ant::TurnTo(const engine::Quaternion& rotation) {
+bool Ant::TurnOnce(const engine::GameObject* target, float factor) {
+  engine::Transform& self = transform();
+  if (target) {
+    engine::Vector3 direction = engine::Vec3::Normalized(target->transform().position() - self.position());
+    direction.y = 0.0f;
+    if (!(engine::Vec3::Magnitude(direction) > 0.0f)) return false;
+    return TurnTo(engine::Quat::Slerp(self.rotation(), engine::Quat::LookRotation(direction), factor));
+  }
+  // Keeps the heading and removes any roll.
+  return TurnTo(
+      engine::Quat::Slerp(self.rotation(), engine::Quat::LookRotation(self.forward(), engine::Vec3::Up), factor));
+}
+
+bool Ant::TurnTo(const engine::Quaternion& rotation) {
   // Most ants already face where they turn to: writing the same rotation again only costs.
   engine::Transform& self = transform();
-  if (rotation != self.rotation()) self.SetRotation(rotation);
+  if (rotation == self.rotation()) return false;
+  self.SetRotation(rotation);
+  return true;
 }
 
 void Ant::CheckArrival() {

@@ -107,7 +107,9 @@ class Ant : public engine::Component {
   // Ends the walk in progress that has not arrived yet, dropping its arrival callbacks.
   void BeginWalk();
   void TurnToLookTarget(float speed);  // speed: MoveSpeed this frame
-  void TurnTo(const engine::Quaternion& rotation);
+  // One step towards the target (nullptr: upright, keeping the heading); true when it turned.
+  bool TurnOnce(const engine::GameObject* target, float factor);
+  bool TurnTo(const engine::Quaternion& rotation);  // true when it turned
   void CheckArrival();
   void FollowWithAvatar();
 
@@ -125,6 +127,14 @@ class Ant : public engine::Component {
     bool operator==(const SettledFollow&) const = default;
   };
   SettledFollow settledFollow_;
+  // What the ant turned against when turning last changed nothing (target 0: no look target).
+  struct SettledTurn {
+    std::uint64_t ant = 0;
+    std::uint64_t target = 0;
+    float factor = -1.0f;
+    bool operator==(const SettledTurn&) const = default;
+  };
+  SettledTurn settledTurn_;
 };
 
 ENGINE_ENUM(Ant::Motion, "Move", "AnyWork", "Battle", "Weak", "Down");

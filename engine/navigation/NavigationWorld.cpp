@@ -458,12 +458,14 @@ void NavigationWorld::AfterCrowdUpdate(float dt) {
 
 void NavigationWorld::WriteTransform(NavMeshAgent& agent, const dtCrowdAgent& crowdAgent, float dt) {
   Transform& transform = agent.transform();
-  transform.SetPosition(ToVector(crowdAgent.npos) + Vector3(0.0f, agent.baseOffset_, 0.0f));
-  if (!agent.updateRotation_) return;
   const Vector3 flat(crowdAgent.vel[0], 0.0f, crowdAgent.vel[2]);
-  if (Vec3::SqrMagnitude(flat) < 1e-6f) return;
-  transform.SetRotation(
-      Quat::RotateTowards(transform.rotation(), Quat::LookRotation(flat), agent.angularSpeed_ * dt));
+  const bool turns = agent.updateRotation_ && Vec3::SqrMagnitude(flat) >= 1e-6f;
+  // The rotation is read before the move: moving does not change it, and a read after the move
+  // would work out the whole world matrix only to be changed again by the turn.
+  const Quaternion current = turns ? transform.rotation() : Quat::Identity;
+  transform.SetPosition(ToVector(crowdAgent.npos) + Vector3(0.0f, agent.baseOffset_, 0.0f));
+  if (!turns) return;
+  transform.SetRotation(Quat::RotateTowards(current, Quat::LookRotation(flat), agent.angularSpeed_ * dt));
 }
 
 // ---- agent operations -------------------------------------------------------------------------

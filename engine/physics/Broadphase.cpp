@@ -29,8 +29,10 @@ std::uint32_t Hash(std::int32_t x, std::int32_t y, std::int32_t z) {
 }  // namespace
 
 float Broadphase::ChooseCellSize(const std::vector<Bounds>& boxes) {
-  // The median of each box's largest edge: a typical box then covers one or two cells per axis,
-  // and a few huge ones do not coarsen the grid for everyone.
+  // Twice the median of each box's largest edge: a typical box then covers one or two cells per
+  // axis, and a few huge ones do not coarsen the grid for everyone. Filing a box under a cell
+  // costs more than comparing two boxes in it, so cells as small as the typical box (which then
+  // straddles two or three per axis) are slower overall.
   std::vector<float>& sizes = sizes_;
   sizes.clear();
   for (const Bounds& b : boxes) {
@@ -40,7 +42,7 @@ float Broadphase::ChooseCellSize(const std::vector<Bounds>& boxes) {
   if (sizes.empty()) return 1.0f;
   const auto middle = sizes.begin() + static_cast<std::ptrdiff_t>(sizes.size() / 2);
   std::nth_element(sizes.begin(), middle, sizes.end());
-  return *middle > 1e-3f ? *middle : 1.0f;
+  return *middle > 1e-3f ? 2.0f * *middle : 1.0f;
 }
 
 Broadphase::Cell Broadphase::CellOf(const Vector3& point) const {

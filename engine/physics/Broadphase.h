@@ -1,6 +1,6 @@
 #pragma once
 // Uniform grid hashing: finds every pair of overlapping boxes. Each box goes into the grid cells
-// it covers (cells about the size of a typical box), cells are hashed into buckets, and only
+// it covers (cells about twice the size of a typical box), cells are hashed into buckets, and only
 // boxes sharing a cell are compared. A pair is reported from one cell only: the one holding the
 // lowest corner of the two boxes' common part. For boxes spread over a level at a steady
 // density the work grows linearly with their number (plus the number of close pairs). Boxes

@@ -36,15 +36,17 @@ void Collider::OnDisable() {
   if (worldSlot_ != kNotInWorld) PhysicsWorld::Current().Remove(*this);
 }
 
-Collider::Pose Collider::WorldPose() const {
+const Collider::Pose& Collider::WorldPose() const {
   const Transform& t = transform();
-  Pose pose;
-  pose.matrix = t.LocalToWorldMatrix();
-  pose.rotation = glm::mat3_cast(t.rotation());
+  const std::uint64_t version = t.worldVersion();
+  if (version == poseVersion_) return pose_;
+  pose_.matrix = t.LocalToWorldMatrix();
+  pose_.rotation = glm::mat3_cast(t.rotation());
   // What is left of the world matrix once the rotation is undone is the scale (skew dropped).
-  const glm::mat3 unrotated = glm::transpose(pose.rotation) * glm::mat3(pose.matrix);
-  pose.scale = {unrotated[0][0], unrotated[1][1], unrotated[2][2]};
-  return pose;
+  const glm::mat3 unrotated = glm::transpose(pose_.rotation) * glm::mat3(pose_.matrix);
+  pose_.scale = {unrotated[0][0], unrotated[1][1], unrotated[2][2]};
+  poseVersion_ = version;
+  return pose_;
 }
 
 // ---- box ----------------------------------------------------------------------------------------
@@ -55,7 +57,7 @@ void BoxCollider::Fields(FieldVisitor& f) {
 }
 
 Geometry::OrientedBox BoxCollider::WorldBox() const {
-  const Pose pose = WorldPose();
+  const Pose& pose = WorldPose();
   return {pose.Point(center), pose.rotation, glm::abs(size * pose.scale) * 0.5f};
 }
 
@@ -69,7 +71,7 @@ void SphereCollider::Fields(FieldVisitor& f) {
 }
 
 Geometry::Sphere SphereCollider::WorldSphere() const {
-  const Pose pose = WorldPose();
+  const Pose& pose = WorldPose();
   const Vector3 s = glm::abs(pose.scale);
   return {pose.Point(center), std::abs(radius) * std::max({s.x, s.y, s.z})};
 }
@@ -86,7 +88,7 @@ void CapsuleCollider::Fields(FieldVisitor& f) {
 }
 
 Geometry::Capsule CapsuleCollider::WorldCapsule() const {
-  const Pose pose = WorldPose();
+  const Pose& pose = WorldPose();
   const int along = static_cast<int>(direction);
   const int across1 = (along + 1) % 3;
   const int across2 = (along + 2) % 3;

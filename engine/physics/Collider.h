@@ -53,13 +53,16 @@ class Collider : public Component {
     Vector3 scale;
     Vector3 Point(const Vector3& local) const { return Vector3(matrix * Vector4(local, 1.0f)); }
   };
-  Pose WorldPose() const;
+  // Kept while the transform's world version stays: most colliders stand still between frames.
+  const Pose& WorldPose() const;
 
  private:
   friend class PhysicsWorld;
   static constexpr std::size_t kNotInWorld = static_cast<std::size_t>(-1);
   std::uint64_t creationOrder_ = 0;
   std::size_t worldSlot_ = kNotInWorld;
+  mutable std::uint64_t poseVersion_ = 0;  // 0: none worked out yet
+  mutable Pose pose_{};
 };
 
 class BoxCollider : public Collider {

@@ -59,6 +59,7 @@ int Canvas::renderOrder() const {
 
 void Canvas::ForceUpdateCanvases() {
   LayoutRebuilder::RebuildChangedLayouts();
+  const RectTransform::PlacementPass pass;
   UiSystem::Get().rects.ForEach([](RectTransform& rect) { rect.Refresh(); });
 }
 

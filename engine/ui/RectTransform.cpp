@@ -55,7 +55,18 @@ Vector2 RectTransform::ReferencePoint(const Rect& parent) const {
 
 void RectTransform::Refresh() const { Place(); }
 
-Rect RectTransform::Place() const {
+RectTransform::Placement RectTransform::Place() const {
+  const std::uint64_t pass = PlacementPass::current();
+  if (pass != 0 && placedInPass_ == pass) return passPlacement_;
+  const Placement placement = PlaceNow();
+  if (pass != 0) {
+    placedInPass_ = pass;
+    passPlacement_ = placement;
+  }
+  return placement;
+}
+
+RectTransform::Placement RectTransform::PlaceNow() const {
   Transform& t = transform();
   if (IsRootCanvas()) {
     // The screen itself: centred, scaled so one canvas unit is scaleFactor pixels.
@@ -65,7 +76,8 @@ Rect RectTransform::Place() const {
     if (t.localPosition() != written_) t.SetLocalPosition(written_);
     if (t.localScale() != Vector3(scale)) t.SetLocalScale(Vector3(scale));
     placed_ = true;
-    return Rect{};
+    const Vector2 size = screen / scale;
+    return {Rect{}, Rect{-0.5f * size.x, -0.5f * size.y, size.x, size.y}};
   }
   const Rect parent = parentRect();
   GameObject* parentObject = gameObject()->parent();
@@ -86,21 +98,11 @@ Rect RectTransform::Place() const {
   written_ = Vector3(reference + anchored_, anchoredZ_);
   if (local != written_) t.SetLocalPosition(written_);
   placed_ = true;
-  return parent;
+  const Vector2 size = parent.size() * (anchorMax_ - anchorMin_) + sizeDelta_;
+  return {parent, Rect{-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y}};
 }
 
-Rect RectTransform::rect() const {
-  const Rect parent = Place();
-  Vector2 size;
-  Vector2 pivot = pivot_;
-  if (IsRootCanvas()) {
-    size = UiScreen::size() / GetComponent<Canvas>()->scaleFactor();
-    pivot = {0.5f, 0.5f};
-  } else {
-    size = parent.size() * (anchorMax_ - anchorMin_) + sizeDelta_;
-  }
-  return Rect{-pivot.x * size.x, -pivot.y * size.y, size.x, size.y};
-}
+Rect RectTransform::rect() const { return Place().own; }
 
 Vector2 RectTransform::anchoredPosition() const {
   Refresh();

@@ -24,6 +24,7 @@
 // pose is kept when the Transform kept it, and the anchored values when it kept its local pose.
 
 #include <array>
+#include <cstdint>
 
 #include "engine/core/Component.h"
 #include "engine/ui/UiTypes.h"
@@ -80,9 +81,30 @@ class RectTransform : public Component {
   // Places the Transform from the current values now (getters do this on their own).
   void Refresh() const;
 
+  // While a pass runs, each rect is placed once: a placement changes only its own Transform, so
+  // placing again within the pass would give the same result. Children ask for their parent's
+  // rect, which would otherwise place every parent once per descendant.
+  class PlacementPass {
+   public:
+    PlacementPass() { current_ = ++last_; }
+    ~PlacementPass() { current_ = 0; }
+    PlacementPass(const PlacementPass&) = delete;
+    PlacementPass& operator=(const PlacementPass&) = delete;
+    static std::uint64_t current() { return current_; }
+
+   private:
+    static inline std::uint64_t last_ = 0;
+    static inline std::uint64_t current_ = 0;  // 0: no pass runs
+  };
+
  private:
-  // Places the Transform and returns the parent's rect.
-  Rect Place() const;
+  struct Placement {
+    Rect parent;  // in the parent's local space
+    Rect own;     // in local units, relative to the pivot
+  };
+  // Places the Transform; returns the parent's rect and its own.
+  Placement Place() const;
+  Placement PlaceNow() const;
   Vector2 ReferencePoint(const Rect& parent) const;
   bool IsRootCanvas() const;
 
@@ -98,6 +120,8 @@ class RectTransform : public Component {
   mutable Vector2 reference_{0.0f, 0.0f};
   mutable Vector3 written_{0.0f};
   mutable ObjectId placedParent_;  // the parent it was last placed against
+  mutable std::uint64_t placedInPass_ = 0;
+  mutable Placement passPlacement_;  // what the placement in that pass gave
 };
 
 // A new active object with a RectTransform, under `parent` (keeping local values) or a root.

@@ -376,6 +376,52 @@ INSTANTIATE_TEST_SUITE_P(Targets, AntFacingTest,
                                            FacingCase{"StraightAbove", {0, 5, 0}, {0, 0, 1}}),
                          [](const ::testing::TestParamInfo<FacingCase>& param) { return std::string(param.param.name); });
 
+// An ant that has turned as far as it turns stops working it out; each of these wakes it again.
+struct SettledTurnCase {
+  const char* name;
+  void (*disturb)(Ant& ant, GameObject& target, GameObject& holder);
+  Vector3 forward;  // in the world, once turned again
+};
+
+void PrintTo(const SettledTurnCase& row, std::ostream* out) { *out << row.name; }
+
+class AntSettledTurnTest : public AntTest, public ::testing::WithParamInterface<SettledTurnCase> {};
+
+TEST_P(AntSettledTurnTest, ASettledAntTurnsAgainOnceItOrWhatItLooksAtChanges) {
+  GameObject* holder = GameObject::Create("Holder");
+  Ant* ant = MakeAnt("Ant", {.agent = false});
+  ant->gameObject()->SetParent(holder, true);
+  GameObject* target = GameObject::Create("Target");
+  target->transform().SetPosition(Vector3(5, 0, 0));
+  ant->SetLookTarget(target);
+  Frames(120);
+  ASSERT_TRUE(Near(ant->transform().forward(), Vector3(1, 0, 0), 1e-4f));
+  const engine::Quaternion settled = ant->transform().rotation();
+  Frames();
+  ASSERT_EQ(ant->transform().rotation(), settled);  // nothing left to turn
+  GetParam().disturb(*ant, *target, *holder);
+  Frames(120);
+  EXPECT_TRUE(Near(ant->transform().forward(), GetParam().forward, 1e-3f));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, AntSettledTurnTest,
+    ::testing::Values(
+        SettledTurnCase{"TargetMoves",
+                        [](Ant&, GameObject& target, GameObject&) { target.transform().SetPosition(Vector3(0, 0, -5)); },
+                        {0, 0, -1}},
+        SettledTurnCase{"TurnedBySomeoneElse",
+                        [](Ant& ant, GameObject&, GameObject&) {
+                          ant.transform().SetRotation(engine::Quat::Euler(0, 180, 0));
+                        },
+                        {1, 0, 0}},
+        SettledTurnCase{"ParentTurns",
+                        [](Ant&, GameObject&, GameObject& holder) {
+                          holder.transform().SetRotation(engine::Quat::Euler(0, 90, 0));
+                        },
+                        {1, 0, 0}}),
+    [](const ::testing::TestParamInfo<SettledTurnCase>& param) { return std::string(param.param.name); });
+
 TEST_F(AntTest, WithoutLookTargetAnAntLosesItsRollButKeepsItsHeading) {
   Ant* ant = MakeAnt("Ant", {.agent = false});
   ant->transform().SetRotation(engine::Quat::Euler(0, 90, 40));

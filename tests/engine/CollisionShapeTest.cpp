@@ -250,6 +250,36 @@ TEST_F(ColliderTest, WorldShapesFollowPositionRotationAndLossyScale) {
   ExpectNear(box->ClosestPoint({5, 7, 0}), {2, 7, 0});
 }
 
+TEST_F(ColliderTest, AShapeReadBeforeAMoveOfTheObjectOrAParentFollowsTheMove) {
+  const std::vector<std::pair<const char*, void (*)(GameObject& parent, GameObject& child)>> moves = {
+      {"parent moved", [](GameObject& parent, GameObject&) { parent.transform().SetPosition({3, 0, 0}); }},
+      {"parent turned",
+       [](GameObject& parent, GameObject&) { parent.transform().SetRotation(Quat::AngleAxis(90, Vec3::Up)); }},
+      {"parent scaled", [](GameObject& parent, GameObject&) { parent.transform().SetLocalScale({1, 2, 4}); }},
+      {"object moved", [](GameObject&, GameObject& child) { child.transform().SetLocalPosition({0, 0, 2}); }},
+  };
+  for (const auto& [name, move] : moves) {
+    SCOPED_TRACE(name);
+    GameObject* parent = GameObject::Create("parent");
+    GameObject* child = GameObject::Create("child");
+    child->SetParent(parent, false);
+    child->transform().SetLocalPosition({1, 0, 0});
+    auto* box = child->AddComponent<BoxCollider>();
+    box->center = {0, 1, 0};
+    box->size = {1, 2, 3};
+    const OrientedBox before = box->WorldBox();
+    move(*parent, *child);
+    auto* fresh = child->AddComponent<BoxCollider>();  // nothing kept from before the move
+    fresh->center = box->center;
+    fresh->size = box->size;
+    const OrientedBox after = box->WorldBox();
+    EXPECT_NE(after.center + after.halfExtents, before.center + before.halfExtents);
+    EXPECT_EQ(after.center, fresh->WorldBox().center);
+    EXPECT_EQ(after.axes, fresh->WorldBox().axes);
+    EXPECT_EQ(after.halfExtents, fresh->WorldBox().halfExtents);
+  }
+}
+
 TEST_F(ColliderTest, FieldsReadFromContentAndCopiedOnInstantiate) {
   LoadSceneText(R"({"objects": [
     {"name": "pill", "components": [{"type": "CapsuleCollider", "enabled": false, "fields":

@@ -162,6 +162,10 @@ TEST_F(UiRectTest, AnchoredObjectsFollowTheScreenAndTheirParentsSize) {
   Step();
   EXPECT_TRUE(Near2(Xy(badge->transform().position()), {1940, 3620}));
   EXPECT_TRUE(Near2(Xy(badge->GetWorldCorners()[0]), {1740, 3420}));
+  // Each frame places again: what one frame placed is not kept for the next.
+  panel->SetSizeDelta({-400, -400});
+  Step();
+  EXPECT_TRUE(Near2(Xy(badge->transform().position()), {1740, 3420}));
 }
 
 TEST_F(UiRectTest, MovingTheTransformIsReadBackAndReparentingKeepsTheRightPose) {
