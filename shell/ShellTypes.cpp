@@ -11,6 +11,8 @@
 #include "shell/GameInitializer.h"
 #include "shell/InputManager.h"
 #include "shell/LocalizeSmartStringContainProductName.h"
+#include "shell/OfflineChecker.h"
+#include "shell/OfflinePause.h"
 #include "shell/PoolManager.h"
 #include "shell/ReviewDialog.h"
 #include "shell/SceneChanger.h"
@@ -38,5 +40,7 @@ void RegisterShellTypes() {
   engine::ComponentTypes::Register<VostraneKit::GDPR::LocalizeSmartStringContainProductName>();
   engine::ComponentTypes::Register<VostraneKit::GDPR::GDPRDialogTestController>();
   engine::ComponentTypes::Register<SceneLoaderService>();
+  engine::ComponentTypes::Register<OfflineChecker>();
+  engine::ComponentTypes::Register<OfflinePause>();
   SceneLoaderService::RegisterActions();
 }
