@@ -6,6 +6,7 @@
 #include "engine/navigation/NavMesh.h"
 #include "engine/particles/ParticleComponents.h"
 #include "engine/physics/Physics.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/UiComponents.h"
 
 namespace engine {
@@ -18,6 +19,7 @@ void RegisterEngineComponents() {
   ui::RegisterUiComponents();
   RegisterPhysicsComponents();
   RegisterNavigationComponents();
+  RegisterRenderComponents();
 }
 
 }  // namespace engine
