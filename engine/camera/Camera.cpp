@@ -115,6 +115,16 @@ void Camera::Fields(FieldVisitor& f) {
   f("orthographic", orthographic);
   f("orthographicSize", orthographicSize);
   f("depth", depth);
+  f("backgroundColor", backgroundColor);
+}
+
+void Camera::LateUpdate() {
+  if (targetTexture) Render();
+}
+
+void Camera::Render() {
+  ++renderCount_;
+  if (targetTexture) targetTexture->Clear(backgroundColor);
 }
 
 }  // namespace engine

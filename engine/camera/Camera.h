@@ -6,10 +6,13 @@
 // 0..1 from the bottom-left. In both, z is the distance in front of the camera, measured along
 // its forward axis (negative behind it). The camera covers the whole screen.
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/camera/Ray.h"
+#include "engine/math/Color.h"
+#include "engine/render/RenderTexture.h"
 
 namespace engine {
 
@@ -24,6 +27,10 @@ class Camera : public Component {
   bool orthographic = false;
   float orthographicSize = 5.0f;  // half the view's height in world units; orthographic only
   float depth = 0.0f;             // draw order: higher depth draws later, on top
+  Color backgroundColor{0.19f, 0.30f, 0.47f, 0.0f};
+  // Where it renders: a texture, or the screen when null. An enabled camera on an active object
+  // renders into its texture once every frame, after the updates; Render() renders once more.
+  std::shared_ptr<RenderTexture> targetTexture;
 
   // The first enabled camera, in hierarchy order, on an active object tagged "MainCamera";
   // null when there is none. Cached; looked for again once the cached one is destroyed,
@@ -53,8 +60,15 @@ class Camera : public Component {
   float FrustumHeightAt(float distance) const;
 
   void Fields(FieldVisitor& f) override;
+  void LateUpdate() override;
+
+  // Renders once into the target texture. This host draws no geometry: a render clears the
+  // texture to the background colour, and is counted.
+  void Render();
+  int renderCount() const { return renderCount_; }
 
  private:
+  int renderCount_ = 0;
   // From the camera's view space (+Z forward) to the viewport and back.
   Vector3 ViewToViewport(const Vector3& view) const;
   Vector3 ViewportToView(const Vector3& viewport) const;

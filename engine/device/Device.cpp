@@ -48,6 +48,7 @@ struct DeviceState {
   std::string productName{Device::kProductName};
   std::string applicationVersion{Device::kApplicationVersion};
   int buildNumber = Device::kBuildNumber;
+  std::string applicationIdentifier{Device::kApplicationIdentifier};
   std::string platform = BuildPlatform();
   std::optional<fs::path> userDataDirectory;
   std::optional<fs::path> temporaryCachePath;
@@ -130,6 +131,8 @@ int buildNumber() { return State().buildNumber; }
 void SetProductName(std::string name) { State().productName = std::move(name); }
 void SetApplicationVersion(std::string version) { State().applicationVersion = std::move(version); }
 void SetBuildNumber(int number) { State().buildNumber = number; }
+std::string applicationIdentifier() { return State().applicationIdentifier; }
+void SetApplicationIdentifier(std::string identifier) { State().applicationIdentifier = std::move(identifier); }
 std::string platform() { return State().platform; }
 void SetPlatform(std::string name) { State().platform = std::move(name); }
 

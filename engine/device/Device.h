@@ -32,6 +32,7 @@ namespace Device {
 inline constexpr std::string_view kProductName = "Ant Colony";
 inline constexpr std::string_view kApplicationVersion = "1.0.0";
 inline constexpr int kBuildNumber = 1;
+inline constexpr std::string_view kApplicationIdentifier = "local.antcolony";
 inline constexpr int kDefaultScreenWidth = 1080;
 inline constexpr int kDefaultScreenHeight = 1920;
 
@@ -45,6 +46,9 @@ int buildNumber();
 void SetProductName(std::string name);
 void SetApplicationVersion(std::string version);
 void SetBuildNumber(int number);
+// The application's package identifier, as the stores know it.
+std::string applicationIdentifier();
+void SetApplicationIdentifier(std::string identifier);
 // "Linux", "Windows" or "macOS", from the build target.
 std::string platform();
 void SetPlatform(std::string name);

@@ -51,4 +51,19 @@ Color Color::HSVToRGB(float h, float s, float v) {
   }
 }
 
+namespace {
+std::uint8_t ToByte(float channel) {
+  if (!(channel > 0.0f)) return 0;  // NaN too
+  if (channel >= 1.0f) return 255;
+  return static_cast<std::uint8_t>(std::floor(channel * 255.0f + 0.5f));
+}
+}  // namespace
+
+Color32 Color32::FromColor(const Color& c) { return {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)}; }
+
+Color Color32::ToColor() const {
+  constexpr float k = 1.0f / 255.0f;
+  return {r * k, g * k, b * k, a * k};
+}
+
 }  // namespace engine

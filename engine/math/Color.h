@@ -1,5 +1,7 @@
 #pragma once
-// Linear RGBA colour with float channels, nominally in [0, 1].
+// Linear RGBA colour with float channels, nominally in [0, 1], and its 8-bit form.
+
+#include <cstdint>
 
 namespace engine {
 
@@ -41,5 +43,18 @@ inline Color operator*(Color x, const Color& y) { return x *= y; }
 inline Color operator*(Color x, float k) { return x *= k; }
 inline Color operator*(float k, Color x) { return x *= k; }
 inline Color operator/(Color x, float k) { return x *= 1.0f / k; }
+
+// Four 8-bit channels, as vertex colours and 8-bit textures keep them.
+struct Color32 {
+  std::uint8_t r = 0, g = 0, b = 0, a = 255;
+
+  bool operator==(const Color32&) const = default;
+
+  // Each channel clamped to [0, 1] and rounded to the nearest of the 256 steps, halves up
+  // (0.5 -> 128); NaN reads as 0.
+  static Color32 FromColor(const Color& c);
+  // Each channel / 255.
+  Color ToColor() const;
+};
 
 }  // namespace engine

@@ -1,8 +1,10 @@
 #pragma once
 // Sprite and texture graphics. Sprites and textures are named, for the renderer to resolve.
 
+#include <memory>
 #include <string>
 
+#include "engine/render/RenderTexture.h"
 #include "engine/ui/Graphic.h"
 
 namespace engine::ui {
@@ -31,6 +33,8 @@ class RawImage : public Graphic {
   ENGINE_COMPONENT(RawImage)
  public:
   std::string texture;
+  // Shown instead of the named texture when set (a camera's live picture).
+  std::shared_ptr<RenderTexture> renderTexture;
 
   void Fields(FieldVisitor& f) override {
     Graphic::Fields(f);

@@ -25,6 +25,12 @@ class Text : public Graphic {
     f("alignment", alignment);
     f("richText", richText);
   }
+
+ protected:
+  // One quad per character that is not white space, in reading order, each in the order top
+  // left, top right, bottom right, bottom left. This host has no fonts: the characters share
+  // the rect's width equally and fill its height (rich-text tags count as characters).
+  void PopulateMesh(std::vector<UIVertex>& vertices) const override;
 };
 
 }  // namespace engine::ui

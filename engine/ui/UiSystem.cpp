@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Graphic.h"
 
 namespace engine::ui {
 
@@ -12,7 +13,10 @@ UiSystem::UiSystem() {
     Canvas::ForceUpdateCanvases();
     EventSystem::ProcessInjectedInput();
   });
-  engine.AddPhaseHook(FramePhase::EndOfFrame, [] { Canvas::ForceUpdateCanvases(); });
+  engine.AddPhaseHook(FramePhase::EndOfFrame, [] {
+    Canvas::ForceUpdateCanvases();
+    Graphic::RebuildMarkedMeshes();
+  });
 }
 
 UiSystem& UiSystem::Get() { return Engine::Current().Statics<UiSystem>(); }

@@ -66,8 +66,8 @@ class NavInitTest : public engine::testing::EngineFixture {
   // Both materials of the rock's body, which must agree.
   static Color RockTint(const GemRock& rock) {
     const auto* body = rock.gameObject()->GetComponentsInChildren<engine::MeshRenderer>(true).at(0);
-    EXPECT_EQ(body->materials.at(0).color, body->materials.at(1).color);
-    return body->materials.at(0).color;
+    EXPECT_EQ(body->materials.at(0).GetColor("_BaseColor"), body->materials.at(1).GetColor("_BaseColor"));
+    return body->materials.at(0).GetColor("_BaseColor");
   }
 
   NavInit* view = nullptr;
