@@ -212,7 +212,8 @@ def make_world(base, world, index):
     surface = top["Surface"]
     component(child(surface, "Ground"), "NavFloor")["fields"]["size"][0] = world["groundWidth"]
     caterpillar = child(surface, "Caterpillar")
-    enemies = ["Surface/Caterpillar"]
+    # The first colony's fixed enemies, one per enemy kind in the kinds' order, come first.
+    enemies = list(component(child(top["Services"], "EnemyManager"), "EnemyManager")["fields"]["constEnemies"])
     for n, position in enumerate(world["extraEnemies"], start=2):
         name = f"Caterpillar {n}"
         extra = rename_refs(copy.deepcopy(caterpillar), "Surface/Caterpillar", f"Surface/{name}")

@@ -40,11 +40,14 @@ TEST(DebugRunOption, ActsOnTheRunningGameAtItsTime) {
   EXPECT_NE(r.output.find("t=6s "), std::string::npos) << r.output;  // 3 s at 1, then faster
 }
 
-// The scene reloads at once; the wave starts 3 real seconds later in the new scene.
+// The scene reloads at once; the wave starts 3 real seconds later in the new scene and sends its
+// four enemies (beside the fixed one), with nothing logged as a warning or error.
 TEST(DebugRunOption, SelectStageReloadsAndStartsThatWaveInTheNewScene) {
   const TempDir dir("app-debug-stage");
-  const Result r = RunApp("run --scene Game --frames 600 --debug SelectStage=3@1 --save " + dir / "save.sqlite");
+  const Result r =
+      RunApp("run --scene Game --strict --frames 900 --debug SelectStage=3@1 --save " + dir / "save.sqlite");
   ASSERT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("summary: 0 warnings, 0 errors"), std::string::npos) << r.output;
   const auto reload = r.output.find("t=1s scene change: Game -> Game");
   const auto note = r.output.find("debug: SelectStage=3, reads 3");
   ASSERT_NE(reload, std::string::npos) << r.output;
@@ -56,6 +59,9 @@ TEST(DebugRunOption, SelectStageReloadsAndStartsThatWaveInTheNewScene) {
   EXPECT_EQ(before.find("wave 2 running"), std::string::npos) << r.output;
   EXPECT_EQ(before.find("wave 3 running"), std::string::npos) << r.output;
   EXPECT_NE(r.output.find("wave 3 running", note), std::string::npos) << r.output;
+  const auto spawned = r.output.find("WaveLevel3", note);
+  ASSERT_NE(spawned, std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("enemies alive 5 ", spawned), std::string::npos) << r.output;
 }
 
 TEST(DebugRunOption, BattleTestOpensTheBattleScene) {
