@@ -16,6 +16,7 @@
 #include "shell/SceneChanger.h"
 #include "shell/SceneLoaderService.h"
 #include "shell/SettingsDialog.h"
+#include "shell/ShellDesignCommands.h"
 #include "shell/SoundManager.h"
 #include "shell/Star.h"
 #include "shell/UIToggle.h"
@@ -39,4 +40,5 @@ void RegisterShellTypes() {
   engine::ComponentTypes::Register<VostraneKit::GDPR::GDPRDialogTestController>();
   engine::ComponentTypes::Register<SceneLoaderService>();
   SceneLoaderService::RegisterActions();
+  RegisterShellDesignCommands();
 }
