@@ -107,10 +107,10 @@ void WriteFile(const fs::path& file, const std::string& text) {
 }
 
 // The component of `object` that offers `name`, and the command; refuses naming what there is.
-std::pair<engine::Component*, const DesignCommand*> FindCommand(engine::GameObject& object, const std::string& name) {
+engine::DesignCommands::Target FindCommand(engine::GameObject& object, const std::string& name) {
+  if (const auto target = engine::DesignCommands::FindOn(object, name); target.command) return target;
   std::vector<std::string> offered;
   for (engine::Component* component : object.components()) {
-    if (const DesignCommand* command = engine::DesignCommands::Find(*component, name)) return {component, command};
     for (const DesignCommand* command : engine::DesignCommands::OfferedTo(*component)) {
       offered.push_back(command->className + "." + command->name);
     }

@@ -38,11 +38,18 @@ std::vector<const DesignCommand*> DesignCommands::OfferedTo(const Component& com
   return mine;
 }
 
-const DesignCommand* DesignCommands::Find(const Component& component, std::string_view name) {
-  for (const DesignCommand* command : OfferedTo(component)) {
-    if (command->name == name) return command;
+DesignCommands::Target DesignCommands::FindOn(GameObject& object, std::string_view name) {
+  const auto dot = name.find('.');
+  const std::string_view className = dot == std::string_view::npos ? std::string_view() : name.substr(0, dot);
+  const std::string_view commandName = dot == std::string_view::npos ? name : name.substr(dot + 1);
+  for (Component* component : object.components()) {
+    for (const DesignCommand* command : OfferedTo(*component)) {
+      if (command->name != commandName) continue;
+      if (!className.empty() && command->className != className && component->GetComponentType().name != className) continue;
+      return {component, command};
+    }
   }
-  return nullptr;
+  return {};
 }
 
 bool DesignCommands::ParseFlag(const std::string& value, const std::string& argumentName) {

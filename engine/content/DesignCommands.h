@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 
 namespace engine {
 
@@ -62,8 +63,16 @@ void Register(std::string name, void (T::*method)(), std::string help) {
 std::vector<const DesignCommand*> All();
 // The commands offered to `component`, its own class's first.
 std::vector<const DesignCommand*> OfferedTo(const Component& component);
-// The command `name` offered to `component` (its own class's before a base class's); null when none.
-const DesignCommand* Find(const Component& component, std::string_view name);
+
+// A command and the component it runs on.
+struct Target {
+  Component* component = nullptr;
+  const DesignCommand* command = nullptr;
+};
+// The command `name` on the first of the object's components that offers it; "Class.Command"
+// picks the component of that class (or subclass) when several offer one of that name. Empty
+// when none does.
+Target FindOn(GameObject& object, std::string_view name);
 
 // A Flag argument's value; throws std::invalid_argument naming the argument for anything but
 // "true" and "false".
