@@ -138,8 +138,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(SceneEditTest, NothingChangedLeavesTheTextAsItWasAndNothingWakes) {
   SceneEdit edit(kScene, "scenes/Edit.json");
   EXPECT_EQ(ValueAt(edit, "Colony").key, "a");
-  edit.FindObject("Colony/Plain")->SetActive(false);
-  edit.FindObject("Colony/Plain")->SetActive(true);
+  // Hidden and shown again, a root would wake its whole tree in a scene that runs.
+  edit.FindObject("Colony")->SetActive(false);
+  edit.FindObject("Colony")->SetActive(true);
+  EXPECT_EQ(ValueAt(edit, "Colony").key, "a");
   EXPECT_EQ(ValueAt(edit, "Colony/Plain").key, "");
   EXPECT_EQ(edit.WriteBack(), kScene);
 }
