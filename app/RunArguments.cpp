@@ -110,6 +110,22 @@ CLI::App* AddDebugCommand(CLI::App& app, DebugListOptions& options) {
   return command;
 }
 
+CLI::App* AddDesignCommand(CLI::App& app, DesignOptions& design) {
+  CLI::App* command = app.add_subcommand(
+      "design", "Run a design-time command on a component of a scene file and write the file back with only its change");
+  command->add_option("SCENE", design.scene, "Scene file, or the name of a scene in the content's scenes/ folder");
+  command->add_option("OBJECT-PATH", design.objectPath, "The object's names from the root, joined by '/'");
+  command->add_option("COMMAND", design.command, "The command, offered by one of the object's components");
+  command->add_option("ARGS", design.arguments, "The command's arguments; a SHEET is a tab-separated file or the text itself");
+  command->add_flag("--list", design.list, "Print the commands each component class offers");
+  command->add_flag("--dry-run", design.dryRun, "Print the change instead of writing it");
+  command->add_option("--content", design.contentRoot,
+                      "Content folder for the scene's templates (default: the one holding the scene file)")
+      ->check(CLI::ExistingDirectory);
+  command->callback([&design] { design.requested = true; });
+  return command;
+}
+
 std::optional<std::string> UnknownCommand(const CLI::App& app, int argc, const char* const* argv) {
   if (argc < 2) return std::nullopt;
   const std::string first = argv[1];
@@ -126,11 +142,23 @@ std::optional<std::string> UnknownCommand(const CLI::App& app, int argc, const c
 
 std::optional<int> ParseCommandLine(int argc, const char* const* argv, RunOptions& options, std::ostream& out,
                                     std::ostream& err) {
+  DesignOptions design;
+  const auto exitCode = ParseCommandLine(argc, argv, options, design, out, err);
+  if (!exitCode && design.requested) {
+    err << "design is not run from here\n";
+    return 2;
+  }
+  return exitCode;
+}
+
+std::optional<int> ParseCommandLine(int argc, const char* const* argv, RunOptions& options, DesignOptions& design,
+                                    std::ostream& out, std::ostream& err) {
   CLI::App app{"antcolony: the ant colony game, run headless or in a window"};
   app.require_subcommand(1);
   CLI::App* runCommand = AddRunCommand(app, options);
   DebugListOptions listOptions;
   CLI::App* debugCommand = AddDebugCommand(app, listOptions);
+  CLI::App* designCommand = AddDesignCommand(app, design);
 
   if (const auto unknown = UnknownCommand(app, argc, argv)) {
     err << *unknown << "\nRun with --help for more information.\n";
@@ -146,7 +174,7 @@ std::optional<int> ParseCommandLine(int argc, const char* const* argv, RunOption
     app.exit(e, out, err);
     return 2;
   }
-  if (runCommand->parsed()) return std::nullopt;
+  if (runCommand->parsed() || designCommand->parsed()) return std::nullopt;
   if (debugCommand->parsed()) return ListDebugOptions(listOptions.contentRoot, listOptions.scene, out);
   return 2;
 }

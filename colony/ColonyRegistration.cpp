@@ -1,6 +1,7 @@
 #include "colony/ColonyRegistration.h"
 
 #include "colony/ColonyConnections.h"
+#include "colony/ColonyDesignCommands.h"
 #include "engine/core/SceneManager.h"
 
 #include "colony/AIAntPack.h"
@@ -62,6 +63,7 @@ void RegisterColonyTypes() {
 
   // What scenes can wire to completion events: an egg delivered to an empty slot hatches its ant.
   engine::DesignerActions::Register<Ant>("LevelUp", &Ant::LevelUp);
+  RegisterColonyDesignCommands();
 
   GameInitializer::RegisterStep(GameInitializer::Step::Player, "Player.Init", [] {
     Player* player = Player::Main();

@@ -84,4 +84,6 @@ void HitPoint::UpdateHP(int value) {
                   });
 }
 
-void HitPoint::AutoInitPath(const std::string& path) { (void)path; }
+void HitPoint::AutoInitPath(const std::string& path) {
+  if (LevelValue* saved = hp.Get()) saved->SetConstIDFromPath(path);
+}

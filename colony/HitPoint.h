@@ -46,7 +46,8 @@ class HitPoint : public engine::Component {
   // The reaction to the current value and every change: collapse report and bar animation.
   void UpdateHP(int value);
 
-  // Design-time key tools; they change nothing while the game runs.
+  // Design-time key tools; they change nothing while the game runs. AutoInitPath: the saved hit
+  // points take their object's scene path, followed by `path`, as key.
   void AutoInitPath(const std::string& path);
   void PresetDefaultHPValue() {}
   void ReplacePath(const std::string& from, const std::string& to) {

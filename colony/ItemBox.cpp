@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "data/LevelDesigner.h"
+#include "data/LevelValue.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/math/Math.h"
@@ -88,6 +89,12 @@ int ItemBox::GetAllOverFlowItemCount() const {
 }
 
 std::string ItemBox::Path() const { return myPath.empty() ? gameObject()->Path() : myPath; }
+
+// ---- design-time keys -----------------------------------------------------------------------
+
+void ItemBox::UpdateMyPath(const std::string& exPath) { myPath = LevelValue::ScenePath(*gameObject()) + exPath; }
+
+void ItemBox::ReplacePath(const std::string& from, const std::string& to) { myPath = LevelValue::ReplaceAll(myPath, from, to); }
 
 // ---- placing --------------------------------------------------------------------------------
 

@@ -58,6 +58,17 @@ class ItemBox : public engine::Component {
   void ClearSaveData();
   void SortStockPoints();
 
+  // Design-time key tools; they change nothing while the game runs. UpdateMyPath: the key
+  // prefix becomes the box object's scene path followed by `exPath`; Reset does that with no
+  // suffix, the set-up of a newly placed box. ReplacePath rewrites every occurrence of `from`.
+  void UpdateMyPath(const std::string& exPath);
+  void ReplacePath(const std::string& from, const std::string& to);
+  void SetPath(const std::string& path, bool setDirty) {
+    (void)setDirty;  // only meaningful in the level editor
+    myPath = path;
+  }
+  void Reset() { UpdateMyPath(""); }
+
   static std::string ToSavePath(const std::string& path) { return path + "Item"; }
   static std::string ToOverflowPath(const std::string& path, ItemType type);
   static int GetOverFlowItemCount(const std::string& path, ItemType type);

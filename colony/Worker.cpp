@@ -371,3 +371,12 @@ void Worker::ParentUnderAntsManager(engine::GameObject* object) {
   AntsManager* manager = AntsManager::Main();
   object->SetParent(manager ? manager->gameObject() : nullptr, true);
 }
+
+// ---- design-time keys ------------------------------------------------------------------------
+
+void Worker::AutoInitPath() {
+  if (LevelValue* saved = myLevel.Get()) saved->SetConstIDFromPath("");
+  if (LevelValue* saved = food.Get()) saved->SetConstIDFromPath("");
+  if (ItemBox* box = myBox.Get()) box->UpdateMyPath("");
+  if (HitPoint* points = hp.Get()) points->AutoInitPath("");
+}

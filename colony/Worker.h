@@ -125,8 +125,9 @@ class Worker : public Ant {
   ItemBox* MyBox() const { return myBox.Get(); }
   int Food() const;
 
-  // Design-time key tools; they change nothing while the game runs.
-  void AutoInitPath() {}
+  // Design-time key tools; they change nothing while the game runs. AutoInitPath: the level, the
+  // food, the box and the hit points take their objects' scene paths as keys.
+  void AutoInitPath();
   void ReplacePath() {}
 
  private:

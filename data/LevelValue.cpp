@@ -12,22 +12,24 @@ engine::Subscription LevelValue::Subscribe(std::function<void(int)> onNext, cons
   return Level()->Subscribe([onNext = std::move(onNext)](const int& v) { onNext(v); }, tokenObject.destroyToken());
 }
 
-std::string LevelValue::Path() const {
+std::string LevelValue::ScenePath(const engine::GameObject& object) {
   std::string text;
-  for (const engine::GameObject* o = gameObject(); o; o = o->parent()) text = o->name() + "/" + text;
+  for (const engine::GameObject* o = &object; o; o = o->parent()) text = o->name() + "/" + text;
   while (!text.empty() && text.back() == '/') text.pop_back();
   const std::string root = std::string(kTemplateEditingRootName) + "/";
   for (auto at = text.find(root); at != std::string::npos; at = text.find(root)) text.erase(at, root.size());
   return text;
 }
 
-void LevelValue::ReplacePath(const std::string& from, const std::string& to) {
-  if (from.empty()) return;
+std::string LevelValue::ReplaceAll(const std::string& text, const std::string& from, const std::string& to) {
+  if (from.empty()) return text;
   std::string result;
   std::size_t start = 0;
-  for (auto at = constID.find(from); at != std::string::npos; at = constID.find(from, start)) {
-    result += constID.substr(start, at - start) + to;
+  for (auto at = text.find(from); at != std::string::npos; at = text.find(from, start)) {
+    result += text.substr(start, at - start) + to;
     start = at + from.size();
   }
-  constID = result + constID.substr(start);
+  return result + text.substr(start);
 }
+
+void LevelValue::ReplacePath(const std::string& from, const std::string& to) { constID = ReplaceAll(constID, from, to); }

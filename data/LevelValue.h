@@ -45,13 +45,18 @@ class LevelValue : public SaveManager {
   void ResetToDefaultValue() { SetValue(defaultValue); }
   void ClearSaveData() { ClearIntProperty(Key(), defaultValue); }
 
-  std::string Path() const;
+  std::string Path() const { return ScenePath(*gameObject()); }
+  // An object's names from the root, joined by "/", as saved keys take them: without trailing
+  // slashes and without the design tool's template-editing root.
+  static std::string ScenePath(const engine::GameObject& object);
   void SetConstIDFromPath(const std::string& exPath) { constID = Path() + exPath; }
   void SetConstID(const std::string& s, bool setDirty) {
     (void)setDirty;  // only meaningful in the level editor
     constID = s;
   }
   void ReplacePath(const std::string& from, const std::string& to);
+  // `text` with every occurrence of `from` replaced by `to` (unchanged for an empty `from`).
+  static std::string ReplaceAll(const std::string& text, const std::string& from, const std::string& to);
   bool IsConstIDActive() const { return !constID.empty(); }
   const std::string& ConstID() const { return constID; }
 

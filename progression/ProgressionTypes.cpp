@@ -12,6 +12,7 @@
 #include "progression/LevelMenuEntryService.h"
 #include "progression/LinkParentUnlock.h"
 #include "progression/ProgressionConnections.h"
+#include "progression/ProgressionDesignCommands.h"
 #include "progression/RotationTabManager.h"
 #include "progression/StageChangeArea.h"
 #include "progression/StageChangeButton.h"
@@ -47,4 +48,5 @@ void RegisterProgressionTypes() {
   engine::ComponentTypes::Register<StageChangeButton>();
   engine::ComponentTypes::Register<StageChangeArea>();
   GameScene::RegisterInitSteps();
+  RegisterProgressionDesignCommands();
 }

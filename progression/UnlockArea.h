@@ -10,6 +10,7 @@
 // initialised (a coming-soon marker) stores mode writes but never shows them.
 
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "colony/CompleteEvent.h"
@@ -131,14 +132,19 @@ class UnlockArea : public CompleteEvent, public ISandStack {
   // Sand key, a tab, mode key.
   std::string GetPath() const;
   void SetPath(const std::string& path, bool setDirty);
-  // The sheet import's hook; it changes nothing in the game.
+  // What the sheet import handed over for this area: its price, step number, experience,
+  // default mode and obstacle view. Kept as handed over; it changes nothing in the game.
+  struct SheetProperty {
+    int coin = 0;
+    int number = 0;
+    int exp = 0;
+    Mode defaultMode = Mode::Ready;
+    engine::Handle<engine::GameObject> obstacleView;
+  };
   void SetProperty(int coin, int number, int exp, Mode defaultMode, engine::GameObject* obstacleViewObject) {
-    (void)coin;
-    (void)number;
-    (void)exp;
-    (void)defaultMode;
-    (void)obstacleViewObject;
+    sheetProperty_ = SheetProperty{coin, number, exp, defaultMode, obstacleViewObject};
   }
+  const std::optional<SheetProperty>& LastSheetProperty() const { return sheetProperty_; }
 
  private:
   int ModeValue() const;
@@ -161,6 +167,7 @@ class UnlockArea : public CompleteEvent, public ISandStack {
   engine::Handle<LevelValue> _myUnlockStepValue;
   bool _isInitialized = false;
   engine::Tween shrink_;
+  std::optional<SheetProperty> sheetProperty_;
 };
 
 ENGINE_ENUM(UnlockArea::Mode, "Lock", "Hide", "Ready", "Completed");

@@ -1,11 +1,13 @@
 #include "progression/UnlocksManager.h"
 
 #include <algorithm>
+#include <charconv>
 #include <exception>
 #include <stdexcept>
 
 #include "colony/AntsManager.h"
 #include "data/DataManager.h"
+#include "data/LevelDesigner.h"
 #include "engine/core/Find.h"
 #include "engine/core/Log.h"
 
@@ -140,6 +142,125 @@ int UnlocksManager::GetAllExp() const {
 }
 
 // ---- design-time commands ----------------------------------------------------------------------
+
+namespace {
+
+int ParseWholeNumber(const std::string& cell, int column) {
+  const auto begin = cell.find_first_not_of(" \t\r");
+  const auto end = cell.find_last_not_of(" \t\r");
+  int value = 0;
+  const char* first = begin == std::string::npos ? cell.data() : cell.data() + begin;
+  const char* last = begin == std::string::npos ? cell.data() : cell.data() + end + 1;
+  const auto [stop, error] = std::from_chars(first, last, value);
+  if (first == last || error != std::errc() || stop != last) {
+    throw std::invalid_argument("column " + std::to_string(column) + ": '" + cell + "' is not a whole number");
+  }
+  return value;
+}
+
+UnlockArea::Mode ModeOfWord(const std::string& word) {
+  if (word == "Free") return UnlockArea::Mode::Completed;
+  if (word == "Hide") return UnlockArea::Mode::Hide;
+  if (word == "Lock") return UnlockArea::Mode::Lock;
+  return UnlockArea::Mode::Ready;
+}
+
+void CollectObstacleViews(const engine::GameObject& object, std::vector<engine::GameObject*>& views) {
+  const engine::Transform& transform = object.transform();
+  for (int i = 0; i < transform.childCount(); ++i) {
+    engine::GameObject* child = transform.GetChild(i)->gameObject();
+    if (!child->activeInHierarchy()) continue;
+    const std::string& name = child->name();
+    if (name.starts_with("Lock") && name.ends_with("_geo")) views.push_back(child);
+    CollectObstacleViews(*child, views);
+  }
+}
+
+void SortByStep(std::vector<UnlockArea*>& areas) {
+  std::stable_sort(areas.begin(), areas.end(),
+                   [](const UnlockArea* a, const UnlockArea* b) { return a->UnlockStep() < b->UnlockStep(); });
+}
+
+}  // namespace
+
+std::vector<engine::GameObject*> UnlocksManager::ObstacleViews() const {
+  std::vector<engine::GameObject*> views;
+  if (gameObject()->activeInHierarchy()) CollectObstacleViews(*gameObject(), views);
+  return views;
+}
+
+void UnlocksManager::AutoLink(const std::string& spreadSheet) {
+  levelLocks.clear();
+  for (UnlockNode& node : unlockNodes) node.list.clear();
+  unlockNodes.clear();
+  std::vector<UnlockArea*> locks;
+  std::vector<UnlockArea*> chainA;
+  std::vector<UnlockArea*> chainB;
+  const std::vector<engine::GameObject*> views = ObstacleViews();
+  const std::vector<std::vector<std::string>> rows = LevelDesigner::SheetToList(spreadSheet, false);
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (i >= unlocks.size()) {
+      engine::Log::ErrorF("out of range{}", i);
+      return;
+    }
+    try {
+      const std::vector<std::string>& columns = rows[i];
+      if (columns.size() < 4) {
+        throw std::invalid_argument("the row has " + std::to_string(columns.size()) + " of the 4 columns it needs");
+      }
+      const int number = ParseWholeNumber(columns[0], 0);
+      const int coin = ParseWholeNumber(columns[2], 2);
+      UnlockArea* area = unlocks[i].unlockArea.Get();
+      if (!area) throw std::invalid_argument("the record names no unlock area");
+      const std::string& word = columns[3];
+      if (word == "coming soon") area->SetIsComingSoon(true);
+      int step = number;
+      if (number < 0) {
+        levelLocks.emplace_back(area);  // a stop at a later row leaves these, unordered
+        locks.push_back(area);
+        step = -number;
+      } else if (number < 1000) {
+        chainA.push_back(area);
+      } else {
+        chainB.push_back(area);
+        step = number - 1000;
+      }
+      area->SetProperty(coin, step, 0, ModeOfWord(word), i < views.size() ? views[i] : nullptr);
+    } catch (const std::exception& error) {
+      engine::Log::ErrorF("any Error {}\n{}", i, error.what());
+      return;
+    }
+  }
+  SortByStep(locks);
+  levelLocks.assign(locks.begin(), locks.end());
+  SortByStep(chainA);
+  SortByStep(chainB);
+  BuildChains(std::move(chainA), std::move(chainB));
+}
+
+void UnlocksManager::BuildChains(std::vector<UnlockArea*> chainA, std::vector<UnlockArea*> chainB) {
+  // At each level lock: a chain of the areas after it, and those before it leave the list. The
+  // last chains hold what is left.
+  const auto cut = [this](std::vector<UnlockArea*>& chain, int lockStep) {
+    UnlockNode node;
+    for (UnlockArea* area : chain) {
+      if (area->UnlockStep() > lockStep) node.list.emplace_back(area);
+    }
+    unlockNodes.push_back(std::move(node));
+    std::erase_if(chain, [lockStep](const UnlockArea* area) { return area->UnlockStep() < lockStep; });
+  };
+  for (const engine::Handle<UnlockArea>& handle : levelLocks) {
+    const UnlockArea* lock = handle.Get();
+    if (!lock) continue;
+    cut(chainA, lock->UnlockStep());
+    cut(chainB, lock->UnlockStep());
+  }
+  for (const std::vector<UnlockArea*>* rest : {&chainA, &chainB}) {
+    UnlockNode node;
+    for (UnlockArea* area : *rest) node.list.emplace_back(area);
+    unlockNodes.push_back(std::move(node));
+  }
+}
 
 void UnlocksManager::Finishing() {
   for (std::size_t i = 0; i < unlocks.size(); ++i) {

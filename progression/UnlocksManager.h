@@ -82,6 +82,13 @@ class UnlocksManager : public engine::Component {
   int GetAllExp() const;
 
   // ---- design-time commands (no effect on play) ------------------------------------------------
+  // Imports the unlock order from a sheet (rows at line breaks, columns at tabs): row i belongs to
+  // registered area i; column 0 is its number (below 0: a level lock at step -number; below
+  // 1000: chain A; else chain B at number - 1000), column 2 its price, column 3 its mode word
+  // ("Free", "Hide", "Lock", else Ready; "coming soon" also marks the area). Rebuilds the level
+  // locks and the chains; a row past the registered areas or a broken row logs an error and
+  // stops the import before any chain is built.
+  void AutoLink(const std::string& spreadSheet);
   // Clean-up of every registered area's coming-soon marker; logs and stops at the first failure.
   void Finishing();
   // Each registered area's keys (sand key, tab, mode key), one line each.
@@ -96,4 +103,9 @@ class UnlocksManager : public engine::Component {
   std::vector<UnlockArea*> RegisteredAreas() const;
   int StepValue() const;
   void ReadyLevelLocks(int level, int step);
+  // The manager's descendants shown in the scene whose names begin with "Lock" and end with
+  // "_geo", in hierarchy order: the obstacle views the sheet rows hand out by index.
+  std::vector<engine::GameObject*> ObstacleViews() const;
+  // Cuts chain A and chain B (each ordered by step) at the ordered level locks.
+  void BuildChains(std::vector<UnlockArea*> chainA, std::vector<UnlockArea*> chainB);
 };

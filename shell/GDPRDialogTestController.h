@@ -2,7 +2,10 @@
 // Keyboard harness for the consent dialog: A awaits ShowDialogIfNeedAsync, S calls
 // ShowDialogIfNeed, D deletes the stored answer, P opens the privacy screen.
 
+#include <string>
+
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/flow/Task.h"
 
 namespace VostraneKit::GDPR {
@@ -12,6 +15,8 @@ class GDPRDialogTestController : public engine::Component {
  public:
   void Update() override;
   bool IsWaiting() const { return waiting_; }
+  // Design-time set-up: the harness's object takes the harness's name.
+  void Reset() { gameObject()->SetName(std::string(TypeName)); }
 
  private:
   engine::Task<> AwaitDialog();

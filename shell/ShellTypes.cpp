@@ -24,6 +24,7 @@
 #include "shell/SceneChanger.h"
 #include "shell/SceneLoaderService.h"
 #include "shell/SettingsDialog.h"
+#include "shell/ShellDesignCommands.h"
 #include "shell/SoundManager.h"
 #include "shell/Star.h"
 #include "shell/UIGradientEffects.h"
@@ -78,4 +79,5 @@ void RegisterShellTypes() {
   engine::ComponentTypes::Register<OfflinePause>();
   RegisterVisualBehaviours();
   SceneLoaderService::RegisterActions();
+  RegisterShellDesignCommands();
 }

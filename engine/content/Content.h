@@ -100,5 +100,9 @@ class ContentWriter : public FieldWriteContext {
 
 // Places an unplaced tree in a scene (as a root) or under a parent, without running callbacks.
 void PlaceTree(GameObject& root, Scene& scene, GameObject* parent);
+// Places an unplaced tree as a root of `scene` for editing: code finds its objects there, but
+// nothing of it ever wakes (showing an object or adding a component runs no callback). Activity
+// in the hierarchy reads as placed and does not follow later changes.
+void PlaceTreeAtRest(GameObject& root, Scene& scene);
 
 }  // namespace engine

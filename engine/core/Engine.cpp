@@ -167,6 +167,20 @@ void PlaceTree(GameObject& root, Scene& scene, GameObject* parent) {
   Engine::Current().lifecycle().missedSearches().Placed(root);
 }
 
+void PlaceTreeAtRest(GameObject& root, Scene& scene) {
+  // Still in limbo, so no change of activity or hierarchy reaches the lifecycle; activity in the
+  // hierarchy reads as the file has it.
+  root.VisitTree(true, [&](const GameObject& o) {
+    auto& object = const_cast<GameObject&>(o);
+    object.scene_ = &scene;
+    const GameObject* parent = object.parent();
+    object.activeInHierarchy_ = object.activeSelf_ && (!parent || parent->activeInHierarchy_);
+    return true;
+  });
+  scene.AddRoot(&root);
+  Engine::Current().lifecycle().missedSearches().Placed(root);
+}
+
 GameObject* Instantiate(const GameObject& original, GameObject* parent) {
   Engine& engine = Engine::Current();
   ContentWriter writer;

@@ -77,6 +77,7 @@ class GameObject final : public Object {
   friend class Scene;
   friend class ContentReader;
   friend void PlaceTree(GameObject& root, Scene& scene, GameObject* parent);
+  friend void PlaceTreeAtRest(GameObject& root, Scene& scene);
   explicit GameObject(std::string name);
   static void HandleParentChanged(Transform& transform);
   void SetSceneOfTree(Scene* scene);

@@ -24,6 +24,7 @@ class Scene {
   friend class Lifecycle;
   friend class Engine;
   friend void PlaceTree(GameObject& root, Scene& scene, GameObject* parent);
+  friend void PlaceTreeAtRest(GameObject& root, Scene& scene);
   Scene(std::string name, int handle, bool persistent) : name_(std::move(name)), handle_(handle), persistent_(persistent) {}
   void AddRoot(GameObject* object);
   void RemoveRoot(GameObject* object);
