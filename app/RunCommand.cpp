@@ -28,6 +28,7 @@
 #include "engine/flow/Task.h"
 #include "progression/LevelMenuB.h"
 #include "rewards/AdsManager.h"
+#include "tutorial/TutorialPhase.h"
 #include "services/ByteBrewProvider.h"
 #include "services/GameAnalyticsVS.h"
 #include "rewards/GDPR.h"
@@ -89,6 +90,16 @@ engine::Task<> StartAdsAsync(AdsManager& ads) {
 void StartAdServices() {
   engine::Forget(StartAnalyticsAsync(), "StartAnalytics");
   if (AdsManager* ads = AdsManager::Instance()) engine::Forget(StartAdsAsync(*ads), "StartAds");
+}
+
+// Auto-play drives the player ant itself, which the tutorial's guidance, locks and held queen
+// would stop; a save still in the tutorial is marked as having skipped it, as the debug tools'
+// stage selection does.
+void SkipTutorialForAutoPlay(engine::PrefsStore& store) {
+  const int phase = store.GetInt(kTutorialLevelKey, 0);
+  if (IsPlayedPhase(phase) && phase != static_cast<int>(TutorialPhase::PhaseLast)) {
+    store.SetInt(kTutorialLevelKey, kTutorialSkipped);
+  }
 }
 
 // The debug switches live with their scene: each new scene gets them again.
@@ -183,6 +194,7 @@ int RunScene(const RunOptions& options) {
     // Without a scene named, where a phone starts: the boot scene, then "Init", then the world
     // last travelled to.
     const std::string scene = options.scene.empty() ? std::string(kBootScene) : options.scene;
+    if (options.autoPlay) SkipTutorialForAutoPlay(*engineOptions.prefs);
     engine::Engine engine(engineOptions);
     CheckStartUpContent();
     if (options.scene.empty()) {
