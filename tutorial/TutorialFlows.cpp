@@ -1,7 +1,6 @@
 // The flows of the tutorial's phases, each guiding the player to one goal, and the upgrade-menu
 // lesson. Every wait ends with the tutorial's object; a flow names its next phase last.
 
-#include <memory>
 #include <stdexcept>
 
 #include "colony/AIAntPack.h"
@@ -334,9 +333,8 @@ engine::Task<> TutorialManager::UpgradeStatePlayerAsync() {
   back->interactable = true;
   const Handle<engine::ui::RectTransform> backElement = UiElementOf(back.Get());
   Arrows().AddTarget2D(backElement, 1, Vector3(-35, -60, 0), Vector3(0.0f), Vector3(-1, 1, 1));
-  const auto clicked = std::make_shared<bool>(false);
-  back->onClick.Add([clicked] { *clicked = true; }, _ct);
-  co_await engine::WaitUntil([clicked] { return *clicked; }, _ct);
+  // The back button's click closes the menu.
+  co_await engine::WaitUntil([theMenu] { return !theMenu.Get() || !theMenu->IsActive(); }, _ct);
   if (ArrowManager* arrows = ArrowManager::Main()) arrows->RemoveTarget2D(backElement);
   if (LevelMenuB* open = theMenu.Get()) {
     for (WorkerType type : kAllTypes) open->SetUpgradeButtonActive(type, true);
