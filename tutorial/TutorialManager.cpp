@@ -271,12 +271,14 @@ void TutorialManager::Hold(PhaseContext& context) {
 void TutorialManager::CreateEggUnlessHeld(bool alsoHatched) {
   Queen* queen = Queen::Main();
   if (!queen) return;
-  const ItemBox* queenBox = queen->MyBox();
-  if (queenBox && queenBox->FindItem(ItemType::Egg)) return;
+  // At a scene start a box's items may still be on their way to it: its saved string counts too.
+  auto holdsEgg = [](const ItemBox* box) {
+    return box && (box->FindItem(ItemType::Egg) || box->FindItemFromSave(ItemType::Egg));
+  };
+  if (holdsEgg(queen->MyBox())) return;
   // The egg may already be on its way in the player ant's box.
   const Player* player = Player::Main();
-  const ItemBox* carried = player ? player->MyBox() : nullptr;
-  if (carried && carried->FindItem(ItemType::Egg)) return;
+  if (holdsEgg(player ? player->MyBox() : nullptr)) return;
   if (alsoHatched) {
     const AntRoom* room = antEggTutorialRoom.Get();
     const AIAntPack* slot = room && !room->AntPacks().empty() ? room->AntPacks().front().Get() : nullptr;
