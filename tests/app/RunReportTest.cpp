@@ -71,7 +71,8 @@ TEST(RunReport, TheColonyReportsWhatHoldsItsProgressInBothFormats) {
   EXPECT_EQ(report["frame"], 60);
   EXPECT_TRUE(report["ants"]["work"]["slots"].is_number()) << report;
   EXPECT_TRUE(report["food"]["overflow"].is_number()) << report;
-  EXPECT_EQ(report["queen"]["state"], "eating") << report;
+  EXPECT_EQ(report["queen"]["state"], "locked") << report;  // a new game's tutorial holds her back
+  EXPECT_EQ(report["tutorial"], "Phase0TutorialEntry") << report;
   EXPECT_GE(report["unlock"]["ready"].get<int>(), 1) << report;
   EXPECT_GT(report["unlock"]["sand"].get<int>(), 0) << report;
   EXPECT_TRUE(report["enemies"]["alive"].is_number()) << report;
@@ -81,7 +82,8 @@ TEST(RunReport, TheColonyReportsWhatHoldsItsProgressInBothFormats) {
 
   const Result text = RunApp("run --scene Game --frames 60 --save " + (root / "save.sqlite"), "2>/dev/null");
   const std::string line = text.output.substr(0, text.output.find('\n'));
-  for (const char* part : {" eating | unlock ready ", " | enemies alive ", " | wave 0 not running | laid 0 hatched 0"}) {
+  for (const char* part : {" locked | unlock ready ", " | enemies alive ",
+                            " | wave 0 not running | tutorial Phase0TutorialEntry | laid 0 hatched 0"}) {
     EXPECT_NE(line.find(part), std::string::npos) << part << " in " << line;
   }
 }
