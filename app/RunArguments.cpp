@@ -53,7 +53,8 @@ CLI::App* AddRunCommand(CLI::App& app, RunOptions& run) {
                       "Debug: food added to the colony's store at the start and every simulated minute")
       ->check(CLI::Range(0, 1000000))
       ->capture_default_str();
-  command->add_flag("--auto-play", run.autoPlay, "Debug: the player ant carries the queen's eggs to empty ant slots");
+  command->add_flag("--auto-play", run.autoPlay, "Debug: the player ant carries the queen's eggs to empty ant slots; a save still in the tutorial "
+                    "skips it first");
   command->add_option("--upgrade", run.upgrade,
                       "Debug: the player ant walks into the upgrade menu's entry zone, the menu buys one rank of this "
                       "ant type when the gems suffice, then closes")

@@ -13,6 +13,7 @@
 #include "app/LogSummary.h"
 #include "app/Registration.h"
 #include "app/RunReport.h"
+#include "app/SceneServices.h"
 #include "app/TravelPilot.h"
 #include "colony/AntsManager.h"
 #include "debug/ColonyStatus.h"
@@ -29,6 +30,7 @@
 #include "engine/flow/Task.h"
 #include "progression/LevelMenuB.h"
 #include "rewards/AdsManager.h"
+#include "tutorial/TutorialPhase.h"
 #include "services/ByteBrewProvider.h"
 #include "services/GameAnalyticsVS.h"
 #include "rewards/GDPR.h"
@@ -71,25 +73,14 @@ bool MenuOpen() {
   return menu && menu->IsActive();
 }
 
-// A scene opened directly skips the start-up, which starts the services; watching ads there
-// needs them all the same: the two analytics providers, so the ad's display and revenue are
-// reported, and the ad service, loading its units once it is up (a load before that fails and
-// waits out a retry).
-engine::Task<> StartAnalyticsAsync() {
-  engine::Forget(ByteBrewProvider::InitAsync({}), "ByteBrewProvider.InitAsync");
-  co_await GameAnalyticsVS::InitAsync({});
-  co_await GameAnalyticsVS::WaitForRemoteConfigReady({});
-  GameAnalyticsVS::SubscribePaidImpressions();
-}
-
-engine::Task<> StartAdsAsync(AdsManager& ads) {
-  co_await ads.InitAdsAsync({});
-  ads.LoadAds();
-}
-
-void StartAdServices() {
-  engine::Forget(StartAnalyticsAsync(), "StartAnalytics");
-  if (AdsManager* ads = AdsManager::Instance()) engine::Forget(StartAdsAsync(*ads), "StartAds");
+// Auto-play drives the player ant itself, which the tutorial's guidance, locks and held queen
+// would stop; a save still in the tutorial is marked as having skipped it, as the debug tools'
+// stage selection does.
+void SkipTutorialForAutoPlay(engine::PrefsStore& store) {
+  const int phase = store.GetInt(kTutorialLevelKey, 0);
+  if (IsPlayedPhase(phase) && phase != static_cast<int>(TutorialPhase::PhaseLast)) {
+    store.SetInt(kTutorialLevelKey, kTutorialSkipped);
+  }
 }
 
 // The debug switches live with their scene: each new scene gets them again.
@@ -207,6 +198,7 @@ int RunScene(const RunOptions& options) {
     // Without a scene named, where a phone starts: the boot scene, then "Init", then the world
     // last travelled to.
     const std::string scene = options.scene.empty() ? std::string(kBootScene) : options.scene;
+    if (options.autoPlay) SkipTutorialForAutoPlay(*engineOptions.prefs);
     engine::Engine engine(engineOptions);
     CheckStartUpContent();
     if (options.scene.empty()) {
@@ -217,8 +209,10 @@ int RunScene(const RunOptions& options) {
         if (name != scene) CheckScene(name);
       }
     }
+    // A scene opened directly skips the start-up: its analytics are started here instead, before
+    // the scene's first frame can report anything (the ad service only when ads are watched).
+    if (!options.scene.empty()) StartSceneServices(options.watchRewardAds);
     engine.scenes().LoadScene(scene);
-    if (options.watchRewardAds && !options.scene.empty()) StartAdServices();
     TakeColonyStatus();  // eggs laid and hatched are counted from here
     // A boot run switches them on when the world opens.
     if (!options.scene.empty()) SwitchOnDebugPlay(options);

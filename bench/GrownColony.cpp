@@ -15,6 +15,7 @@
 #include "debug/DebugInstance.h"
 #include "debug/DebugOptions.h"
 #include "engine/store/PrefsStore.h"
+#include "tutorial/TutorialPhase.h"
 #include "engine/core/SceneManager.h"
 
 namespace bench {
@@ -184,6 +185,9 @@ engine::EngineOptions OptionsFor(const ContentFolder& content) {
   options.contentRoot = content.root();
   // A real file, as the game has, so each frame's commit costs what it costs in the game.
   options.prefs = engine::PrefsStore::Open(content.root() / "prefs.sqlite");
+  // The colony plays past its tutorial, as the debug tools' stage selection sets it, so the
+  // figures are the colony's own and stay comparable.
+  options.prefs->SetInt(kTutorialLevelKey, kTutorialSkipped);
   return options;
 }
 

@@ -28,6 +28,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/store/PrefsStore.h"
+#include "tutorial/TutorialPhase.h"
 #include "engine/core/SceneManager.h"
 #include "engine/navigation/NavMesh.h"
 
@@ -54,6 +55,7 @@ StartTimes StartOnce(const fs::path& folder, Cache cache) {
   if (cache == Cache::Empty) fs::remove_all(cacheRoot);
   engine::EngineOptions options;
   options.prefs = engine::PrefsStore::Open(storeFile);
+  options.prefs->SetInt(kTutorialLevelKey, kTutorialSkipped);  // the grown colony's start: past the tutorial
   options.cacheRoot = cacheRoot;
   StartTimes times;
 

@@ -8,6 +8,7 @@
 #include "colony/AntsManager.h"
 #include "colony/Queen.h"
 #include "debug/RewardAdDebug.h"
+#include "tutorial/TutorialManager.h"
 #include "data/DataManager.h"
 #include "data/LevelDesigner.h"
 #include "enemies/EnemyManager.h"
@@ -140,6 +141,7 @@ std::optional<ColonyStatus> TakeColonyStatus() {
   status.enemies = TakeEnemies();
   status.wave = TakeWave();
   status.menu = TakeMenu();
+  if (const TutorialManager* tutorial = TutorialManager::Main()) status.tutorialPhase = tutorial->TutorialValue();
   status.gemsGranted = RewardAdGemsGranted();
   StatusBase& base = engine::Engine::Current().Statics<StatusBase>();
   if (!base.taken) base = StatusBase{true, queenLevelUps, hatched};

@@ -69,6 +69,7 @@ struct ColonyStatus {
   std::optional<WaveState> wave;        // none without a wave manager
   std::optional<MenuState> menu;        // none without an upgrade menu
   std::optional<int> gemsGranted;       // through rewarded ads; none without their debug play
+  std::optional<int> tutorialPhase;     // the saved phase; none without a tutorial
   int eggsLaid = 0;
   int eggsHatched = 0;
 

@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "debug/ColonyStatus.h"
+#include "tutorial/TutorialPhase.h"
 
 namespace {
 
@@ -52,6 +53,12 @@ const char* QueenStateName(ColonyStatus::QueenState state) {
   return "none";
 }
 
+// The phase by name, or "finished" once nothing is left to play.
+static std::string TutorialPart(int phase) {
+  if (!IsPlayedPhase(phase) || phase == static_cast<int>(TutorialPhase::PhaseLast)) return "finished";
+  return PhaseName(phase);
+}
+
 std::string ColonyStatus::Line() const {
   std::string line;
   for (int type = 0; type < kWorkerTypeCount; ++type) {
@@ -67,6 +74,7 @@ std::string ColonyStatus::Line() const {
   if (wave) line += WavePart(*wave);
   if (menu) line += MenuPart(*menu);
   if (gemsGranted) line += fmt::format(" | gems granted {}", *gemsGranted);
+  if (tutorialPhase) line += " | tutorial " + TutorialPart(*tutorialPhase);
   line += fmt::format(" | laid {} hatched {}", eggsLaid, eggsHatched);
   return line;
 }
@@ -103,6 +111,8 @@ nlohmann::ordered_json ColonyStatus::Json() const {
   if (menu) json["menu"] = {{"open", menu->open}, {"paused", menu->paused}};
   json["gemsGranted"] = nullptr;
   if (gemsGranted) json["gemsGranted"] = *gemsGranted;
+  json["tutorial"] = nullptr;
+  if (tutorialPhase) json["tutorial"] = TutorialPart(*tutorialPhase);
   json["laid"] = eggsLaid;
   json["hatched"] = eggsHatched;
   return json;

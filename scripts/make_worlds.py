@@ -4,7 +4,8 @@
 
 Each later world takes the first colony's managers, menus and values and lays out a colony of its
 own, harder and larger from world to world: its floor, its sealed parts and their unlock order,
-a gem room, its fixed enemies and its waves, the first-unlock hint, and its own saved keys (its
+a gem room, its fixed enemies and its waves, the first-unlock hint (instead of the first world's
+tutorial, which stays there with the areas only it uses), and its own saved keys (its
 name instead of "Game" at the head of every key that belongs to the world; the wave's own key).
 Keys shared by all worlds (the player's level and experience, gems, sound, tutorial, the wave
 level, the world travel values) stay as they are.
@@ -194,7 +195,11 @@ def make_world(base, world, index):
     scene = world["scene"]
     doc = copy.deepcopy(base)
     objects = doc["objects"]
+    # The tutorial and the parts of the colony that only it uses belong to the first world; later
+    # worlds open the upgrade menu's entry zone from the start and have the first-unlock hint.
+    objects[:] = [o for o in objects if o["name"] != "Tutorial"]
     top = {o["name"]: o for o in objects}
+    child(top["Upgrade Room"], "Entry Zone").pop("active", None)
 
     colony = top["Colony"]
     floor = child(colony, "Floor")

@@ -274,7 +274,8 @@ TEST_F(DesignOnShippedScenes, ReplacePathChangesOnlyTheAreasKeys) {
 }
 
 TEST_F(DesignOnShippedScenes, AutoLinkFromASpreadsheetFileRebuildsTheChains) {
-  std::ofstream(root() / "order.tsv") << "0\tWest Tunnel\t20\tLock\r\n1\tEast Tunnel\t30\tLock\r\n2\tOld Chamber\t40\tLock\r\n";
+  std::ofstream(root() / "order.tsv") << "0\tWest Tunnel\t20\tLock\r\n1\tEast Tunnel\t30\tLock\r\n2\tOld Chamber\t40\tLock\r\n"
+                                   << "3\tSide Gallery\t50\tLock\r\n";
   const Result dry = Design(Scene("Game").string() + " Colony/Unlocks AutoLink " + (root() / "order.tsv") + " --dry-run");
   ASSERT_EQ(dry.exitCode, 0) << dry.output;
   EXPECT_NE(dry.output.find("+      {\"name\": \"Unlocks\""), std::string::npos) << dry.output;
@@ -282,13 +283,16 @@ TEST_F(DesignOnShippedScenes, AutoLinkFromASpreadsheetFileRebuildsTheChains) {
 
   const Result r = Design(Scene("Game").string() + " Colony/Unlocks AutoLink " + (root() / "order.tsv"));
   ASSERT_EQ(r.exitCode, 0) << r.output;
-  // One chain of chain A in step order and an empty chain B; nothing else changes.
+  // One chain of chain A in step order and an empty chain B (the sheet names no area of chain B);
+  // nothing else changes.
   std::string expected = Original("Game");
-  const std::string chain =
-      R"({"list": ["Colony/Unlocks/West Tunnel/Area", "Colony/Unlocks/East Tunnel/Area", "Colony/Unlocks/Old Chamber/Area"]})";
-  const auto at = expected.find(R"("unlockNodes": [)" + chain + "]");
+  const std::string chainA =
+      R"({"list": ["Colony/Unlocks/West Tunnel/Area", "Colony/Unlocks/East Tunnel/Area", "Colony/Unlocks/Old Chamber/Area", )"
+      R"("Tutorial/Side Gallery/Area"]})";
+  const std::string before = R"("unlockNodes": [)" + chainA + R"(, {"list": ["Tutorial/Upgrade Seal/Area"]}])";
+  const auto at = expected.find(before);
   ASSERT_NE(at, std::string::npos);
-  expected.insert(at + std::string(R"("unlockNodes": [)").size() + chain.size(), R"(, {"list": []})");
+  expected.replace(at, before.size(), R"("unlockNodes": [)" + chainA + R"(, {"list": []}])");
   EXPECT_EQ(ReadFile(Scene("Game")), expected);
 }
 

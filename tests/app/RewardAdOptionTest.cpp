@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "AppRunner.h"
+#include "tutorial/TutorialPhase.h"
 #include "engine/store/PrefsStore.h"
 
 namespace {
@@ -45,6 +46,13 @@ std::vector<json> JsonLines(std::istream& in) {
   return lines;
 }
 
+// The reward items show only past the tutorial, which holds them back.
+void SkipTutorial(const std::string& save) {
+  const auto store = engine::PrefsStore::Open(save);
+  store->SetInt(kTutorialLevelKey, kTutorialSkipped);
+  store->Commit();
+}
+
 std::vector<json> Records(const std::vector<json>& log, const std::string& service, const std::string& call) {
   std::vector<json> found;
   for (const json& record : log) {
@@ -58,6 +66,7 @@ TEST(RewardAdOption, TapsTheShownItemAndItsAdButtonGrantsTheGemsAndReportsTheAd)
   const std::string logFile = dir / "services.jsonl";
   const std::filesystem::path content = ContentLoggingTo(dir, logFile);
   const std::string save = dir / "save.sqlite";
+  SkipTutorial(save);
   const Result r = RunApp(std::string(kRunArgs) + " --content " + content.string() + " --save " + save);
   ASSERT_EQ(r.exitCode, 0) << r.output;
 
@@ -100,6 +109,7 @@ TEST(RewardAdOption, TapsTheShownItemAndItsAdButtonGrantsTheGemsAndReportsTheAd)
 
 TEST(RewardAdOption, TheJsonReportCountsTheGrantedGems) {
   const TempDir dir("app-reward-ad-json");
+  SkipTutorial(dir / "save.sqlite");
   const Result r = RunApp(std::string(kRunArgs) + " --report jsonl --save " + (dir / "save.sqlite"), "2>/dev/null");
   ASSERT_EQ(r.exitCode, 0) << r.output;
   std::istringstream in(r.output);

@@ -86,7 +86,7 @@ TEST(RunCommand, ASceneWithoutAColonyReportsWhatItHolds) {
   const Result r = RunApp("run --scene Empty --frames 60 --content " + root.string() + " --save " + (root / "save.sqlite").string());
   std::filesystem::remove_all(root);
   EXPECT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_NE(r.output.find("t=1s frame=60 scenes=Empty objects="), std::string::npos) << r.output;
+  EXPECT_NE(r.output.find("t=1s frame=60 scenes=Empty,DontDestroyOnLoad objects="), std::string::npos) << r.output;
 }
 
 // The real colony scene playing by itself for two simulated minutes: the player ant carries the

@@ -38,11 +38,11 @@ TEST(RunReport, JsonlWritesOneObjectPerReportAtTheAskedInterval) {
   EXPECT_EQ(reports[0]["frame"], 30);
   EXPECT_EQ(reports[1]["t"], 1.0);
   EXPECT_EQ(reports[1]["frame"], 60);
-  EXPECT_EQ(reports[1]["scenes"], json::array({"Empty"}));
+  EXPECT_EQ(reports[1]["scenes"], json::array({"Empty", "DontDestroyOnLoad"}));  // the started analytics persist
   EXPECT_GE(reports[1]["objects"].get<int>(), 1);
 
   const Result text = RunApp(args + " --report-every 0.25", "2>/dev/null");
-  EXPECT_NE(text.output.find("t=0.25s frame=15 scenes=Empty objects="), std::string::npos) << text.output;
+  EXPECT_NE(text.output.find("t=0.25s frame=15 scenes=Empty,DontDestroyOnLoad objects="), std::string::npos) << text.output;
   EXPECT_NE(text.output.find("t=0.75s frame=45 "), std::string::npos) << text.output;
 }
 
@@ -71,7 +71,8 @@ TEST(RunReport, TheColonyReportsWhatHoldsItsProgressInBothFormats) {
   EXPECT_EQ(report["frame"], 60);
   EXPECT_TRUE(report["ants"]["work"]["slots"].is_number()) << report;
   EXPECT_TRUE(report["food"]["overflow"].is_number()) << report;
-  EXPECT_EQ(report["queen"]["state"], "eating") << report;
+  EXPECT_EQ(report["queen"]["state"], "locked") << report;  // a new game's tutorial holds her back
+  EXPECT_EQ(report["tutorial"], "Phase0TutorialEntry") << report;
   EXPECT_GE(report["unlock"]["ready"].get<int>(), 1) << report;
   EXPECT_GT(report["unlock"]["sand"].get<int>(), 0) << report;
   EXPECT_TRUE(report["enemies"]["alive"].is_number()) << report;
@@ -81,7 +82,8 @@ TEST(RunReport, TheColonyReportsWhatHoldsItsProgressInBothFormats) {
 
   const Result text = RunApp("run --scene Game --frames 60 --save " + (root / "save.sqlite"), "2>/dev/null");
   const std::string line = text.output.substr(0, text.output.find('\n'));
-  for (const char* part : {" eating | unlock ready ", " | enemies alive ", " | wave 0 not running | laid 0 hatched 0"}) {
+  for (const char* part : {" locked | unlock ready ", " | enemies alive ",
+                            " | wave 0 not running | tutorial Phase0TutorialEntry | laid 0 hatched 0"}) {
     EXPECT_NE(line.find(part), std::string::npos) << part << " in " << line;
   }
 }

@@ -8,7 +8,9 @@
 #include "engine/core/GameObject.h"
 #include "engine/testing/EngineFixture.h"
 #include "engine/testing/MathAssertions.h"
+#include "engine/store/PlayerPrefs.h"
 #include "tutorial/ArrowManager.h"
+#include "tutorial/TutorialPhase.h"
 
 namespace {
 
@@ -21,6 +23,7 @@ class ShippedArrowsTest : public engine::testing::EngineFixture {
 };
 
 TEST_F(ShippedArrowsTest, TheArrowManagerFollowsThePlayerAntAndShowsNothingUntilATargetComes) {
+  engine::PlayerPrefs::SetInt(kTutorialLevelKey, kTutorialSkipped);  // the tutorial points at its own targets
   engine().scenes().LoadScene("Game");
   Step(30);
   ArrowManager* arrows = ArrowManager::Main();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/Registration.h"
+#include "app/SceneServices.h"
 #include "colony/HitPoint.h"
 #include "colony/ItemBox.h"
 #include "colony/ItemDistributor.h"
@@ -42,6 +43,7 @@ class ShippedGame {
   // `settle`: seconds stepped after the load.
   ShippedGame(const std::shared_ptr<engine::PrefsStore>& store, const std::string& scene, float settle = 1)
       : engine_(Options(store)) {
+    app::StartSceneServices(false);  // as a run opened on a scene does: the scene reports progress
     engine_.scenes().LoadScene(scene);
     Seconds(settle);
   }

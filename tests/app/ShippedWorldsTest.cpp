@@ -18,12 +18,14 @@
 #include "enemies/WaveManager.h"
 #include "engine/core/Find.h"
 #include "engine/core/GameObject.h"
+#include "engine/store/PlayerPrefs.h"
 #include "engine/testing/EngineFixture.h"
 #include "progression/GameScene.h"
 #include "progression/GemRockPack.h"
 #include "progression/StageManager.h"
 #include "progression/UnlocksManager.h"
 #include "tutorial/ArrowManager.h"
+#include "tutorial/TutorialPhase.h"
 
 namespace {
 
@@ -138,6 +140,7 @@ TEST_F(ShippedWorldsTest, WorldsShareOnlyTheSavedValuesOfTheSceneDataAndTheTrave
 }
 
 TEST_F(ShippedWorldsTest, TheGateShowsItsArrowOnceTheLastAreaIsDugOut) {
+  engine::PlayerPrefs::SetInt(kTutorialLevelKey, kTutorialSkipped);  // its arrows and locks are not this test's
   Load("Game");
   const ArrowManager* arrows = ArrowManager::Main();
   const StageChangeArea* gate = StageManager::Main()->ToNextStageArea();

@@ -9,6 +9,8 @@
 
 #include "AppRunner.h"
 #include "engine/store/PrefsStore.h"
+#include "progression/UnlockArea.h"
+#include "tutorial/TutorialPhase.h"
 
 namespace {
 
@@ -35,6 +37,9 @@ TEST_P(UpgradeOption, OpensTheMenuBuysWhenTheGemsSufficeAndPlaysOn) {
   {
     const auto store = engine::PrefsStore::Open(save);
     store->SetInt("GemCount", row.bronze);
+    // A colony past its tutorial, whose upgrade room is dug out: the menu's entry zone is open.
+    store->SetInt(kTutorialLevelKey, kTutorialSkipped);
+    store->SetInt("Game/Unlocks/UpgradeSeal/Mode", static_cast<int>(UnlockArea::Mode::Completed));
     store->Commit();
   }
   const Result r = RunApp("run --scene Game --frames 900 --strict --upgrade work --save " + save);

@@ -11,6 +11,7 @@
 #include "progression/MenuFixture.h"
 #include "data/DataManager.h"
 #include "debug/ColonyStatus.h"
+#include "tutorial/TutorialPhase.h"
 #include "enemies/EnemyFixture.h"
 #include "enemies/WaveManager.h"
 #include "progression/ProgressionTypes.h"
@@ -229,6 +230,7 @@ ColonyStatus FullStatus() {
   status.wave = ColonyStatus::WaveState{2, true};
   status.menu = ColonyStatus::MenuState{true, true};
   status.gemsGranted = 6;
+  status.tutorialPhase = static_cast<int>(TutorialPhase::Phase4Wait10Seconds);
   status.eggsLaid = 4;
   status.eggsHatched = 3;
   return status;
@@ -238,10 +240,15 @@ TEST(ColonyStatusLine, AddsTheQueensStateTheUnlockAreasTheEnemiesTheWaveTheOpenM
   EXPECT_EQ(FullStatus().Line(),
             "work 2/3 (idle 1, walking 0, working 1, down 0) | food 10+95 | queen 2 exp 30/30 eggs 1 full | "
             "unlock ready 2 sand 12 done 1/5 | enemies alive 1 dead 2 carcass 3 food 5 hidden 4 | wave 2 running | "
-            "menu open, game paused | gems granted 6 | laid 4 hatched 3");
+            "menu open, game paused | gems granted 6 | tutorial Phase4Wait10Seconds | laid 4 hatched 3");
   ColonyStatus closed = FullStatus();
   closed.menu = ColonyStatus::MenuState{false, false};  // a closed menu says nothing
   EXPECT_EQ(closed.Line().find("menu"), std::string::npos);
+  ColonyStatus finished = FullStatus();
+  for (int phase : {static_cast<int>(TutorialPhase::PhaseLast), kTutorialSkipped}) {
+    finished.tutorialPhase = phase;
+    EXPECT_NE(finished.Line().find(" | tutorial finished | "), std::string::npos) << phase;
+  }
 }
 
 TEST(ColonyStatusJson, HoldsTheFieldsOfTheLine) {
@@ -254,6 +261,7 @@ TEST(ColonyStatusJson, HoldsTheFieldsOfTheLine) {
     "wave": {"level": 2, "running": true},
     "menu": {"open": true, "paused": true},
     "gemsGranted": 6,
+    "tutorial": "Phase4Wait10Seconds",
     "laid": 4, "hatched": 3})"));
 
   ColonyStatus bare;  // no managers and no debug play: their parts are null
@@ -263,6 +271,7 @@ TEST(ColonyStatusJson, HoldsTheFieldsOfTheLine) {
   EXPECT_TRUE(json["wave"].is_null());
   EXPECT_TRUE(json["menu"].is_null());
   EXPECT_TRUE(json["gemsGranted"].is_null());
+  EXPECT_TRUE(json["tutorial"].is_null());
   EXPECT_EQ(json["queen"]["state"], "none");
 }
 
