@@ -9,16 +9,6 @@
 
 namespace {
 
-std::string Describe(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown exception";
-  }
-}
-
 struct SubscriptionGuard {
   engine::Subscription subscription;
   ~SubscriptionGuard() { subscription.Dispose(); }
@@ -71,7 +61,7 @@ engine::Task<> PeriodicCallService::Loop(std::shared_ptr<State> state, engine::C
       error = std::current_exception();
     }
     if (error) {
-      engine::Log::Error("PeriodicCallService: 例外発生のためループを終了します。\n" + Describe(error));
+      engine::Log::Error("PeriodicCallService: 例外発生のためループを終了します。\n" + engine::DescribeError(error));
       state->Dispose();
       co_return;
     }

@@ -12,69 +12,63 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/UiMesh.h"
 
-class UIGradient : public engine::ui::BaseMeshEffect {
-  ENGINE_COMPONENT(UIGradient)
+// The fields of the two-colour gradients.
+class TwoColourGradient : public engine::ui::BaseMeshEffect {
  public:
   engine::Color m_color1 = engine::Color::White;  // at the top at angle 0
   engine::Color m_color2 = engine::Color::White;  // at the bottom
   float m_angle = 0;
-  bool m_ignoreRatio = true;
 
   void Fields(engine::FieldVisitor& f) override {
     f("m_color1", m_color1);
     f("m_color2", m_color2);
     f("m_angle", m_angle);
+  }
+};
+
+// The fields of the four-corner gradients.
+class CornersGradient : public engine::ui::BaseMeshEffect {
+ public:
+  engine::Color m_topLeftColor = engine::Color::White;
+  engine::Color m_topRightColor = engine::Color::White;
+  engine::Color m_bottomRightColor = engine::Color::White;
+  engine::Color m_bottomLeftColor = engine::Color::White;
+
+  void Fields(engine::FieldVisitor& f) override {
+    f("m_topLeftColor", m_topLeftColor);
+    f("m_topRightColor", m_topRightColor);
+    f("m_bottomRightColor", m_bottomRightColor);
+    f("m_bottomLeftColor", m_bottomLeftColor);
+  }
+};
+
+class UIGradient : public TwoColourGradient {
+  ENGINE_COMPONENT(UIGradient)
+ public:
+  bool m_ignoreRatio = true;
+
+  void Fields(engine::FieldVisitor& f) override {
+    TwoColourGradient::Fields(f);
     f("m_ignoreRatio", m_ignoreRatio);
   }
   void ModifyMesh(std::vector<engine::ui::UIVertex>& vertices) override;
 };
 
-class UICornersGradient : public engine::ui::BaseMeshEffect {
+class UICornersGradient : public CornersGradient {
   ENGINE_COMPONENT(UICornersGradient)
  public:
-  engine::Color m_topLeftColor = engine::Color::White;
-  engine::Color m_topRightColor = engine::Color::White;
-  engine::Color m_bottomRightColor = engine::Color::White;
-  engine::Color m_bottomLeftColor = engine::Color::White;
-
-  void Fields(engine::FieldVisitor& f) override {
-    f("m_topLeftColor", m_topLeftColor);
-    f("m_topRightColor", m_topRightColor);
-    f("m_bottomRightColor", m_bottomRightColor);
-    f("m_bottomLeftColor", m_bottomLeftColor);
-  }
   void ModifyMesh(std::vector<engine::ui::UIVertex>& vertices) override;
 };
 
-class UITextGradient : public engine::ui::BaseMeshEffect {
+class UITextGradient : public TwoColourGradient {
   ENGINE_COMPONENT(UITextGradient)
  public:
-  engine::Color m_color1 = engine::Color::White;
-  engine::Color m_color2 = engine::Color::White;
-  float m_angle = 0;
-
-  void Fields(engine::FieldVisitor& f) override {
-    f("m_color1", m_color1);
-    f("m_color2", m_color2);
-    f("m_angle", m_angle);
-  }
   void ModifyMesh(std::vector<engine::ui::UIVertex>& vertices) override;
 };
 
-class UITextCornersGradient : public engine::ui::BaseMeshEffect {
+class UITextCornersGradient : public CornersGradient {
   ENGINE_COMPONENT(UITextCornersGradient)
  public:
-  engine::Color m_topLeftColor = engine::Color::White;
-  engine::Color m_topRightColor = engine::Color::White;
-  engine::Color m_bottomRightColor = engine::Color::White;
-  engine::Color m_bottomLeftColor = engine::Color::White;
-
-  void Fields(engine::FieldVisitor& f) override {
-    f("m_topLeftColor", m_topLeftColor);
-    f("m_topRightColor", m_topRightColor);
-    f("m_bottomRightColor", m_bottomRightColor);
-    f("m_bottomLeftColor", m_bottomLeftColor);
-  }
   void ModifyMesh(std::vector<engine::ui::UIVertex>& vertices) override;
 };
 

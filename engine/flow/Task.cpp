@@ -11,6 +11,16 @@ void ThrowIfCancellationRequested(const CancellationToken& ct) {
   if (ct.IsCancellationRequested()) throw OperationCanceledException();
 }
 
+std::string DescribeError(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "unknown exception";
+  }
+}
+
 namespace detail {
 namespace {
 
@@ -21,16 +31,6 @@ bool IsCancellation(const std::exception_ptr& error) {
     return true;
   } catch (...) {
     return false;
-  }
-}
-
-std::string Describe(const std::exception_ptr& error) {
-  try {
-    std::rethrow_exception(error);
-  } catch (const std::exception& e) {
-    return e.what();
-  } catch (...) {
-    return "unknown exception";
   }
 }
 
@@ -53,7 +53,7 @@ void ReportFinished(const ForgetOptions& options, const std::exception_ptr& erro
   } else if (options.onError) {
     options.onError(error);
   } else {
-    Log::ErrorF("{} failed: {}", Label(options), Describe(error));
+    Log::ErrorF("{} failed: {}", Label(options), DescribeError(error));
   }
 }
 
@@ -153,7 +153,7 @@ void TaskBase::Reset() noexcept {
   promise->awaiter = nullptr;
   if (promise->finished && promise->error && !promise->errorObserved && !IsCancellation(promise->error)) {
     // Nobody awaited or forgot this task: its error would otherwise vanish.
-    Log::ErrorF("Task failed and was never awaited: {}", Describe(promise->error));
+    Log::ErrorF("Task failed and was never awaited: {}", DescribeError(promise->error));
   }
   DestroyFrame(*promise);
 }

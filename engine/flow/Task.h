@@ -50,6 +50,9 @@ class OperationCanceledException : public std::runtime_error {
 // through their catch blocks instead of being destroyed at their next await.
 void ThrowIfCancellationRequested(const CancellationToken& ct);
 
+// The message of a caught error, for a log line ("unknown exception" when it is not a std::exception).
+std::string DescribeError(const std::exception_ptr& error);
+
 enum class TaskStatus {
   Empty,      // default-constructed or moved from
   Running,    // started and not finished
