@@ -27,7 +27,7 @@ void Transform::SetLocalRotation(const Quaternion& rotation) { Write(localRotati
 void Transform::SetLocalEulerAngles(const Vector3& degrees) { Write(localRotation_, Quat::Euler(degrees)); }
 
 void Transform::SetLocalPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
-  localPosition_ = position;
+  Write(localPosition_, position);
   SetLocalRotation(rotation);
 }
 

@@ -183,6 +183,9 @@ TEST_F(TransformTree, WorldVersionChangesExactlyWhenTheWorldPoseMayHave) {
       {"grandparent moved", [this] { parent.SetLocalPosition({0, 7, 0}); }, true},
       {"parent scaled", [this] { child.SetLocalScale({1, 1, 1}); }, true},
       {"itself turned", [this] { grandchild.SetLocalEulerAngles({0, 10, 0}); }, true},
+      {"moved, same rotation",
+       [this] { grandchild.SetLocalPositionAndRotation({0, 2, 0}, grandchild.localRotation()); },
+       true},
       {"re-parented", [this] { grandchild.SetParent(&other, false); }, true},
   };
   for (const Change& change : changes) {
