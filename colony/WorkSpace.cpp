@@ -49,6 +49,11 @@ void WorkSpace::Awake() {
 }
 
 void WorkSpace::Update() {
+  // A zone without admitted ants has nothing to do; the next admission wakes it.
+  if (BeginWorkers.empty()) {
+    SetUpdatePaused(true);
+    return;
+  }
   DropDestroyedWorkers();
   if (!IsSetAnyWorker() || !IsSetAnyWork()) return;
 
@@ -116,6 +121,7 @@ bool WorkSpace::CanAdmit(WorkType workType, const Worker& worker) {
 void WorkSpace::Add(Worker& worker) {
   if (FindWorker(worker)) return;
   BeginWorkers.emplace_back(&worker);
+  SetUpdatePaused(false);
   worker.SetWork(*this);
   if (firstTimeIsZero) worker.BeginPrimalWorkTime = baseWorkTime;
   UpdateGauges();

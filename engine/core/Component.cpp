@@ -9,6 +9,12 @@ namespace engine {
 
 void Component::SetEnabled(bool value) { Engine::Current().lifecycle().SetEnabled(*this, value); }
 
+void Component::SetUpdatePaused(bool paused) {
+  if (paused == updatePaused_) return;
+  updatePaused_ = paused;
+  Engine::Current().lifecycle().SetUpdatePaused(*this, paused);
+}
+
 bool Component::isActiveAndEnabled() const {
   return enabled_ && !IsDestroyed() && gameObject_ && gameObject_->activeInHierarchy();
 }

@@ -26,6 +26,11 @@ class Component : public Object {
   void SetEnabled(bool value);
   // Enabled, and its object active in the hierarchy.
   bool isActiveAndEnabled() const;
+  // While paused, the Update pass passes this component by without touching it: for a component
+  // with nothing to do until something it hears of (a trigger, a call) gives it work again.
+  // Setting the state it already has costs nothing; a change searches the pass list once.
+  void SetUpdatePaused(bool paused);
+  bool updatePaused() const { return updatePaused_; }
   // Cancelled when this component or its object is destroyed.
   CancellationToken destroyToken() const { return destroySource_.Token(); }
 
@@ -76,6 +81,7 @@ class Component : public Object {
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
   bool startQueued_ = false;
+  bool updatePaused_ = false;
 };
 
 template <class T>

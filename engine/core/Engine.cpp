@@ -116,7 +116,8 @@ void Engine::Step(float unscaledDt) {
   RunHooks(FramePhase::EndOfFrame);
   options_.prefs->Commit();  // a crash loses at most this frame
   stepping_ = false;
-  lifecycle_.Compact();
+  // Nothing retired, nothing in the pass lists to drop: most frames skip the walk over them.
+  if (objects_.HasRetired()) lifecycle_.Compact();
   objects_.FreeRetired();
 }
 

@@ -30,10 +30,22 @@ void Lifecycle::PassList::MergePending() {
   pending.clear();
 }
 
+Lifecycle::Entry* Lifecycle::PassList::Find(const Component& component, int order, std::uint64_t seq) {
+  // The entries are in (order, seq) order; the pending ones in none yet.
+  const auto it = std::lower_bound(entries.begin(), entries.end(), std::pair{order, seq}, [](const Entry& e, const auto& key) {
+    return e.order != key.first ? e.order < key.first : e.seq < key.second;
+  });
+  if (it != entries.end() && it->component == &component) return &*it;
+  for (Entry& e : pending) {
+    if (e.component == &component) return &e;
+  }
+  return nullptr;
+}
+
 void Lifecycle::ComponentAdded(Component& component) {
   component.creationSeq_ = NextCreationSeq();
   const ComponentType& type = component.GetComponentType();
-  const Entry entry{type.runOrder, component.creationSeq_, &component};
+  const Entry entry{.order = type.runOrder, .paused = component.updatePaused_, .seq = component.creationSeq_, .component = &component};
   if (type.hasUpdate) updates_.pending.push_back(entry);
   if (type.hasLateUpdate) lateUpdates_.pending.push_back(entry);
   missedSearches_.Created(component);
@@ -96,7 +108,7 @@ void Lifecycle::DisableOne(Component& c) {
 void Lifecycle::QueueStart(Component& c) {
   if (c.started_ || c.startQueued_) return;
   c.startQueued_ = true;
-  startQueue_.push_back(Entry{c.GetComponentType().runOrder, c.creationSeq_, &c});
+  startQueue_.push_back(Entry{.order = c.GetComponentType().runOrder, .paused = false, .seq = c.creationSeq_, .component = &c});
 }
 
 void Lifecycle::Activate(const std::vector<GameObject*>& roots) {
@@ -152,6 +164,12 @@ void Lifecycle::SetEnabled(Component& c, bool enabled) {
   }
 }
 
+void Lifecycle::SetUpdatePaused(Component& c, bool paused) {
+  const ComponentType& type = c.GetComponentType();
+  if (!type.hasUpdate) return;
+  if (Entry* entry = updates_.Find(c, type.runOrder, c.creationSeq_)) entry->paused = paused;
+}
+
 void Lifecycle::RunStarts() {
   if (startQueue_.empty()) return;
   // Starts queued during this pass wait for the next frame.
@@ -177,6 +195,7 @@ void Lifecycle::RunPass(PassList& list, void (Component::*callback)(), const cha
   list.MergePending();
   const std::size_t count = list.entries.size();  // what is added during the pass runs next frame
   for (std::size_t i = 0; i < count; ++i) {
+    if (list.entries[i].paused) continue;
     Component* c = list.entries[i].component;
     if (c->IsDestroyed() || !c->started_ || !c->enabledCalled_) continue;
     InvokeCallback(*c, callback, name);

@@ -28,6 +28,8 @@ class Lifecycle {
   // Awake (once) and OnEnable of components whose objects are active, in run order.
   void AwakeAndEnable(std::vector<Component*>& components);
   void SetEnabled(Component& component, bool enabled);
+  // Marks the component's Update entry, so the pass skips it without reading the component.
+  void SetUpdatePaused(Component& component, bool paused);
 
   void RunStarts();
   void RunUpdates();
@@ -53,6 +55,7 @@ class Lifecycle {
  private:
   struct Entry {
     int order;
+    bool paused;  // kept here, beside its neighbours, so a pass skips it on this alone
     std::uint64_t seq;
     Component* component;
   };
@@ -60,6 +63,7 @@ class Lifecycle {
     std::vector<Entry> entries;
     std::vector<Entry> pending;  // added since the last pass; merged at the next one
     void MergePending();
+    Entry* Find(const Component& component, int order, std::uint64_t seq);
   };
 
   static void SortByRunOrder(std::vector<Component*>& components);

@@ -26,6 +26,8 @@ class ObjectTable {
   // still running inside the object's callbacks stays safe.
   void Retire(Object* object);
   void FreeRetired();
+  // True while objects retired since the last FreeRetired wait to be freed.
+  bool HasRetired() const { return !retired_.empty(); }
   std::size_t LiveCount() const { return live_; }
 
  private:

@@ -27,7 +27,7 @@ void Transform::SetLocalRotation(const Quaternion& rotation) { Write(localRotati
 void Transform::SetLocalEulerAngles(const Vector3& degrees) { Write(localRotation_, Quat::Euler(degrees)); }
 
 void Transform::SetLocalPositionAndRotation(const Vector3& position, const Quaternion& rotation) {
-  localPosition_ = position;
+  Write(localPosition_, position);
   SetLocalRotation(rotation);
 }
 
@@ -35,16 +35,22 @@ void Transform::UpdateWorld() const {
   if (parent_) {
     parent_->UpdateWorld();
     if (!localChanged_ && parentVersionSeen_ == parent_->worldVersion_) return;
-    worldMatrix_ = parent_->worldMatrix_ * LocalMatrix();
     worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
     parentVersionSeen_ = parent_->worldVersion_;
   } else {
     if (!localChanged_) return;
-    worldMatrix_ = LocalMatrix();
     worldRotation_ = localRotation_;
   }
   localChanged_ = false;
   worldVersion_ = ++lastWorldVersion_;
+}
+
+const glm::mat4& Transform::CachedLocalToWorld() const {
+  if (matrixVersion_ != worldVersion_) {
+    worldMatrix_ = parent_ ? parent_->CachedLocalToWorld() * LocalMatrix() : LocalMatrix();
+    matrixVersion_ = worldVersion_;
+  }
+  return worldMatrix_;
 }
 
 const glm::mat4& Transform::CachedWorldToLocal() const {
@@ -121,7 +127,7 @@ glm::mat4 Transform::InverseLocalMatrix() const {
 
 glm::mat4 Transform::LocalToWorldMatrix() const {
   UpdateWorld();
-  return worldMatrix_;
+  return CachedLocalToWorld();
 }
 
 glm::mat4 Transform::WorldToLocalMatrix() const {

@@ -3,7 +3,9 @@
 //
 // World values are cached: each transform keeps its world matrix, its inverse and its rotation
 // until it or one of its parents changes, so a frame that reads many positions does not redo the
-// matrix products up the parents each time. A change marks only the transform itself, so moving
+// matrix products up the parents each time. A change brings the rotation up to date at the next
+// read; the matrices follow only when first asked for, so an object whose rotation alone is read
+// (or that moves again first) builds no matrix. A change marks only the transform itself, so moving
 // an object costs the same however many children it has. Each recompute gives the world values a
 // new version; a read compares the versions up the parents and recomputes only what is behind.
 //
@@ -123,7 +125,8 @@ class Transform {
  private:
   // Recomputes the cached world values of this transform and its parents where they are behind.
   void UpdateWorld() const;
-  // The cached inverse world matrix; the world values of the chain must be up to date.
+  // The cached world matrix and its inverse; the world values of the chain must be up to date.
+  const glm::mat4& CachedLocalToWorld() const;
   const glm::mat4& CachedWorldToLocal() const;
   glm::mat4 LocalMatrix() const;
   glm::mat4 InverseLocalMatrix() const;
@@ -142,18 +145,20 @@ class Transform {
   // Versions are unique across all transforms: the last one handed out is kept here.
   static inline std::uint64_t lastWorldVersion_ = 0;
 
-  // What a read checks on the way up comes first, to share a cache line.
+  // What a read checks on the way up, and the rotation it brings up to date, come first, to share
+  // a cache line.
   Transform* parent_ = nullptr;
   mutable std::uint64_t worldVersion_ = 0;        // of the cached world values
   mutable std::uint64_t parentVersionSeen_ = 0;   // the parent's, when they were computed
   mutable bool localChanged_ = true;              // local values or parent changed since
+  mutable Quaternion worldRotation_ = Quat::Identity;
+  mutable std::uint64_t matrixVersion_ = 0;       // the world version worldMatrix_ belongs to
   mutable std::uint64_t inverseVersion_ = 0;      // the world version worldToLocal_ belongs to
   GameObject* owner_;
   Vector3 localPosition_{0.0f};
   Quaternion localRotation_ = Quat::Identity;
   Vector3 localScale_{1.0f};
   mutable glm::mat4 worldMatrix_{1.0f};
-  mutable Quaternion worldRotation_ = Quat::Identity;
   mutable glm::mat4 worldToLocal_{1.0f};
   std::vector<Transform*> children_;
 };

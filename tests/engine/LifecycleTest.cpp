@@ -230,6 +230,50 @@ TEST_F(LifecycleTest, DestroyedMidPassIsSkippedAndDestroyCallbacksMayDestroyMore
   EXPECT_FALSE(cHandle);
 }
 
+// A paused component is passed by in the Update pass only, also when paused before its first
+// pass; it keeps its place while others join and leave, and updates again from the moment it is
+// resumed, within the same pass when an earlier component resumes it.
+TEST_F(LifecycleTest, APausedUpdateIsSkippedUntilResumedInItsPlace) {
+  auto* a = GameObject::Create("a")->AddComponent<Probe>();
+  auto* b = GameObject::Create("b")->AddComponent<Probe>();
+  GameObject* leaving = GameObject::Create("leaving");
+  leaving->AddComponent<LateProbe>();
+  Step();
+  Take();
+  const auto count = [](const std::vector<std::string>& calls, const char* what) {
+    return std::count(calls.begin(), calls.end(), what);
+  };
+
+  b->SetUpdatePaused(true);
+  auto* fresh = GameObject::Create("fresh")->AddComponent<EarlyProbe>();
+  fresh->SetUpdatePaused(true);
+  EXPECT_TRUE(fresh->updatePaused());
+  Step();
+  auto calls = Take();
+  EXPECT_EQ(count(calls, "a.Update"), 1);
+  EXPECT_EQ(count(calls, "b.Update"), 0);
+  EXPECT_EQ(count(calls, "b.LateUpdate"), 1);
+  EXPECT_EQ(count(calls, "fresh.Start"), 1);
+  EXPECT_EQ(count(calls, "fresh.Update"), 0);
+
+  Destroy(leaving);
+  GameObject::Create("joining")->AddComponent<Probe>();
+  Step();
+  calls = Take();
+  EXPECT_EQ(count(calls, "b.Update") + count(calls, "fresh.Update"), 0);
+
+  a->onUpdate = [b](Probe&) { b->SetUpdatePaused(false); };
+  Step();
+  calls = Take();
+  EXPECT_EQ(count(calls, "b.Update"), 1);
+  EXPECT_EQ(count(calls, "fresh.Update"), 0);
+  fresh->SetUpdatePaused(false);
+  Step();
+  calls = Take();
+  EXPECT_EQ(calls.front(), "fresh.Update");
+  EXPECT_EQ(count(calls, "b.Update"), 1);
+}
+
 TEST_F(LifecycleTest, ExceptionInCallbackIsLoggedAndFrameGoesOn) {
   GameObject::Create("bad")->AddComponent<Thrower>();
   GameObject::Create("good")->AddComponent<Probe>();

@@ -183,6 +183,9 @@ TEST_F(TransformTree, WorldVersionChangesExactlyWhenTheWorldPoseMayHave) {
       {"grandparent moved", [this] { parent.SetLocalPosition({0, 7, 0}); }, true},
       {"parent scaled", [this] { child.SetLocalScale({1, 1, 1}); }, true},
       {"itself turned", [this] { grandchild.SetLocalEulerAngles({0, 10, 0}); }, true},
+      {"moved, same rotation",
+       [this] { grandchild.SetLocalPositionAndRotation({0, 2, 0}, grandchild.localRotation()); },
+       true},
       {"re-parented", [this] { grandchild.SetParent(&other, false); }, true},
   };
   for (const Change& change : changes) {
@@ -193,6 +196,32 @@ TEST_F(TransformTree, WorldVersionChangesExactlyWhenTheWorldPoseMayHave) {
     EXPECT_EQ(grandchild.worldVersion() != before, change.moves);
     ExpectCurrentWorld(grandchild);
   }
+}
+
+// Rotations and versions are brought up to date without the matrices, which follow when asked
+// for: a matrix asked for only after a chain of such reads, at any depth, is the current one.
+TEST_F(TransformTree, MatricesAskedForAfterOnlyRotationsWereReadAreCurrent) {
+  const auto expectMatrix = [](const Transform& t) {
+    const glm::mat4 expected = ComposedWorld(t);
+    const glm::mat4 world = t.LocalToWorldMatrix();
+    for (int c = 0; c < 4; ++c)
+      for (int r = 0; r < 4; ++r) EXPECT_NEAR(world[c][r], expected[c][r], 1e-4f) << "[" << c << "][" << r << "]";
+  };
+  ExpectCurrentWorld(grandchild);
+  parent.SetLocalPosition({-3, 2, 0});
+  (void)grandchild.rotation();  // the whole chain's rotations, no matrix
+  child.SetLocalEulerAngles({0, 0, 30});
+  (void)grandchild.worldVersion();
+  expectMatrix(grandchild);  // the parents' matrices are built on the way
+  parent.SetLocalScale({1, 2, 1});
+  (void)child.rotation();
+  expectMatrix(child);
+  expectMatrix(grandchild);
+  // A position read goes through the parent's matrix, also when only its rotation was read.
+  child.SetLocalPosition({0, 4, 0});
+  (void)child.rotation();
+  EXPECT_TRUE(Near(grandchild.position(), Vector3(ComposedWorld(grandchild)[3])));
+  ExpectCurrentWorld(grandchild);
 }
 
 TEST_F(TransformTree, GrandparentMovedWhileOnlyTheMiddleOneIsRead) {
