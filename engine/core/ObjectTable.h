@@ -26,6 +26,8 @@ class ObjectTable {
   // still running inside the object's callbacks stays safe.
   void Retire(Object* object);
   void FreeRetired();
+  // Whether objects were retired since the last FreeRetired.
+  bool HasRetired() const { return !retired_.empty(); }
   std::size_t LiveCount() const { return live_; }
 
  private:
