@@ -6,33 +6,33 @@
 
 namespace engine {
 
-const std::vector<bool>& ClassIndex::ListsTaking(const Component& component) {
-  std::vector<bool>& taking = listsTaking_[&component.GetComponentType()];
+const std::vector<std::size_t>& ClassIndex::ListsTaking(const Component& component) {
+  Taking& taking = taking_[&component.GetComponentType()];
   // Lists made since this class was last seen are asked now.
-  while (taking.size() < lists_.size()) taking.push_back(lists_[taking.size()].matches(component));
-  return taking;
+  for (; taking.asked < lists_.size(); ++taking.asked) {
+    if (lists_[taking.asked].matches(component)) taking.lists.push_back(taking.asked);
+  }
+  return taking.lists;
 }
 
 const std::vector<Component*>& ClassIndex::Of(Matches matches) {
-  for (const List& list : lists_) {
-    if (list.matches == matches) return list.members;
-  }
+  const auto [known, made] = listOf_.try_emplace(matches, lists_.size());
+  if (!made) return lists_[known->second].members;
   lists_.push_back({matches, {}});
-  const std::size_t made = lists_.size() - 1;
+  const std::size_t list = lists_.size() - 1;
   std::vector<Component*> members;
   for (Component* component : all_) {
-    if (!component->IsDestroyed() && ListsTaking(*component)[made]) members.push_back(component);
+    if (component->IsDestroyed()) continue;
+    const std::vector<std::size_t>& taking = ListsTaking(*component);
+    if (!taking.empty() && taking.back() == list) members.push_back(component);
   }
-  lists_[made].members = std::move(members);
-  return lists_[made].members;
+  lists_[list].members = std::move(members);
+  return lists_[list].members;
 }
 
 void ClassIndex::Created(Component& component) {
   all_.push_back(&component);
-  const std::vector<bool>& taking = ListsTaking(component);
-  for (std::size_t i = 0; i < lists_.size(); ++i) {
-    if (taking[i]) lists_[i].members.push_back(&component);
-  }
+  for (const std::size_t list : ListsTaking(component)) lists_[list].members.push_back(&component);
 }
 
 void ClassIndex::Compact() {

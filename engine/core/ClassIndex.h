@@ -30,12 +30,18 @@ class ClassIndex {
     Matches matches;
     std::vector<Component*> members;
   };
-  // For a component's concrete class: whether each list takes it (asked once per class and list).
-  const std::vector<bool>& ListsTaking(const Component& component);
+  // Of a concrete class: the lists that take it, among the first `asked` lists.
+  struct Taking {
+    std::size_t asked = 0;
+    std::vector<std::size_t> lists;
+  };
+  // The lists taking a component's concrete class (each class asked once per list).
+  const std::vector<std::size_t>& ListsTaking(const Component& component);
 
   std::vector<List> lists_;
+  std::unordered_map<Matches, std::size_t> listOf_;
   std::vector<Component*> all_;  // every live component, for a list made late
-  std::unordered_map<const ComponentType*, std::vector<bool>> listsTaking_;
+  std::unordered_map<const ComponentType*, Taking> taking_;
 };
 
 }  // namespace engine
