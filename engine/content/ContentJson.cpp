@@ -31,12 +31,9 @@ class StrictBuilder final : public nlohmann::json_sax<Json> {
   bool end_array() override { return Close(); }
 
   bool key(string_t& key) override {
-    // One look-up finds a key given twice and makes the slot its value goes to.
     Frame& frame = open_.back();
-    const auto [at, added] = frame.value->get_ref<Json::object_t&>().emplace(std::move(key), nullptr);
-    frame.key = &at->first;
-    if (!added) Fail(Place() + ": key '" + at->first + "' is given twice");
-    frame.slot = &at->second;
+    frame.key = key;
+    if (frame.value->contains(key)) Fail(Place() + ": key '" + key + "' is given twice");
     return true;
   }
 
@@ -50,9 +47,7 @@ class StrictBuilder final : public nlohmann::json_sax<Json> {
  private:
   struct Frame {
     Json* value;
-    // In a record: the key being read, and the slot its value goes to.
-    const std::string* key = nullptr;
-    Json* slot = nullptr;
+    std::string key;  // the key being read, in a record
   };
 
   [[noreturn]] void Fail(const std::string& what) const { throw ContentError(label_ + ": " + what); }
@@ -68,7 +63,7 @@ class StrictBuilder final : public nlohmann::json_sax<Json> {
         path += "[" + std::to_string(frame.value->size() - (innermost ? 0 : 1)) + "]";
       } else {
         if (!path.empty()) path += ".";
-        if (frame.key) path += *frame.key;
+        path += frame.key;
       }
     }
     return path.empty() ? "at the top" : "at '" + path + "'";
@@ -90,9 +85,9 @@ class StrictBuilder final : public nlohmann::json_sax<Json> {
       container.push_back(std::move(value));
       return &container.back();
     }
-    Json* slot = open_.back().slot;
-    *slot = std::move(value);
-    return slot;
+    Json& slot = container[open_.back().key];
+    slot = std::move(value);
+    return &slot;
   }
 
   bool Put(Json value) {
@@ -105,7 +100,7 @@ class StrictBuilder final : public nlohmann::json_sax<Json> {
       Fail(Place() + ": nested deeper than " + std::to_string(kMaxContentDepth) + " levels");
     }
     // Containers only grow by their last element, so pointers to open ones stay valid.
-    open_.push_back(Frame{Store(std::move(container))});
+    open_.push_back(Frame{Store(std::move(container)), {}});
     return true;
   }
 
