@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "engine/core/ClassIndex.h"
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Lifecycle.h"
@@ -11,32 +12,27 @@
 
 namespace engine {
 
+namespace detail {
+// The indexed components `matches` accepts that a walk of the loaded scenes would visit, in the
+// walk's order; with `firstOnly`, at most the first of them.
+std::vector<Component*> FindInLoadedScenes(ClassIndex::Matches matches, bool includeInactive, bool firstOnly);
+}  // namespace detail
+
 // Components of a type in the loaded scenes (survivors included), in hierarchy order, scene by
 // scene in load order.
 template <class T>
 std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
   std::vector<T*> found;
-  for (Scene* scene : Engine::Current().scenes().LoadedScenes()) {
-    for (GameObject* root : scene->GetRootGameObjects()) {
-      for (T* t : root->GetComponentsInChildren<T>(includeInactive)) found.push_back(t);
-    }
+  for (Component* c : detail::FindInLoadedScenes(&IsOfClass<T>, includeInactive, false)) {
+    found.push_back(dynamic_cast<T*>(c));
   }
   return found;
 }
 
 template <class T>
 T* FindObjectOfType(bool includeInactive = false) {
-  for (Scene* scene : Engine::Current().scenes().LoadedScenes()) {
-    for (GameObject* root : scene->GetRootGameObjects()) {
-      T* found = nullptr;
-      root->VisitTree(includeInactive, [&](const GameObject& o) {
-        found = o.GetComponent<T>();
-        return found == nullptr;
-      });
-      if (found) return found;
-    }
-  }
-  return nullptr;
+  const std::vector<Component*> found = detail::FindInLoadedScenes(&IsOfClass<T>, includeInactive, true);
+  return found.empty() ? nullptr : dynamic_cast<T*>(found.front());
 }
 
 template <class T>

@@ -49,6 +49,7 @@ void Lifecycle::ComponentAdded(Component& component) {
   if (type.hasUpdate) updates_.pending.push_back(entry);
   if (type.hasLateUpdate) lateUpdates_.pending.push_back(entry);
   missedSearches_.Created(component);
+  classIndex_.Created(component);
 }
 
 void Lifecycle::CollectActivated(GameObject& object, std::vector<Component*>& out) {
@@ -287,6 +288,7 @@ void Lifecycle::Compact() {
     std::erase_if(list->pending, [](const Entry& e) { return e.component->IsDestroyed(); });
   }
   std::erase_if(startQueue_, [](const Entry& e) { return e.component->IsDestroyed(); });
+  if (table_.HasRetired()) classIndex_.Compact();  // nothing died since the last free otherwise
 }
 
 }  // namespace engine

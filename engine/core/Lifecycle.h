@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/core/ClassIndex.h"
 #include "engine/core/Handle.h"
 #include "engine/core/MissedSearches.h"
 
@@ -51,6 +52,8 @@ class Lifecycle {
   std::uint64_t LastCreationSeq() const { return creationSeq_; }
   // Told of every component created here and every tree placed in a scene.
   MissedSearches& missedSearches() { return missedSearches_; }
+  // Every live component, by the classes searches asked for.
+  ClassIndex& classIndex() { return classIndex_; }
 
  private:
   struct Entry {
@@ -83,6 +86,7 @@ class Lifecycle {
   std::vector<Handle<Object>> destroyQueue_;
   std::uint64_t creationSeq_ = 0;
   MissedSearches missedSearches_;
+  ClassIndex classIndex_;
 };
 
 // Calls one component callback, logging (with class and callback name) whatever it throws.

@@ -89,8 +89,11 @@ Scene& SceneManager::LoadSceneFrom(SceneFile& file, const std::string& name, Loa
 Scene& SceneManager::Activate(const std::string& name, LoadSceneMode mode, SceneFile& file) {
   // Build everything first: a broken file leaves the loaded scenes as they were.
   ContentReader reader(file.label());
+  static const Json kNoObjects = Json::array();
   const auto objects = file.json().find("objects");
-  const std::vector<GameObject*> roots = reader.BuildAll(objects == file.json().end() ? Json::array() : *objects);
+  // Both sides lvalues: the file's list is read in place, never copied.
+  const Json& list = objects == file.json().end() ? kNoObjects : *objects;
+  const std::vector<GameObject*> roots = reader.BuildAll(list);
 
   if (mode == LoadSceneMode::Single) {
     while (!scenes_.empty()) UnloadScene(*scenes_.back());

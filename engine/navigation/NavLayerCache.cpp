@@ -18,7 +18,7 @@ namespace engine::nav {
 namespace {
 
 // Names the file layout; a new layout gets a new name, so old files read as another format.
-constexpr char kMagic[8] = {'A', 'C', 'N', 'A', 'V', 'L', 'Y', '1'};
+constexpr char kMagic[8] = {'A', 'C', 'N', 'A', 'V', 'L', 'Y', '2'};
 constexpr std::size_t kHeaderSize = sizeof(kMagic) + sizeof(std::uint64_t) + sizeof(std::uint32_t);
 
 std::uint64_t Checksum(std::string_view bytes) { return std::hash<std::string_view>{}(bytes); }
@@ -37,6 +37,28 @@ bool Take(std::string_view bytes, std::size_t& at, T& value) {
   return true;
 }
 
+void AppendBlobs(std::string& out, const std::vector<LayerData>& blobs) {
+  Append(out, static_cast<std::uint32_t>(blobs.size()));
+  for (const LayerData& blob : blobs) {
+    Append(out, static_cast<std::uint32_t>(blob.size()));
+    out.append(reinterpret_cast<const char*>(blob.data()), blob.size());
+  }
+}
+
+// A count, then each blob's size and bytes; false when the bytes end first.
+bool TakeBlobs(std::string_view bytes, std::size_t& at, std::vector<LayerData>& blobs) {
+  std::uint32_t count = 0;
+  if (!Take(bytes, at, count)) return false;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    std::uint32_t size = 0;
+    if (!Take(bytes, at, size) || bytes.size() - at < size) return false;
+    const auto* first = reinterpret_cast<const unsigned char*>(bytes.data() + at);
+    blobs.emplace_back(first, first + size);
+    at += size;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::uint64_t CacheKey::Value() const { return Checksum(bytes_); }
@@ -44,7 +66,7 @@ std::uint64_t CacheKey::Value() const { return Checksum(bytes_); }
 NavLayerCache::NavLayerCache(const std::filesystem::path& folder, std::uint64_t key)
     : file_(folder / fmt::format("layers-{:016x}.bin", key)), key_(key) {}
 
-std::optional<std::vector<LayerData>> NavLayerCache::Read() const {
+std::optional<NavLayerCache::Contents> NavLayerCache::Read() const {
   std::ifstream in(file_, std::ios::binary | std::ios::ate);
   if (!in) return std::nullopt;
   std::string contents(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
@@ -60,28 +82,20 @@ std::optional<std::vector<LayerData>> NavLayerCache::Read() const {
   }
   std::size_t at = sizeof(kMagic);
   std::uint64_t key = 0;
-  std::uint32_t count = 0;
-  if (!Take(body, at, key) || key != key_ || !Take(body, at, count)) return std::nullopt;
-  std::vector<LayerData> layers;
-  for (std::uint32_t i = 0; i < count; ++i) {
-    std::uint32_t size = 0;
-    if (!Take(body, at, size) || body.size() - at < size) return std::nullopt;
-    const auto* first = reinterpret_cast<const unsigned char*>(body.data() + at);
-    layers.emplace_back(first, first + size);
-    at += size;
+  Contents read;
+  if (!Take(body, at, key) || key != key_ || !TakeBlobs(body, at, read.layers) ||
+      !Take(body, at, read.firstMesh.key) || !TakeBlobs(body, at, read.firstMesh.tiles) || at != body.size()) {
+    return std::nullopt;
   }
-  if (at != body.size()) return std::nullopt;
-  return layers;
+  return read;
 }
 
-void NavLayerCache::Write(const std::vector<LayerData>& layers) const {
+bool NavLayerCache::Write(const std::vector<LayerData>& layers, const FirstMesh& firstMesh) const {
   std::string bytes(kMagic, sizeof(kMagic));
   Append(bytes, key_);
-  Append(bytes, static_cast<std::uint32_t>(layers.size()));
-  for (const LayerData& layer : layers) {
-    Append(bytes, static_cast<std::uint32_t>(layer.size()));
-    bytes.append(reinterpret_cast<const char*>(layer.data()), layer.size());
-  }
+  AppendBlobs(bytes, layers);
+  Append(bytes, firstMesh.key);
+  AppendBlobs(bytes, firstMesh.tiles);
   Append(bytes, Checksum(bytes));
 
   std::error_code error;
@@ -95,10 +109,11 @@ void NavLayerCache::Write(const std::vector<LayerData>& layers) const {
     if (!out) error = std::make_error_code(std::errc::io_error);
   }
   if (!error) std::filesystem::rename(temporary, file_, error);
-  if (!error) return;
+  if (!error) return true;
   Log::WarningF("Navigation: cannot keep the mesh's floor layers in '{}' ({}); they are built again at every start",
                 file_.string(), error.message());
   std::filesystem::remove(temporary, error);
+  return false;
 }
 
 }  // namespace engine::nav

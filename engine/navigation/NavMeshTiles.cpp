@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <tuple>
 
 #include <DetourAlloc.h>
 #include <DetourCommon.h>
+#include <DetourNavMesh.h>
 #include <DetourNavMeshBuilder.h>
 
 #include "engine/core/Log.h"
@@ -24,6 +26,8 @@ constexpr unsigned short kWalkFlag = 1;
 // Part of the layer cache's key: raise it whenever RasterizeTile or AddTileLayers change what
 // they build, so layers kept from an older build are not used.
 constexpr int kLayerBuildVersion = 1;
+// Part of the first mesh's key: raise it whenever the tiles built from layers change.
+constexpr int kMeshBuildVersion = 1;
 
 int NextPowerOfTwo(int v) {
   int p = 1;
@@ -36,6 +40,8 @@ int Log2(int v) {
   while ((1 << (bits + 1)) <= v) ++bits;
   return bits;
 }
+
+std::size_t Align4(std::size_t size) { return (size + 3) & ~std::size_t{3}; }
 
 bool Overlaps(const Vector3& amin, const Vector3& amax, const float* bmin, const float* bmax) {
   return amin.x <= bmax[0] && amax.x >= bmin[0] && amin.z <= bmax[2] && amax.z >= bmin[2];
@@ -54,6 +60,7 @@ dtStatus NavMeshTiles::PassThroughCompressor::compress(const unsigned char* buff
 
 dtStatus NavMeshTiles::PassThroughCompressor::decompress(const unsigned char* compressed, int compressedSize,
                                                           unsigned char* buffer, int maxBufferSize, int* bufferSize) {
+  if (refuse) return DT_FAILURE;
   if (compressedSize > maxBufferSize) return DT_FAILURE | DT_BUFFER_TOO_SMALL;
   std::memcpy(buffer, compressed, static_cast<std::size_t>(compressedSize));
   *bufferSize = compressedSize;
@@ -120,6 +127,7 @@ NavMeshTiles::NavMeshTiles(const NavMeshSettings& settings, NavGeometry geometry
   const int tileBits = std::min(Log2(NextPowerOfTwo(tilesX_ * tilesZ_ * layers)), 14);
   params.maxTiles = 1 << tileBits;
   params.maxPolys = 1 << (22 - tileBits);
+  navMeshParams_ = params;
   navMesh_.reset(dtAllocNavMesh());
   if (!navMesh_ || dtStatusFailed(navMesh_->init(&params))) {
     navMesh_.reset();
@@ -130,11 +138,10 @@ NavMeshTiles::NavMeshTiles(const NavMeshSettings& settings, NavGeometry geometry
     tileBuilt_.assign(static_cast<std::size_t>(tilesX_ * tilesZ_), false);
     return;
   }
-  std::optional<NavLayerCache> cache;
-  if (!layerCacheFolder.empty()) cache.emplace(layerCacheFolder, LayerKey());
+  if (!layerCacheFolder.empty()) layerCache_.emplace(layerCacheFolder, LayerKey());
   if (CreateTileCache()) {
-    layersFromCache_ = cache && AddCachedLayers(*cache);
-    if (!layersFromCache_) BuildLayers(cache ? &*cache : nullptr);
+    layersFromCache_ = layerCache_ && AddCachedLayers(*layerCache_);
+    if (!layersFromCache_) BuildLayers(layerCache_ ? &*layerCache_ : nullptr);
   }
   if (!tileCache_) navMesh_.reset();
 }
@@ -180,7 +187,9 @@ void NavMeshTiles::BuildLayers(const NavLayerCache* cache) {
   for (int tz = 0; tz < tilesZ_; ++tz) {
     for (int tx = 0; tx < tilesX_; ++tx) AddTileLayers(tx, tz, cache ? &built : nullptr);
   }
-  if (cache) cache->Write(built);
+  if (!cache) return;
+  layersKept_ = cache->Write(built);
+  firstLayers_ = std::move(built);
 }
 
 bool NavMeshTiles::LayersFitTheGrid(const std::vector<LayerData>& layers) const {
@@ -203,9 +212,9 @@ bool NavMeshTiles::LayersFitTheGrid(const std::vector<LayerData>& layers) const 
 }
 
 bool NavMeshTiles::AddCachedLayers(const NavLayerCache& cache) {
-  const std::optional<std::vector<LayerData>> layers = cache.Read();
-  if (!layers || !LayersFitTheGrid(*layers)) return false;
-  for (const LayerData& layer : *layers) {
+  std::optional<NavLayerCache::Contents> contents = cache.Read();
+  if (!contents || !LayersFitTheGrid(contents->layers)) return false;
+  for (const LayerData& layer : contents->layers) {
     const int size = static_cast<int>(layer.size());
     auto* data = static_cast<unsigned char*>(dtAlloc(size, DT_ALLOC_PERM));
     if (data) std::memcpy(data, layer.data(), layer.size());
@@ -215,6 +224,9 @@ bool NavMeshTiles::AddCachedLayers(const NavLayerCache& cache) {
       return false;
     }
   }
+  layersKept_ = true;
+  firstLayers_ = std::move(contents->layers);
+  keptMesh_ = std::move(contents->firstMesh);
   return true;
 }
 
@@ -389,6 +401,12 @@ NavMeshTiles::ObstacleKey NavMeshTiles::AddObstacle(const ObstacleShape& shape) 
     } else {
       status = tileCache_->addBoxObstacle(&piece.center[0], &piece.halfExtents[0], piece.yaw, &added.ref);
     }
+    if (!firstFlushDone_) {
+      firstRequests_.Add(piece.center);
+      firstRequests_.Add(piece.halfExtents);
+      firstRequests_.Add(piece.yaw);
+      firstRequests_.Add(dtStatusSucceed(status));
+    }
     if (dtStatusSucceed(status)) {
       obstacle.pieces.push_back(added);
     } else if (!warnedFull_) {
@@ -408,6 +426,7 @@ void NavMeshTiles::RemoveObstacle(ObstacleKey key) {
       for (const Piece& piece : it->second.pieces) {
         BeforeTileCacheRequest(piece.shape);
         tileCache_->removeObstacle(piece.ref);
+        if (!firstFlushDone_) firstRequests_.Add(piece.ref);
       }
     } else {
       MarkDirty(it->second.shape);
@@ -489,6 +508,7 @@ void NavMeshTiles::BeforeTileCacheRequest(const ObstacleShape& piece) {
   std::set<dtCompressedTileRef> after = pendingTiles_;
   after.insert(touched, touched + count);
   if (pendingRequests_ + 1 > kTileCacheQueueLimit || static_cast<int>(after.size()) > kTileCacheQueueLimit) {
+    if (!firstFlushDone_) builtBeforeFirstFlush_ = true;
     FlushTileCache();
     after.clear();
     after.insert(touched, touched + count);
@@ -502,7 +522,8 @@ bool NavMeshTiles::FlushTileCache() {
   bool upToDate = false;
   // One tile per update call; the queue holds at most kTileCacheQueueLimit tiles.
   for (int i = 0; i <= 2 * kTileCacheQueueLimit + 1 && !upToDate; ++i) {
-    if (dtStatusFailed(tileCache_->update(0.0f, navMesh_.get(), &upToDate))) break;
+    // A refused layer fails the tile's build, not the requests.
+    if (dtStatusFailed(tileCache_->update(0.0f, navMesh_.get(), &upToDate)) && !compressor_.refuse) break;
   }
   cachedTilesBuilt_.insert(pendingTiles_.begin(), pendingTiles_.end());
   pendingTiles_.clear();
@@ -510,22 +531,123 @@ bool NavMeshTiles::FlushTileCache() {
   return true;
 }
 
-bool NavMeshTiles::BuildMissingCachedTiles() {
+bool NavMeshTiles::BuildMissingCachedTiles(bool build) {
   bool changed = false;
   for (int i = 0; i < tileCache_->getTileCount(); ++i) {
     const dtCompressedTile* tile = tileCache_->getTile(i);
     if (!tile->header) continue;
     const dtCompressedTileRef ref = tileCache_->getTileRef(tile);
     if (!cachedTilesBuilt_.insert(ref).second) continue;
-    tileCache_->buildNavMeshTile(ref, navMesh_.get());
+    if (build) tileCache_->buildNavMeshTile(ref, navMesh_.get());
     changed = true;
   }
+  return changed;
+}
+
+std::uint64_t NavMeshTiles::FirstMeshKey() const {
+  CacheKey key;
+  key.Add(kMeshBuildVersion);
+  key.Add(DT_NAVMESH_MAGIC);
+  key.Add(DT_NAVMESH_VERSION);
+  key.Add(LayerKey());
+  key.Add(navMeshParams_);
+  // What the tile cache builds with besides the layers.
+  key.Add(settings_.agentHeight);
+  key.Add(settings_.agentRadius);
+  key.Add(settings_.agentMaxClimb);
+  key.Add(kMaxObstaclePieces);
+  key.Add(firstRequests_.Value());
+  return key.Value();
+}
+
+bool NavMeshTiles::MeshTileFits(const LayerData& tile) const {
+  if (tile.size() < sizeof(dtMeshHeader)) return false;
+  dtMeshHeader header;
+  std::memcpy(&header, tile.data(), sizeof(header));
+  if (header.magic != DT_NAVMESH_MAGIC || header.version != DT_NAVMESH_VERSION || header.x < 0 ||
+      header.x >= tilesX_ || header.y < 0 || header.y >= tilesZ_ || header.layer < 0 ||
+      header.layer >= kMaxLayersPerTile) {
+    return false;
+  }
+  const int counts[] = {header.vertCount,       header.polyCount,      header.maxLinkCount,
+                        header.detailMeshCount, header.detailVertCount, header.detailTriCount,
+                        header.bvNodeCount,     header.offMeshConCount};
+  if (std::any_of(std::begin(counts), std::end(counts), [](int count) { return count < 0; })) return false;
+  const auto count = [](int n) { return static_cast<std::size_t>(n); };
+  // The layout dtNavMesh::addTile reads the data in.
+  const std::size_t size = Align4(sizeof(dtMeshHeader)) + Align4(sizeof(float) * 3 * count(header.vertCount)) +
+                           Align4(sizeof(dtPoly) * count(header.polyCount)) +
+                           Align4(sizeof(dtLink) * count(header.maxLinkCount)) +
+                           Align4(sizeof(dtPolyDetail) * count(header.detailMeshCount)) +
+                           Align4(sizeof(float) * 3 * count(header.detailVertCount)) +
+                           Align4(4 * count(header.detailTriCount)) +
+                           Align4(sizeof(dtBVNode) * count(header.bvNodeCount)) +
+                           Align4(sizeof(dtOffMeshConnection) * count(header.offMeshConCount));
+  return size == tile.size();
+}
+
+bool NavMeshTiles::AddKeptMesh(const std::vector<LayerData>& tiles) {
+  if (!std::all_of(tiles.begin(), tiles.end(), [this](const LayerData& tile) { return MeshTileFits(tile); })) {
+    return false;
+  }
+  for (const LayerData& tile : tiles) {
+    const int size = static_cast<int>(tile.size());
+    auto* data = static_cast<unsigned char*>(dtAlloc(size, DT_ALLOC_PERM));
+    if (data) std::memcpy(data, tile.data(), tile.size());
+    if (!data || dtStatusFailed(navMesh_->addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr))) {
+      dtFree(data);
+      // A new mesh, without the tiles added so far.
+      navMesh_.reset(dtAllocNavMesh());
+      if (navMesh_ && dtStatusFailed(navMesh_->init(&navMeshParams_))) navMesh_.reset();
+      return false;
+    }
+  }
+  return true;
+}
+
+void NavMeshTiles::KeepFirstMesh(std::uint64_t key) {
+  // Kept only when adding the tiles in mesh order to a new mesh gives this one: each tile added
+  // once, in that order, none removed.
+  const dtNavMesh& mesh = *navMesh_;
+  FirstMesh first{key, {}};
+  bool ended = false;
+  for (int i = 0; i < mesh.getMaxTiles(); ++i) {
+    const dtMeshTile* tile = mesh.getTile(i);
+    if (tile->salt != 1 || (tile->header && ended)) return;
+    if (!tile->header) {
+      ended = true;
+      continue;
+    }
+    first.tiles.emplace_back(tile->data, tile->data + tile->dataSize);
+  }
+  layerCache_->Write(firstLayers_, first);
+}
+
+bool NavMeshTiles::FirstFlush() {
+  firstFlushDone_ = true;
+  const bool keepable = layersKept_ && !builtBeforeFirstFlush_;
+  const std::uint64_t key = keepable ? FirstMeshKey() : 0;
+  bool changed = false;
+  if (keepable && keptMesh_.key == key && AddKeptMesh(keptMesh_.tiles)) {
+    firstMeshFromCache_ = true;
+    compressor_.refuse = true;  // every tile the requests touch is in the kept mesh already
+    const bool carved = FlushTileCache();
+    compressor_.refuse = false;
+    changed = BuildMissingCachedTiles(false) || carved;
+  } else if (navMesh_) {
+    const bool carved = FlushTileCache();
+    changed = BuildMissingCachedTiles() || carved;
+    if (keepable) KeepFirstMesh(key);
+  }
+  firstLayers_ = {};
+  keptMesh_ = {};
   return changed;
 }
 
 bool NavMeshTiles::Flush() {
   if (!valid()) return false;
   if (useTileCache()) {
+    if (!firstFlushDone_) return FirstFlush();
     const bool carved = FlushTileCache();
     return BuildMissingCachedTiles() || carved;
   }

@@ -39,6 +39,8 @@ class NavMeshTiles {
   int tilesZ() const { return tilesZ_; }
   // True when the tile cache's layers came from the layer cache folder.
   bool layersFromCache() const { return layersFromCache_; }
+  // True when the first flush took its mesh tiles from the layer cache folder.
+  bool firstMeshFromCache() const { return firstMeshFromCache_; }
 
   using ObstacleKey = int;
   // Queued; the tiles change at the next Flush.
@@ -59,6 +61,8 @@ class NavMeshTiles {
     std::vector<Piece> pieces;  // tile cache mode: boxes small enough for the cache's limits
   };
   struct PassThroughCompressor final : dtTileCacheCompressor {
+    // While set, hands the tile cache no layer, so it builds no tile: its requests are still done.
+    bool refuse = false;
     int maxCompressedSize(int bufferSize) override { return bufferSize; }
     dtStatus compress(const unsigned char* buffer, int bufferSize, unsigned char* compressed, int maxCompressedSize,
                       int* compressedSize) override;
@@ -91,7 +95,18 @@ class NavMeshTiles {
   void TileBoundsOf(const ObstacleShape& piece, Vector3& min, Vector3& max) const;
   void BeforeTileCacheRequest(const ObstacleShape& piece);
   bool FlushTileCache();
-  bool BuildMissingCachedTiles();
+  // Builds (or, with `build` false, only counts as built) the tiles never built.
+  bool BuildMissingCachedTiles(bool build = true);
+
+  // The first flush: with the mesh its obstacles gave before kept beside the layers, adds that
+  // mesh and carves without building; else builds, and keeps the mesh when it can.
+  bool FirstFlush();
+  // A hash of the obstacle requests before the first flush and of what the mesh is built with.
+  std::uint64_t FirstMeshKey() const;
+  // Adds kept mesh tiles in their order; false, with an empty mesh, when one does not fit.
+  bool AddKeptMesh(const std::vector<LayerData>& tiles);
+  bool MeshTileFits(const LayerData& tile) const;
+  void KeepFirstMesh(std::uint64_t key);
 
   NavMeshSettings settings_;
   NavGeometry geometry_;
@@ -105,8 +120,19 @@ class NavMeshTiles {
   PassThroughCompressor compressor_;
   dtTileCacheAlloc allocator_;
   MarkWalkable meshProcess_;
+  dtNavMeshParams navMeshParams_{};
   NavMeshPtr navMesh_;
   TileCachePtr tileCache_;
+
+  // The layer cache, and what the first flush takes from it or keeps in it.
+  std::optional<NavLayerCache> layerCache_;
+  bool layersKept_ = false;             // the file holds these layers
+  std::vector<LayerData> firstLayers_;  // these layers, until the first flush
+  FirstMesh keptMesh_;   // as read, until the first flush
+  CacheKey firstRequests_;              // obstacle requests before the first flush
+  bool firstFlushDone_ = false;
+  bool builtBeforeFirstFlush_ = false;
+  bool firstMeshFromCache_ = false;
 
   std::map<ObstacleKey, Obstacle> obstacles_;
   ObstacleKey nextKey_ = 1;

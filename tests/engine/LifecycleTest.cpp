@@ -367,6 +367,77 @@ TEST_F(LifecycleTest, AMainSearchThatFoundNoneIsRememberedPerClass) {
   EXPECT_EQ(MainInstance<Probe>(), child->GetComponent<Probe>());
 }
 
+// Searches find what a walk of the loaded scenes finds, in the walk's order, however far that
+// is from the order the components were made in: re-parented and re-ordered objects, a second
+// scene, survivors, subclasses, two on one object; never one built outside any scene.
+TEST_F(LifecycleTest, FindsInHierarchyOrderWhateverOrderComponentsWereMadeIn) {
+  Scene& first = *engine().scenes().GetActiveScene();
+  GameObject* late = GameObject::Create("late");  // made first, ends up last of its scene
+  late->AddComponent<Probe>();
+  GameObject* survivor = GameObject::Create("survivor");
+  survivor->AddComponent<LateProbe>();
+  GameObject* b = GameObject::Create("b");
+  b->AddComponent<EarlyProbe>();
+  b->AddComponent<Probe>();
+  GameObject* a = GameObject::Create("a");
+  a->AddComponent<Probe>();
+  GameObject* a2 = GameObject::Create("a2");
+  a2->AddComponent<Probe>();
+  GameObject* a1 = GameObject::Create("a1");
+  a1->AddComponent<Probe>();
+  a2->SetParent(a);
+  a1->SetParent(a);
+  a1->transform().SetAsFirstSibling();
+  GameObject* hidden = GameObject::Create("hidden");
+  hidden->SetParent(a2);
+  hidden->AddComponent<Probe>();
+  a2->SetActive(false);
+  late->SetParent(b);
+  late->SetParent(nullptr);  // a root again, now the last
+  survivor->DontDestroyOnLoad();
+  Scene& second = engine().scenes().CreateScene("Second");
+  GameObject* other = GameObject::Create("other", &second);
+  other->AddComponent<Probe>();
+  GameObject* moved = GameObject::Create("moved");
+  moved->AddComponent<Probe>();
+  moved->MoveToScene(second);
+  GameObject* unplaced = engine().NewUnplacedObject("unplaced");
+  unplaced->AddComponent<Probe>();
+  ASSERT_EQ(engine().scenes().GetActiveScene(), &first);
+
+  // What walking every root of every loaded scene finds.
+  const auto walked = [&](bool includeInactive) {
+    std::vector<Probe*> found;
+    for (Scene* scene : engine().scenes().LoadedScenes()) {
+      for (GameObject* root : scene->GetRootGameObjects()) {
+        for (Probe* p : root->GetComponentsInChildren<Probe>(includeInactive)) found.push_back(p);
+      }
+    }
+    return found;
+  };
+  const auto names = [](const std::vector<Probe*>& found) {
+    std::vector<std::string> out;
+    for (const Probe* p : found) out.push_back(p->name() + (dynamic_cast<const EarlyProbe*>(p) ? "!" : ""));
+    return out;
+  };
+  EXPECT_EQ(names(FindObjectsOfType<Probe>(true)),
+            (std::vector<std::string>{"b!", "b", "a", "a1", "a2", "hidden", "late", "other", "moved", "survivor"}));
+  EXPECT_EQ(FindObjectsOfType<Probe>(true), walked(true));
+  EXPECT_EQ(FindObjectsOfType<Probe>(), walked(false));
+  EXPECT_EQ(FindObjectOfType<Probe>(), b->GetComponent<EarlyProbe>());
+  EXPECT_EQ(FindObjectOfType<LateProbe>(), survivor->GetComponent<LateProbe>());
+
+  // Destroyed, hidden, or its scene unloaded: out of every search.
+  a->SetActive(false);
+  Destroy(b->GetComponent<EarlyProbe>());
+  engine().scenes().UnloadScene(second);
+  Step();
+  EXPECT_EQ(names(FindObjectsOfType<Probe>()), (std::vector<std::string>{"b", "late", "survivor"}));
+  EXPECT_EQ(FindObjectsOfType<Probe>(true), walked(true));
+  EXPECT_EQ(FindObjectOfType<Probe>(), b->GetComponents<Probe>().front());
+  EXPECT_EQ(FindObjectOfType<EarlyProbe>(true), nullptr);
+}
+
 TEST_F(LifecycleTest, SurvivorsAreFoundAndPathsAreByName) {
   GameObject* keep = GameObject::Create("Keep");
   GameObject* child = GameObject::Create("Child");

@@ -1,6 +1,7 @@
 // The navigation mesh's floor layers kept in a cache folder: read back when floors and settings
 // are the same, built again (and the file replaced) when the file is stale or damaged, and the
-// mesh always the same as one built without a cache.
+// mesh always the same as one built without a cache. Beside them, the mesh tiles of the first
+// flush, taken instead of building when the same obstacles are carved first.
 #include <DetourTileCacheBuilder.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <iterator>
 #include <ostream>
 #include <string>
@@ -42,21 +44,41 @@ NavGeometry Floors(float shiftX = 0.0f) {
 
 struct Built {
   bool fromCache = false;
-  std::vector<std::string> tiles;  // each mesh tile's data, in tile order
+  bool firstMeshFromCache = false;
+  std::vector<std::string> tiles;       // each mesh tile's data, in tile order, after the first flush
+  std::vector<std::string> laterTiles;  // the same after the obstacle moved (when asked)
 };
 
-Built Build(const NavGeometry& geometry, const fs::path& cacheFolder, const NavMeshSettings& settings = {}) {
+const ObstacleShape kPillar{{1.0f, 0.5f, 0.0f}, {1.3f, 1.0f, 3.3f}, 0.4f};
+
+std::vector<std::string> TilesOf(const dtNavMesh& mesh) {
+  std::vector<std::string> tiles;
+  for (int i = 0; i < mesh.getMaxTiles(); ++i) {
+    const dtMeshTile* tile = mesh.getTile(i);
+    // The tile's place in the mesh comes along: refs to its polygons hold it.
+    if (tile->header) tiles.push_back(std::to_string(i) + ":" + std::to_string(tile->salt) + ":" +
+                                      std::string(reinterpret_cast<const char*>(tile->data), tile->dataSize));
+  }
+  return tiles;
+}
+
+// The first flush carves `first`; with `moveTo`, the obstacle then moves there and is re-carved.
+Built Build(const NavGeometry& geometry, const fs::path& cacheFolder, const NavMeshSettings& settings = {},
+            const ObstacleShape& first = kPillar, const std::optional<ObstacleShape>& moveTo = std::nullopt) {
   NavMeshTiles tiles(settings, geometry, cacheFolder);
   EXPECT_TRUE(tiles.valid());
   if (!tiles.valid()) return {};
-  tiles.AddObstacle(ObstacleShape{{1.0f, 0.5f, 0.0f}, {1.3f, 1.0f, 3.3f}, 0.4f});
+  const NavMeshTiles::ObstacleKey key = tiles.AddObstacle(first);
   tiles.Flush();
   Built built;
   built.fromCache = tiles.layersFromCache();
-  const dtNavMesh& mesh = *tiles.navMesh();
-  for (int i = 0; i < mesh.getMaxTiles(); ++i) {
-    const dtMeshTile* tile = mesh.getTile(i);
-    if (tile->header) built.tiles.emplace_back(reinterpret_cast<const char*>(tile->data), tile->dataSize);
+  built.firstMeshFromCache = tiles.firstMeshFromCache();
+  built.tiles = TilesOf(*tiles.navMesh());
+  if (moveTo) {
+    tiles.RemoveObstacle(key);
+    tiles.AddObstacle(*moveTo);
+    tiles.Flush();
+    built.laterTiles = TilesOf(*tiles.navMesh());
   }
   return built;
 }
@@ -104,9 +126,37 @@ TEST_F(NavLayerCacheTest, KeptLayersAreReadBackAndGiveTheMeshABuildGives) {
   EXPECT_FALSE(plain.fromCache);
   EXPECT_FALSE(first.fromCache);
   EXPECT_TRUE(second.fromCache);
+  EXPECT_FALSE(first.firstMeshFromCache);
+  EXPECT_TRUE(second.firstMeshFromCache);
   ASSERT_FALSE(plain.tiles.empty());
   EXPECT_EQ(first.tiles, plain.tiles);
   EXPECT_EQ(second.tiles, plain.tiles);
+}
+
+// The kept first mesh is taken only for the obstacles it was built with; other obstacles are
+// built and kept instead of it. Taken or not, carving afterwards gives what it gives uncached.
+TEST_F(NavLayerCacheTest, TheKeptFirstMeshServesTheSameObstaclesAndCarvingGoesOnAsWithout) {
+  const ObstacleShape elsewhere{{-5.0f, 0.5f, 2.0f}, {2.0f, 1.0f, 1.0f}, 0.0f};
+  const Built plain = Build(Floors(), {}, {}, kPillar, elsewhere);
+  const Built plainElsewhere = Build(Floors(), {}, {}, elsewhere, kPillar);
+  ASSERT_NE(plain.tiles, plainElsewhere.tiles);
+
+  Build(Floors(), folder_);
+  const Built same = Build(Floors(), folder_, {}, kPillar, elsewhere);
+  EXPECT_TRUE(same.firstMeshFromCache);
+  EXPECT_EQ(same.tiles, plain.tiles);
+  EXPECT_EQ(same.laterTiles, plain.laterTiles);
+
+  const Built other = Build(Floors(), folder_, {}, elsewhere, kPillar);
+  EXPECT_TRUE(other.fromCache);
+  EXPECT_FALSE(other.firstMeshFromCache);
+  EXPECT_EQ(other.tiles, plainElsewhere.tiles);
+  EXPECT_EQ(other.laterTiles, plainElsewhere.laterTiles);
+  const Built otherAgain = Build(Floors(), folder_, {}, elsewhere, kPillar);
+  EXPECT_TRUE(otherAgain.firstMeshFromCache);  // kept in place of the first one: still one file
+  EXPECT_EQ(otherAgain.tiles, plainElsewhere.tiles);
+  EXPECT_EQ(otherAgain.laterTiles, plainElsewhere.laterTiles);
+  EXPECT_EQ(CacheFiles().size(), 1u);
 }
 
 TEST_F(NavLayerCacheTest, OtherFloorsOrSettingsAreBuiltAndKeptBesideTheFirst) {
@@ -139,6 +189,7 @@ struct SpoiltCase {
   const char* name;
   // Spoils `file`, the kept layers of Floors(); `other` holds the layers of Floors(2).
   std::function<void(const fs::path& file, const fs::path& other)> spoil;
+  bool layersStillRead = false;  // only the first mesh is spoilt
 };
 
 void PrintTo(const SpoiltCase& c, std::ostream* os) { *os << c.name; }
@@ -157,9 +208,12 @@ TEST_P(SpoiltCacheTest, IsBuiltAgainAndReplaced) {
   GetParam().spoil(file, other);
 
   const Built rebuilt = Build(Floors(), folder_);
-  EXPECT_FALSE(rebuilt.fromCache);
+  EXPECT_EQ(rebuilt.fromCache, GetParam().layersStillRead);
+  EXPECT_FALSE(rebuilt.firstMeshFromCache);
   EXPECT_EQ(rebuilt.tiles, Build(Floors(), {}).tiles);
-  EXPECT_TRUE(Build(Floors(), folder_).fromCache);  // the file was written anew
+  const Built again = Build(Floors(), folder_);
+  EXPECT_TRUE(again.fromCache);  // the file was written anew
+  EXPECT_TRUE(again.firstMeshFromCache);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -194,7 +248,18 @@ INSTANTIATE_TEST_SUITE_P(
                      const std::string name = file.filename().string();  // layers-<key>.bin
                      const std::uint64_t key = std::stoull(name.substr(7, 16), nullptr, 16);
                      NavLayerCache(file.parent_path(), key).Write({layer});
-                   }}),
+                   }},
+        // Layers right, and the first mesh's key, but one of its tiles is cut short.
+        SpoiltCase{"FirstMeshTileShorterThanItsHeaderSays",
+                   [](const fs::path& file, const fs::path&) {
+                     const std::string name = file.filename().string();
+                     const NavLayerCache cache(file.parent_path(), std::stoull(name.substr(7, 16), nullptr, 16));
+                     std::optional<LayerCacheContents> contents = cache.Read();
+                     ASSERT_TRUE(contents && !contents->firstMesh.tiles.empty());
+                     contents->firstMesh.tiles.back().resize(contents->firstMesh.tiles.back().size() - 4);
+                     cache.Write(contents->layers, contents->firstMesh);
+                   },
+                   true}),
     [](const ::testing::TestParamInfo<SpoiltCase>& row) { return std::string(row.param.name); });
 
 // Through the engine: two runs on one cache folder, and one without, walk the same way.

@@ -1,0 +1,44 @@
+#include "engine/core/ClassIndex.h"
+
+#include <algorithm>
+
+#include "engine/core/Component.h"
+
+namespace engine {
+
+const std::vector<std::size_t>& ClassIndex::ListsTaking(const Component& component) {
+  Taking& taking = taking_[&component.GetComponentType()];
+  // Lists made since this class was last seen are asked now.
+  for (; taking.asked < lists_.size(); ++taking.asked) {
+    if (lists_[taking.asked].matches(component)) taking.lists.push_back(taking.asked);
+  }
+  return taking.lists;
+}
+
+const std::vector<Component*>& ClassIndex::Of(Matches matches) {
+  const auto [known, made] = listOf_.try_emplace(matches, lists_.size());
+  if (!made) return lists_[known->second].members;
+  lists_.push_back({matches, {}});
+  const std::size_t list = lists_.size() - 1;
+  std::vector<Component*> members;
+  for (Component* component : all_) {
+    if (component->IsDestroyed()) continue;
+    const std::vector<std::size_t>& taking = ListsTaking(*component);
+    if (!taking.empty() && taking.back() == list) members.push_back(component);
+  }
+  lists_[list].members = std::move(members);
+  return lists_[list].members;
+}
+
+void ClassIndex::Created(Component& component) {
+  all_.push_back(&component);
+  for (const std::size_t list : ListsTaking(component)) lists_[list].members.push_back(&component);
+}
+
+void ClassIndex::Compact() {
+  const auto destroyed = [](const Component* c) { return c->IsDestroyed(); };
+  std::erase_if(all_, destroyed);
+  for (List& list : lists_) std::erase_if(list.members, destroyed);
+}
+
+}  // namespace engine
