@@ -36,7 +36,7 @@ class SpanScanner {
           std::string key = Json::parse(text_.substr(keyBegin, at_ - keyBegin)).get<std::string>();
           SkipSpace();
           Expect(':');
-          span.members.emplace_back(std::move(key), Value());
+          span.members.push_back({std::move(key), Value()});
           SkipSpace();
         } while (Next(','));
         Expect('}');

@@ -14,15 +14,23 @@
 namespace engine {
 
 // One value of the text and where it stands: [begin, end) in bytes.
+struct JsonSpanMember;
+
 struct JsonSpan {
   enum class Kind { Object, Array, Scalar };
   Kind kind = Kind::Scalar;
   std::size_t begin = 0;
   std::size_t end = 0;
-  std::vector<std::pair<std::string, JsonSpan>> members;  // a record's, in the order of the text
-  std::vector<JsonSpan> items;                            // a list's
+  std::vector<JsonSpanMember> members;  // a record's, in the order of the text
+  std::vector<JsonSpan> items;          // a list's
 
   const JsonSpan* Member(std::string_view key) const;
+};
+
+// A record's member: its key and the span of its value.
+struct JsonSpanMember {
+  std::string first;
+  JsonSpan second;
 };
 
 // The spans of a text that is valid JSON (read by ParseContentJson first; this does not check).
