@@ -193,5 +193,57 @@ TEST_F(TutorialFrameStepTest, ADestroyedTutorialCancelsItsFlowsAndLeavesThePhase
   EXPECT_EQ(TutorialGame::SavedPhase(), 6) << "the phase ran again from its start";
 }
 
+
+// Every flow ends silently with the tutorial's object and leaves its phase saved, whatever it
+// waits for when the object goes.
+struct CancelRow {
+  const char* name;
+  Phase phase;
+  bool firstThreeDug;  // the phases after the first three areas start with them dug
+};
+void PrintTo(const CancelRow& row, std::ostream* out) { *out << row.name; }
+
+class TutorialFlowCancelTest : public TutorialFrameStepTest, public ::testing::WithParamInterface<CancelRow> {};
+
+TEST_P(TutorialFlowCancelTest, DestroyedMidFlowItLeavesThePhaseAndLogsOnlyTheCancel) {
+  const CancelRow& row = GetParam();
+  if (row.firstThreeDug) SaveFirstThreeDug();
+  store->SetInt(kTutorialLevelKey, static_cast<int>(row.phase));
+  TutorialGame& run = Start();
+  run.Seconds(2);
+  ASSERT_EQ(TutorialGame::Tutorial().NextTutorial(), row.phase) << "the flow still waits";
+  const std::size_t before = log.Lines().size();
+  engine::Destroy(TutorialGame::Tutorial().gameObject());
+  run.Seconds(TutorialManager::WaitPhaseSeconds + 2);
+  EXPECT_EQ(store->GetInt(kTutorialLevelKey, -1), static_cast<int>(row.phase));
+  std::string logged;
+  for (std::size_t i = before; i < log.Lines().size(); ++i) {
+    const engine::LogLine& line = log.Lines()[i];
+    const bool cancel = line.level == engine::LogLevel::Info && line.text.find("canceled") != std::string::npos;
+    if (line.level != engine::LogLevel::Info && !cancel) logged += line.text + "\n";
+  }
+  EXPECT_EQ(logged, "");
+}
+
+constexpr CancelRow kCancelRows[] = {
+    {"Entry", Phase::Phase0TutorialEntry, false},
+    {"SecondRoom", Phase::Phase0_A_SecondRoom, false},
+    {"FoodRoom", Phase::Phase1FoodRoom, false},
+    {"Wait10Seconds", Phase::Phase4Wait10Seconds, true},
+    {"Butcher", Phase::Phase6Butcher, true},
+    {"ToFoodBox", Phase::Phase7ToFoodBox, true},
+    {"Queen", Phase::Phase8Queen, true},
+    {"Egg", Phase::Phase9Egg, true},
+    {"NewAnt", Phase::Phase10NewAnt, true},
+    {"WaitForReview", Phase::Phase10_A_WaitForUnlock_Review, true},
+    {"WaitForUpgrade", Phase::Phase10_A_WaitForUnlock_Upgrade, true},
+    {"GemRoom", Phase::Phase2GemRoom, true},
+    {"GetGem", Phase::Phase3GetGem, true},
+    {"Upgrade", Phase::Phase11Upgrade, true},
+    {"UpgradeStatePlayer", Phase::Phase12UpgradeStatePlayer, true},
+};
+INSTANTIATE_TEST_SUITE_P(EveryFlow, TutorialFlowCancelTest, ::testing::ValuesIn(kCancelRows),
+                         [](const ::testing::TestParamInfo<CancelRow>& row) { return std::string(row.param.name); });
+
 }  // namespace
 }  // namespace tutorial_test
