@@ -48,6 +48,7 @@ void PhysicsWorld::Add(Collider& collider) {
   m.collider = &collider;
   m.handle = Handle<Collider>(&collider);
   m.order = collider.creationOrder();
+  m.object = collider.gameObject();
   collider.worldSlot_ = slot;
 }
 
@@ -115,29 +116,19 @@ bool SameBits(const Geometry::Shape& a, const Geometry::Shape& b) {
 }  // namespace
 
 void PhysicsWorld::RefreshMembers() {
-  // Members leave through OnDisable before they die; should one ever be found dead anyway, it
-  // is dropped without touching its memory.
-  for (std::size_t slot = 0; slot < members_.size(); ++slot) {
-    Member& m = members_[slot];
-    if (!m.collider || m.handle) continue;
-    Forget(m.order);
-    Vacate(slot);
-  }
   changed_.assign(members_.size(), 0);
-  for (const std::uint32_t slot : vacated_) {
-    broadphase_.Erase(slot);
-    members_[slot].filed = false;
-    changed_[slot] = 1;
-    freeSlots_.push_back(slot);
-  }
-  vacated_.clear();
   for (std::size_t slot = 0; slot < members_.size(); ++slot) {
     Member& m = members_[slot];
     if (!m.collider) continue;
+    // Members leave through OnDisable before they die; should one ever be found dead anyway,
+    // it is dropped without touching its memory.
+    if (!m.handle) {
+      Forget(m.order);
+      Vacate(slot);
+      continue;
+    }
     const Collider& c = *m.collider;
-    m.object = c.gameObject();
-    m.layer = m.object->layer();
-    Geometry::Shape shape = c.WorldShape();
+    const Geometry::Shape shape = c.WorldShape();
     if (m.filed && m.trigger == c.isTrigger && SameBits(shape, m.shape)) continue;
     m.shape = shape;
     m.trigger = c.isTrigger;
@@ -145,6 +136,13 @@ void PhysicsWorld::RefreshMembers() {
     changed_[slot] = 1;
     broadphase_.Set(static_cast<std::uint32_t>(slot), Geometry::BoundsOf(m.shape), m.trigger);
   }
+  for (const std::uint32_t slot : vacated_) {
+    broadphase_.Erase(slot);
+    members_[slot].filed = false;
+    changed_[slot] = 1;
+    freeSlots_.push_back(slot);
+  }
+  vacated_.clear();
 }
 
 void PhysicsWorld::FindOverlaps(std::vector<Pair>& out) {
@@ -161,7 +159,7 @@ void PhysicsWorld::FindOverlaps(std::vector<Pair>& out) {
     const Member& b = members_[p.second];
     if (!a.trigger && !b.trigger) continue;
     if (a.object == b.object) continue;
-    if (!matrix_.Interacts(a.layer, b.layer)) continue;
+    if (!matrix_.Interacts(a.object->layer(), b.object->layer())) continue;
     if (p.overlaps < 0) p.overlaps = Geometry::Overlaps(a.shape, b.shape) ? 1 : 0;
     if (p.overlaps == 0) continue;
     const Member& first = a.order < b.order ? a : b;

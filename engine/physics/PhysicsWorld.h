@@ -96,9 +96,7 @@ class PhysicsWorld {
     Collider* collider = nullptr;
     Handle<Collider> handle;
     std::uint64_t order = 0;
-    // Worked out once per update.
     const GameObject* object = nullptr;
-    int layer = 0;
     // As last filed in the broadphase.
     Geometry::Shape shape;
     bool trigger = false;
