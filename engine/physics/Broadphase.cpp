@@ -173,7 +173,11 @@ void Broadphase::Layout() {
 
 void Broadphase::PairsOf(std::uint32_t id, std::vector<IndexPair>& pairs) const {
   const Record& r = records_[id];
-  const auto report = [&](std::uint32_t other) { pairs.emplace_back(std::min(id, other), std::max(id, other)); };
+  // Two changed boxes find each other (at least one is wanted, so each looks where the other
+  // is filed): the pair is reported from the lower id only.
+  const auto report = [&](std::uint32_t other) {
+    if (!records_[other].changed || id < other) pairs.emplace_back(std::min(id, other), std::max(id, other));
+  };
   if (r.large) {
     for (std::uint32_t j = 0; j < records_.size(); ++j) {
       const Record& o = records_[j];
@@ -206,15 +210,11 @@ void Broadphase::TakeChangedPairs(std::vector<IndexPair>& pairs) {
   const bool grewOrShrank = present_ > 2 * presentAtLayout_ + 16 || 2 * present_ + 16 < presentAtLayout_;
   const bool mostlyEmpty = grid_.size() > 4 * entryCount_ + 1024;  // boxes left many cells behind
   if (!laidOut_ || grewOrShrank || mostlyEmpty) Layout();
-  const std::size_t first = pairs.size();
   for (const std::uint32_t id : changed_) {
-    records_[id].changed = false;
     if (records_[id].present) PairsOf(id, pairs);
   }
+  for (const std::uint32_t id : changed_) records_[id].changed = false;
   changed_.clear();
-  // Two changed boxes both report their pair.
-  std::sort(pairs.begin() + static_cast<std::ptrdiff_t>(first), pairs.end());
-  pairs.erase(std::unique(pairs.begin() + static_cast<std::ptrdiff_t>(first), pairs.end()), pairs.end());
 }
 
 void Broadphase::Clear() {
