@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <type_traits>
 #include <variant>
 
@@ -149,9 +150,21 @@ void PhysicsWorld::FindOverlaps(std::vector<Pair>& out) {
   // Pairs of two unchanged colliders keep their boxes' answer and their narrow one; the
   // broadphase names the pairs around the changed ones (two non-triggers never interact).
   std::erase_if(boxPairs_, [this](const BoxPair& p) { return changed_[p.first] || changed_[p.second]; });
+  const std::size_t kept = boxPairs_.size();
   candidates_.clear();
   broadphase_.TakeChangedPairs(candidates_);
-  for (const auto& [i, j] : candidates_) boxPairs_.push_back({i, j, -1});
+  for (const auto& [i, j] : candidates_) {
+    const bool iFirst = members_[i].order < members_[j].order;
+    const std::uint32_t first = iFirst ? i : j;
+    const std::uint32_t second = iFirst ? j : i;
+    boxPairs_.push_back({members_[first].order, members_[second].order, first, second, -1});
+  }
+  // The few new ones are sorted and merged in, so the pairs come out in order.
+  std::sort(boxPairs_.begin() + static_cast<std::ptrdiff_t>(kept), boxPairs_.end());
+  merged_.clear();
+  std::merge(boxPairs_.begin(), boxPairs_.begin() + static_cast<std::ptrdiff_t>(kept),
+             boxPairs_.begin() + static_cast<std::ptrdiff_t>(kept), boxPairs_.end(), std::back_inserter(merged_));
+  boxPairs_.swap(merged_);
 
   out.clear();
   for (BoxPair& p : boxPairs_) {
@@ -162,11 +175,8 @@ void PhysicsWorld::FindOverlaps(std::vector<Pair>& out) {
     if (!matrix_.Interacts(a.object->layer(), b.object->layer())) continue;
     if (p.overlaps < 0) p.overlaps = Geometry::Overlaps(a.shape, b.shape) ? 1 : 0;
     if (p.overlaps == 0) continue;
-    const Member& first = a.order < b.order ? a : b;
-    const Member& second = a.order < b.order ? b : a;
-    out.push_back({first.order, second.order, first.handle, second.handle});
+    out.push_back({p.firstOrder, p.secondOrder, a.handle, b.handle});
   }
-  std::sort(out.begin(), out.end());
 }
 
 void PhysicsWorld::UpdateTriggers() {

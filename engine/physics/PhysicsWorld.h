@@ -103,11 +103,17 @@ class PhysicsWorld {
     bool filed = false;
   };
   // Two slots whose boxes intersect, at least one a trigger, and the narrow answer once asked:
-  // kept while neither collider's shape or trigger flag changes.
+  // kept while neither collider's shape or trigger flag changes. `first` is the slot of the
+  // earlier-created collider; kept sorted by the creation orders, as the pairs are.
   struct BoxPair {
+    std::uint64_t firstOrder;
+    std::uint64_t secondOrder;
     std::uint32_t first;
     std::uint32_t second;
     std::int8_t overlaps;  // -1: not asked yet
+    bool operator<(const BoxPair& other) const {
+      return firstOrder != other.firstOrder ? firstOrder < other.firstOrder : secondOrder < other.secondOrder;
+    }
   };
   // An overlapping pair; `first` is the earlier-created collider.
   struct Pair {
@@ -144,6 +150,7 @@ class PhysicsWorld {
   // Scratch, kept to reuse memory.
   std::vector<std::uint8_t> changed_;  // per slot: shape, trigger flag or collider changed
   std::vector<Broadphase::IndexPair> candidates_;
+  std::vector<BoxPair> merged_;
   std::vector<Pair> current_;
 };
 
