@@ -1,7 +1,6 @@
 #include "engine/physics/Broadphase.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -21,28 +20,20 @@ std::int32_t ToCellCoordinate(float value, float inverseCellSize) {
 
 bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 
-std::uint32_t Hash(std::int32_t x, std::int32_t y, std::int32_t z) {
-  return (static_cast<std::uint32_t>(x) * 73856093u) ^ (static_cast<std::uint32_t>(y) * 19349663u) ^
-         (static_cast<std::uint32_t>(z) * 83492791u);
+float LargestEdge(const Bounds& b) { return 2.0f * std::max({b.extents.x, b.extents.y, b.extents.z}); }
+
+void EraseOne(std::vector<std::uint32_t>& ids, std::uint32_t id) {
+  const auto it = std::find(ids.begin(), ids.end(), id);
+  if (it == ids.end()) return;
+  *it = ids.back();
+  ids.pop_back();
 }
 
 }  // namespace
 
-float Broadphase::ChooseCellSize(const std::vector<Bounds>& boxes) {
-  // Twice the median of each box's largest edge: a typical box then covers one or two cells per
-  // axis, and a few huge ones do not coarsen the grid for everyone. Filing a box under a cell
-  // costs more than comparing two boxes in it, so cells as small as the typical box (which then
-  // straddles two or three per axis) are slower overall.
-  std::vector<float>& sizes = sizes_;
-  sizes.clear();
-  for (const Bounds& b : boxes) {
-    const float edge = 2.0f * std::max({b.extents.x, b.extents.y, b.extents.z});
-    if (std::isfinite(edge)) sizes.push_back(edge);
-  }
-  if (sizes.empty()) return 1.0f;
-  const auto middle = sizes.begin() + static_cast<std::ptrdiff_t>(sizes.size() / 2);
-  std::nth_element(sizes.begin(), middle, sizes.end());
-  return *middle > 1e-3f ? 2.0f * *middle : 1.0f;
+std::size_t Broadphase::CellHash::operator()(const Cell& c) const {
+  return (static_cast<std::uint32_t>(c.x) * 73856093u) ^ (static_cast<std::uint32_t>(c.y) * 19349663u) ^
+         (static_cast<std::uint32_t>(c.z) * 83492791u);
 }
 
 Broadphase::Cell Broadphase::CellOf(const Vector3& point) const {
@@ -51,101 +42,197 @@ Broadphase::Cell Broadphase::CellOf(const Vector3& point) const {
           ToCellCoordinate(p.z, inverseCellSize_)};
 }
 
-void Broadphase::FindPairs(const std::vector<Bounds>& boxes, std::vector<IndexPair>& pairs,
-                           std::span<const std::uint8_t> wanted) {
-  if (boxes.size() < 2) return;
-  const auto isWanted = [&](std::uint32_t i) { return wanted.empty() || wanted[i] != 0; };
-  cellSize_ = ChooseCellSize(boxes);
+bool Broadphase::Covers(const Bounds& box, Cell& low, Cell& high) const {
+  // A box with a NaN in it intersects nothing; it joins the huge ones rather than the grid.
+  const Vector3 min = box.min();
+  const Vector3 max = box.max();
+  if (!IsFinite(min) || !IsFinite(max)) {
+    low = high = Cell{0, 0, 0};
+    return true;
+  }
+  low = CellOf(min);
+  high = CellOf(max);
+  const std::int64_t count = (std::int64_t{high.x} - low.x + 1) * (std::int64_t{high.y} - low.y + 1) *
+                             (std::int64_t{high.z} - low.z + 1);
+  return count > kMaxCellsPerBox;
+}
+
+// ---- filing -------------------------------------------------------------------------------------
+
+void Broadphase::Set(std::uint32_t id, const Bounds& box, bool wanted) {
+  if (id >= records_.size()) records_.resize(id + 1);
+  Record& r = records_[id];
+  if (!r.present) {
+    r.present = true;
+    ++present_;
+  }
+  if (!r.changed) {
+    r.changed = true;
+    changed_.push_back(id);
+  }
+  if (laidOut_ && r.filed && r.wanted == wanted) {
+    // Moving within the same cells (what most moves are) leaves the filing as it is.
+    Cell low;
+    Cell high;
+    const bool large = Covers(box, low, high);
+    if (large == r.large && low == r.low && high == r.high) {
+      r.box = box;
+      return;
+    }
+  }
+  Unfile(id);
+  r.box = box;
+  r.wanted = wanted;
+  if (laidOut_) File(id);
+}
+
+void Broadphase::Erase(std::uint32_t id) {
+  if (id >= records_.size() || !records_[id].present) return;
+  Unfile(id);
+  records_[id].present = false;
+  --present_;
+}
+
+void Broadphase::File(std::uint32_t id) {
+  Record& r = records_[id];
+  r.large = Covers(r.box, r.low, r.high);
+  r.filed = true;
+  if (r.large) {
+    large_.push_back(id);
+    return;
+  }
+  for (std::int32_t x = r.low.x; x <= r.high.x; ++x) {
+    for (std::int32_t y = r.low.y; y <= r.high.y; ++y) {
+      for (std::int32_t z = r.low.z; z <= r.high.z; ++z) {
+        const Cell cell{x, y, z};
+        CellList& list = grid_.try_emplace(cell, CellList{cell, {}, {}}).first->second;
+        (r.wanted ? list.wanted : list.others).push_back(id);
+        r.cells.push_back(&list);
+      }
+    }
+  }
+  entryCount_ += r.cells.size();
+}
+
+void Broadphase::Unfile(std::uint32_t id) {
+  Record& r = records_[id];
+  if (!r.filed) return;
+  r.filed = false;
+  if (r.large) {
+    EraseOne(large_, id);
+    return;
+  }
+  for (CellList* list : r.cells) EraseOne(r.wanted ? list->wanted : list->others, id);
+  entryCount_ -= r.cells.size();
+  r.cells.clear();
+}
+
+void Broadphase::Layout() {
+  // Twice the median of each box's largest edge: a typical box then covers one or two cells per
+  // axis, and a few huge ones do not coarsen the grid for everyone. Filing a box under a cell
+  // costs more than comparing two boxes in it, so cells as small as the typical box (which then
+  // straddles two or three per axis) are slower overall.
+  sizes_.clear();
+  for (const Record& r : records_) {
+    if (r.present && std::isfinite(LargestEdge(r.box))) sizes_.push_back(LargestEdge(r.box));
+  }
+  cellSize_ = 1.0f;
+  if (!sizes_.empty()) {
+    const auto middle = sizes_.begin() + static_cast<std::ptrdiff_t>(sizes_.size() / 2);
+    std::nth_element(sizes_.begin(), middle, sizes_.end());
+    if (*middle > 1e-3f) cellSize_ = 2.0f * *middle;
+  }
   inverseCellSize_ = 1.0f / cellSize_;
   // The grid starts at the lowest corner of the boxes it files, so a flat level (all at z = 0,
   // say) is one layer of cells thick instead of straddling a cell border. Huge boxes are left
   // out, or one far-reaching zone would push the origin away and cost precision.
   const float fileable = cellSize_ * 4.0f;
   origin_ = Vector3(std::numeric_limits<float>::max());
-  for (const Bounds& b : boxes) {
-    const Vector3 min = b.min();
-    if (IsFinite(min) && IsFinite(b.max()) && std::max({b.extents.x, b.extents.y, b.extents.z}) * 2.0f <= fileable) {
-      origin_ = glm::min(origin_, min);
+  for (const Record& r : records_) {
+    if (r.present && IsFinite(r.box.min()) && IsFinite(r.box.max()) && LargestEdge(r.box) <= fileable) {
+      origin_ = glm::min(origin_, r.box.min());
     }
   }
   if (!IsFinite(origin_)) origin_ = Vector3(0.0f);
 
-  // File each box under the cells it covers.
-  entries_.clear();
+  grid_.clear();
   large_.clear();
-  isLarge_.assign(boxes.size(), 0);
-  lowCells_.resize(boxes.size());
-  for (std::uint32_t i = 0; i < boxes.size(); ++i) {
-    // A box with a NaN in it intersects nothing; it joins the huge ones rather than the grid.
-    const Vector3 min = boxes[i].min();
-    const Vector3 max = boxes[i].max();
-    const bool finite = IsFinite(min) && IsFinite(max);
-    const Cell lo = finite ? CellOf(min) : Cell{0, 0, 0};
-    const Cell hi = finite ? CellOf(max) : Cell{0, 0, 0};
-    lowCells_[i] = lo;
-    const std::int64_t count =
-        (std::int64_t{hi.x} - lo.x + 1) * (std::int64_t{hi.y} - lo.y + 1) * (std::int64_t{hi.z} - lo.z + 1);
-    if (!finite || count > kMaxCellsPerBox) {
-      large_.push_back(i);
-      isLarge_[i] = 1;
-      continue;
+  entryCount_ = 0;
+  for (Record& r : records_) {
+    r.filed = false;
+    r.cells.clear();
+  }
+  laidOut_ = true;
+  presentAtLayout_ = present_;
+  for (std::uint32_t id = 0; id < records_.size(); ++id) {
+    if (records_[id].present) File(id);
+  }
+}
+
+// ---- pairs --------------------------------------------------------------------------------------
+
+void Broadphase::PairsOf(std::uint32_t id, std::vector<IndexPair>& pairs) const {
+  const Record& r = records_[id];
+  // Two changed boxes find each other (at least one is wanted, so each looks where the other
+  // is filed): the pair is reported from the lower id only.
+  const auto report = [&](std::uint32_t other) {
+    if (!records_[other].changed || id < other) pairs.emplace_back(std::min(id, other), std::max(id, other));
+  };
+  if (r.large) {
+    for (std::uint32_t j = 0; j < records_.size(); ++j) {
+      const Record& o = records_[j];
+      if (j != id && o.present && (r.wanted || o.wanted) && r.box.Intersects(o.box)) report(j);
     }
-    for (std::int32_t x = lo.x; x <= hi.x; ++x) {
-      for (std::int32_t y = lo.y; y <= hi.y; ++y) {
-        for (std::int32_t z = lo.z; z <= hi.z; ++z) entries_.push_back({{x, y, z}, i});
+    return;
+  }
+  for (const CellList* list : r.cells) {
+    const auto scan = [&](const std::vector<std::uint32_t>& ids) {
+      for (const std::uint32_t j : ids) {
+        if (j == id) continue;
+        const Record& o = records_[j];
+        // The common part's lowest corner is the larger of the two lowest corners, and its
+        // cell the larger of their cells (rounding down keeps the order).
+        const Cell reference{std::max(r.low.x, o.low.x), std::max(r.low.y, o.low.y), std::max(r.low.z, o.low.z)};
+        if (!(reference == list->cell) || !r.box.Intersects(o.box)) continue;
+        report(j);
       }
-    }
+    };
+    scan(list->wanted);
+    if (r.wanted) scan(list->others);
   }
+  for (const std::uint32_t j : large_) {
+    const Record& o = records_[j];
+    if ((r.wanted || o.wanted) && r.box.Intersects(o.box)) report(j);
+  }
+}
 
-  // Group the entries by bucket (a counting sort: linear, and the same order every run).
-  const std::uint32_t bucketCount = std::bit_ceil(static_cast<std::uint32_t>(entries_.size() + 1));
-  const std::uint32_t mask = bucketCount - 1;
-  bucketStart_.assign(bucketCount + 1, 0);
-  entryBuckets_.resize(entries_.size());
-  for (std::size_t k = 0; k < entries_.size(); ++k) {
-    const Cell& c = entries_[k].cell;
-    entryBuckets_[k] = Hash(c.x, c.y, c.z) & mask;
-    ++bucketStart_[entryBuckets_[k] + 1];
+void Broadphase::TakeChangedPairs(std::vector<IndexPair>& pairs) {
+  const bool grewOrShrank = present_ > 2 * presentAtLayout_ + 16 || 2 * present_ + 16 < presentAtLayout_;
+  const bool mostlyEmpty = grid_.size() > 4 * entryCount_ + 1024;  // boxes left many cells behind
+  if (!laidOut_ || grewOrShrank || mostlyEmpty) Layout();
+  for (const std::uint32_t id : changed_) {
+    if (records_[id].present) PairsOf(id, pairs);
   }
-  for (std::uint32_t b = 0; b < bucketCount; ++b) bucketStart_[b + 1] += bucketStart_[b];
-  bucketed_.resize(entries_.size());
-  fill_.assign(bucketStart_.begin(), bucketStart_.end() - 1);
-  // Wanted boxes first in each bucket, so each is compared with the entries after it only; where
-  // they went is noted, so the comparisons visit no bucket without a wanted box.
-  wantedPlaces_.clear();
-  for (const bool filingWanted : {true, false}) {
-    for (std::size_t k = 0; k < entries_.size(); ++k) {
-      if (isWanted(entries_[k].index) != filingWanted) continue;
-      const std::uint32_t bucket = entryBuckets_[k];
-      if (filingWanted) wantedPlaces_.push_back({fill_[bucket], bucketStart_[bucket + 1]});
-      bucketed_[fill_[bucket]++] = entries_[k];
-    }
-  }
+  for (const std::uint32_t id : changed_) records_[id].changed = false;
+  changed_.clear();
+}
 
-  // Compare boxes sharing a cell; report each pair from its reference cell only.
-  for (const auto& [p, end] : wantedPlaces_) {
-    const Entry& first = bucketed_[p];
-    for (std::uint32_t q = p + 1; q < end; ++q) {
-      const Entry& second = bucketed_[q];
-      if (!(second.cell == first.cell)) continue;  // another cell hashed into this bucket
-      if (!boxes[first.index].Intersects(boxes[second.index])) continue;
-      // The common part's lowest corner is the larger of the two lowest corners, and its
-      // cell the larger of their cells (rounding down keeps the order).
-      const Cell& a = lowCells_[first.index];
-      const Cell& c = lowCells_[second.index];
-      const Cell reference{std::max(a.x, c.x), std::max(a.y, c.y), std::max(a.z, c.z)};
-      if (!(reference == first.cell)) continue;
-      pairs.emplace_back(std::min(first.index, second.index), std::max(first.index, second.index));
-    }
-  }
+void Broadphase::Clear() {
+  records_.clear();
+  grid_.clear();
+  large_.clear();
+  changed_.clear();
+  laidOut_ = false;
+  present_ = 0;
+  presentAtLayout_ = 0;
+  entryCount_ = 0;
+}
 
-  // Huge boxes against everything (a pair of two huge ones once).
-  for (const std::uint32_t big : large_) {
-    for (std::uint32_t j = 0; j < boxes.size(); ++j) {
-      if (j == big || (isLarge_[j] && j < big) || (!isWanted(big) && !isWanted(j))) continue;
-      if (boxes[big].Intersects(boxes[j])) pairs.emplace_back(std::min(big, j), std::max(big, j));
-    }
-  }
+void Broadphase::FindPairs(const std::vector<Bounds>& boxes, std::vector<IndexPair>& pairs,
+                           std::span<const std::uint8_t> wanted) {
+  Clear();
+  for (std::uint32_t i = 0; i < boxes.size(); ++i) Set(i, boxes[i], wanted.empty() || wanted[i] != 0);
+  TakeChangedPairs(pairs);
 }
 
 }  // namespace engine

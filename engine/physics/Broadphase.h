@@ -1,13 +1,15 @@
 #pragma once
-// Uniform grid hashing: finds every pair of overlapping boxes. Each box goes into the grid cells
-// it covers (cells about twice the size of a typical box), cells are hashed into buckets, and only
-// boxes sharing a cell are compared. A pair is reported from one cell only: the one holding the
-// lowest corner of the two boxes' common part. For boxes spread over a level at a steady
-// density the work grows linearly with their number (plus the number of close pairs). Boxes
-// spanning very many cells (a huge zone) are compared with every other box instead.
+// Uniform grid hashing over boxes kept filed between frames: finds the intersecting pairs that
+// involve a box set since the last look. Each box sits in the grid cells it covers (cells about
+// twice the size of a typical box); a box that moves within its cells is not filed again, and a
+// box that was not set costs nothing. A pair is reported from one cell only: the one holding the
+// lowest corner of the two boxes' common part. Boxes spanning very many cells (a huge zone) are
+// compared with every other box instead. The grid is laid out again (cell size and origin) when
+// the number of boxes has doubled or halved since, or too many cells lie empty.
 
 #include <cstdint>
 #include <span>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -19,13 +21,24 @@ class Broadphase {
  public:
   using IndexPair = std::pair<std::uint32_t, std::uint32_t>;
 
-  // Appends to `pairs` every (i, j), i < j, whose boxes intersect (touching included), in no
-  // particular order. With `wanted` (one flag per box), only pairs with at least one wanted box
-  // are looked at: a crowd of boxes that never interact among themselves costs no comparisons.
+  // Files box `id` (ids are small and dense: they index a table) or moves it. A `wanted` box
+  // pairs with any box; two boxes that are not wanted never pair, so a crowd of them costs no
+  // comparisons among themselves.
+  void Set(std::uint32_t id, const Bounds& box, bool wanted);
+  // Takes box `id` out; it pairs with nothing until set again.
+  void Erase(std::uint32_t id);
+
+  // Appends every (i, j), i < j, of boxes filed now whose boxes intersect (touching included),
+  // at least one wanted and at least one set since the last call; each once, in no particular
+  // order.
+  void TakeChangedPairs(std::vector<IndexPair>& pairs);
+
+  // One look at a set of boxes from scratch: every intersecting (i, j), i < j, with at least one
+  // box wanted (all are, without `wanted`), appended to `pairs` in no particular order.
   void FindPairs(const std::vector<Bounds>& boxes, std::vector<IndexPair>& pairs,
                  std::span<const std::uint8_t> wanted = {});
 
-  // The cell edge used by the last call.
+  // The cell edge of the current layout.
   float cellSize() const { return cellSize_; }
 
  private:
@@ -33,28 +46,49 @@ class Broadphase {
     std::int32_t x, y, z;
     bool operator==(const Cell&) const = default;
   };
-  struct Entry {
+  struct CellHash {
+    std::size_t operator()(const Cell& c) const;
+  };
+  // The boxes filed under one cell, the wanted ones apart.
+  struct CellList {
     Cell cell;
-    std::uint32_t index;
+    std::vector<std::uint32_t> wanted;
+    std::vector<std::uint32_t> others;
+  };
+  struct Record {
+    Bounds box;
+    Cell low{0, 0, 0};
+    Cell high{0, 0, 0};
+    std::vector<CellList*> cells;  // where it is filed, unless large
+    bool present = false;
+    bool wanted = false;
+    bool large = false;  // compared with everything instead of filed
+    bool filed = false;  // in the grid (or the large list) under the current layout
+    bool changed = false;
   };
 
-  float ChooseCellSize(const std::vector<Bounds>& boxes);
+  void Layout();
+  void File(std::uint32_t id);
+  void Unfile(std::uint32_t id);
   Cell CellOf(const Vector3& point) const;
+  // The cells a box covers, and whether it counts as large (too many of them, or not finite).
+  bool Covers(const Bounds& box, Cell& low, Cell& high) const;
+  void PairsOf(std::uint32_t id, std::vector<IndexPair>& pairs) const;
+  void Clear();
 
   float cellSize_ = 1;
   float inverseCellSize_ = 1;
   Vector3 origin_{0.0f};
-  // Scratch, kept between calls to reuse memory.
-  std::vector<Entry> entries_;
-  std::vector<Entry> bucketed_;
-  std::vector<std::uint32_t> bucketStart_;
-  std::vector<std::uint32_t> fill_;
-  std::vector<std::uint32_t> entryBuckets_;
-  std::vector<std::pair<std::uint32_t, std::uint32_t>> wantedPlaces_;  // (position, its bucket's end)
+  bool laidOut_ = false;
+  std::size_t presentAtLayout_ = 0;
+  std::size_t present_ = 0;
+  std::size_t entryCount_ = 0;  // cell entries of the filed boxes
+
+  std::vector<Record> records_;  // by id
+  std::unordered_map<Cell, CellList, CellHash> grid_;  // node-based: records point into it
   std::vector<std::uint32_t> large_;
-  std::vector<char> isLarge_;
-  std::vector<Cell> lowCells_;
-  std::vector<float> sizes_;
+  std::vector<std::uint32_t> changed_;
+  std::vector<float> sizes_;  // scratch
 };
 
 }  // namespace engine

@@ -1,7 +1,11 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
+#include <iterator>
+#include <type_traits>
+#include <variant>
 
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
@@ -34,24 +38,37 @@ PhysicsWorld& PhysicsWorld::Current() { return Engine::Current().Statics<Physics
 
 void PhysicsWorld::Add(Collider& collider) {
   if (collider.worldSlot_ != Collider::kNotInWorld) return;
-  collider.worldSlot_ = members_.size();
-  members_.push_back({&collider, Handle<Collider>(&collider), collider.creationOrder()});
+  std::size_t slot = members_.size();
+  if (freeSlots_.empty()) {
+    members_.emplace_back();
+  } else {
+    slot = freeSlots_.back();
+    freeSlots_.pop_back();
+  }
+  Member& m = members_[slot];
+  m.collider = &collider;
+  m.handle = Handle<Collider>(&collider);
+  m.order = collider.creationOrder();
+  m.object = collider.gameObject();
+  collider.worldSlot_ = slot;
 }
 
 void PhysicsWorld::Remove(Collider& collider) {
   if (collider.worldSlot_ == Collider::kNotInWorld) return;
-  const std::uint64_t order = collider.creationOrder();
-  RemoveSlot(collider.worldSlot_);
-  Forget(order);
+  const std::size_t slot = collider.worldSlot_;
+  collider.worldSlot_ = Collider::kNotInWorld;
+  Vacate(slot);
+  Forget(collider.creationOrder());
 }
 
-void PhysicsWorld::RemoveSlot(std::size_t slot) {
-  members_[slot].collider->worldSlot_ = Collider::kNotInWorld;
-  if (slot + 1 != members_.size()) {
-    members_[slot] = members_.back();
-    members_[slot].collider->worldSlot_ = slot;
-  }
-  members_.pop_back();
+void PhysicsWorld::Vacate(std::size_t slot) {
+  Member& m = members_[slot];
+  m.collider = nullptr;
+  m.handle.Reset();
+  m.object = nullptr;
+  // A filed slot still stands in the broadphase and in box pairs: it is cleared at the next
+  // update, before it is handed out again.
+  (m.filed ? vacated_ : freeSlots_).push_back(static_cast<std::uint32_t>(slot));
 }
 
 void PhysicsWorld::Forget(std::uint64_t order) {
@@ -64,7 +81,7 @@ std::vector<Collider*> PhysicsWorld::Colliders() const {
   std::vector<Collider*> all;
   all.reserve(members_.size());
   for (const Member& m : members_) {
-    if (m.handle) all.push_back(m.collider);
+    if (m.collider && m.handle) all.push_back(m.collider);
   }
   std::sort(all.begin(), all.end(),
             [](const Collider* a, const Collider* b) { return a->creationOrder() < b->creationOrder(); });
@@ -84,47 +101,86 @@ void PhysicsWorld::Step() {
   UpdateTriggers();
 }
 
-void PhysicsWorld::CollectProxies() {
-  proxies_.clear();
-  bounds_.clear();
-  isTrigger_.clear();
-  // Members leave through OnDisable before they die; should one ever be found dead anyway, it
-  // is dropped without touching its memory.
-  const auto dead = std::remove_if(members_.begin(), members_.end(), [](const Member& m) { return !m.handle; });
-  if (dead != members_.end()) {
-    for (auto it = dead; it != members_.end(); ++it) Forget(it->order);
-    members_.erase(dead, members_.end());
-    for (std::size_t i = 0; i < members_.size(); ++i) members_[i].collider->worldSlot_ = i;
+namespace {
+
+// Whether two shapes are the very same bits: then every answer about them is the same too.
+bool SameBits(const Geometry::Shape& a, const Geometry::Shape& b) {
+  if (a.index() != b.index()) return false;
+  return std::visit(
+      [&b](const auto& shape) {
+        using T = std::decay_t<decltype(shape)>;
+        return std::memcmp(&shape, std::get_if<T>(&b), sizeof(T)) == 0;
+      },
+      a);
+}
+
+}  // namespace
+
+void PhysicsWorld::RefreshMembers() {
+  changed_.assign(members_.size(), 0);
+  for (std::size_t slot = 0; slot < members_.size(); ++slot) {
+    Member& m = members_[slot];
+    if (!m.collider) continue;
+    // Members leave through OnDisable before they die; should one ever be found dead anyway,
+    // it is dropped without touching its memory.
+    if (!m.handle) {
+      Forget(m.order);
+      Vacate(slot);
+      continue;
+    }
+    const Collider& c = *m.collider;
+    const Geometry::Shape shape = c.WorldShape();
+    if (m.filed && m.trigger == c.isTrigger && SameBits(shape, m.shape)) continue;
+    m.shape = shape;
+    m.trigger = c.isTrigger;
+    m.filed = true;
+    changed_[slot] = 1;
+    broadphase_.Set(static_cast<std::uint32_t>(slot), Geometry::BoundsOf(m.shape), m.trigger);
   }
-  for (const Member& m : members_) {
-    Collider& c = *m.collider;
-    const GameObject* object = c.gameObject();
-    proxies_.push_back({&c, object, c.creationOrder(), c.WorldShape(), object->layer(), c.isTrigger});
-    bounds_.push_back(Geometry::BoundsOf(proxies_.back().shape));
-    isTrigger_.push_back(c.isTrigger ? 1 : 0);
+  for (const std::uint32_t slot : vacated_) {
+    broadphase_.Erase(slot);
+    members_[slot].filed = false;
+    changed_[slot] = 1;
+    freeSlots_.push_back(slot);
   }
+  vacated_.clear();
 }
 
 void PhysicsWorld::FindOverlaps(std::vector<Pair>& out) {
-  out.clear();
+  // Pairs of two unchanged colliders keep their boxes' answer and their narrow one; the
+  // broadphase names the pairs around the changed ones (two non-triggers never interact).
+  std::erase_if(boxPairs_, [this](const BoxPair& p) { return changed_[p.first] || changed_[p.second]; });
+  const std::size_t kept = boxPairs_.size();
   candidates_.clear();
-  broadphase_.FindPairs(bounds_, candidates_, isTrigger_);  // two non-triggers never interact
+  broadphase_.TakeChangedPairs(candidates_);
   for (const auto& [i, j] : candidates_) {
-    const Proxy& a = proxies_[i];
-    const Proxy& b = proxies_[j];
+    const bool iFirst = members_[i].order < members_[j].order;
+    const std::uint32_t first = iFirst ? i : j;
+    const std::uint32_t second = iFirst ? j : i;
+    boxPairs_.push_back({members_[first].order, members_[second].order, first, second, -1});
+  }
+  // The few new ones are sorted and merged in, so the pairs come out in order.
+  std::sort(boxPairs_.begin() + static_cast<std::ptrdiff_t>(kept), boxPairs_.end());
+  merged_.clear();
+  std::merge(boxPairs_.begin(), boxPairs_.begin() + static_cast<std::ptrdiff_t>(kept),
+             boxPairs_.begin() + static_cast<std::ptrdiff_t>(kept), boxPairs_.end(), std::back_inserter(merged_));
+  boxPairs_.swap(merged_);
+
+  out.clear();
+  for (BoxPair& p : boxPairs_) {
+    const Member& a = members_[p.first];
+    const Member& b = members_[p.second];
     if (!a.trigger && !b.trigger) continue;
     if (a.object == b.object) continue;
-    if (!matrix_.Interacts(a.layer, b.layer)) continue;
-    if (!Geometry::Overlaps(a.shape, b.shape)) continue;
-    const Proxy& first = a.order < b.order ? a : b;
-    const Proxy& second = a.order < b.order ? b : a;
-    out.push_back({first.order, second.order, Handle<Collider>(first.collider), Handle<Collider>(second.collider)});
+    if (!matrix_.Interacts(a.object->layer(), b.object->layer())) continue;
+    if (p.overlaps < 0) p.overlaps = Geometry::Overlaps(a.shape, b.shape) ? 1 : 0;
+    if (p.overlaps == 0) continue;
+    out.push_back({p.firstOrder, p.secondOrder, a.handle, b.handle});
   }
-  std::sort(out.begin(), out.end());
 }
 
 void PhysicsWorld::UpdateTriggers() {
-  CollectProxies();
+  RefreshMembers();
   FindOverlaps(current_);
 
   // Both lists are sorted: one merge walk gives the pairs that ended and those that began.
@@ -143,7 +199,6 @@ void PhysicsWorld::UpdateTriggers() {
     }
   }
   pairs_.swap(current_);
-  proxies_.clear();  // raw pointers; not to be used once callbacks run
 
   for (const Pair& pair : exits) Deliver(pair, false);
   for (const Pair& pair : enters) Deliver(pair, true);

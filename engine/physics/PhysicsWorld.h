@@ -89,19 +89,31 @@ class PhysicsWorld {
  private:
   friend class Collider;
 
+  // A slot of the world: a collider (nullptr when the slot is free) and what the overlap pass
+  // knows of it. Slots keep their index while the collider stays, so the broadphase and the
+  // cached box pairs can name it by slot.
   struct Member {
-    Collider* collider;
+    Collider* collider = nullptr;
     Handle<Collider> handle;
-    std::uint64_t order;
-  };
-  // What the overlap pass needs of one collider, worked out once per update.
-  struct Proxy {
-    Collider* collider;
-    const GameObject* object;
-    std::uint64_t order;
+    std::uint64_t order = 0;
+    const GameObject* object = nullptr;
+    // As last filed in the broadphase.
     Geometry::Shape shape;
-    int layer;
-    bool trigger;
+    bool trigger = false;
+    bool filed = false;
+  };
+  // Two slots whose boxes intersect, at least one a trigger, and the narrow answer once asked:
+  // kept while neither collider's shape or trigger flag changes. `first` is the slot of the
+  // earlier-created collider; kept sorted by the creation orders, as the pairs are.
+  struct BoxPair {
+    std::uint64_t firstOrder;
+    std::uint64_t secondOrder;
+    std::uint32_t first;
+    std::uint32_t second;
+    std::int8_t overlaps;  // -1: not asked yet
+    bool operator<(const BoxPair& other) const {
+      return firstOrder != other.firstOrder ? firstOrder < other.firstOrder : secondOrder < other.secondOrder;
+    }
   };
   // An overlapping pair; `first` is the earlier-created collider.
   struct Pair {
@@ -117,11 +129,11 @@ class PhysicsWorld {
   // Called from the collider's OnEnable / OnDisable.
   void Add(Collider& collider);
   void Remove(Collider& collider);
-  void RemoveSlot(std::size_t slot);
+  void Vacate(std::size_t slot);
   void Forget(std::uint64_t order);
   bool IsListed(const Pair& pair) const;
 
-  void CollectProxies();
+  void RefreshMembers();
   void FindOverlaps(std::vector<Pair>& out);
   void Deliver(const Pair& pair, bool enter);
   void DeliverTo(const Pair& pair, const Handle<Collider>& receiver, const Handle<Collider>& other, bool enter);
@@ -129,14 +141,16 @@ class PhysicsWorld {
 
   LayerMatrix matrix_;
   Broadphase broadphase_;
-  std::vector<Member> members_;
+  std::vector<Member> members_;          // by slot
+  std::vector<std::uint32_t> freeSlots_;  // not filed, no box pairs
+  std::vector<std::uint32_t> vacated_;    // still filed: freed at the next update
+  std::vector<BoxPair> boxPairs_;
   std::vector<Pair> pairs_;  // overlapping at the last update, sorted
 
   // Scratch, kept to reuse memory.
-  std::vector<Proxy> proxies_;
-  std::vector<Bounds> bounds_;
-  std::vector<std::uint8_t> isTrigger_;  // per proxy
+  std::vector<std::uint8_t> changed_;  // per slot: shape, trigger flag or collider changed
   std::vector<Broadphase::IndexPair> candidates_;
+  std::vector<BoxPair> merged_;
   std::vector<Pair> current_;
 };
 

@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
 #include <random>
+#include <set>
 
 #include "engine/physics/Broadphase.h"
 #include "engine/physics/Geometry.h"
@@ -201,6 +203,73 @@ TEST(CollisionShapeTest, BroadphaseFindsExactlyTheIntersectingBoxes) {
   std::sort(found.begin(), found.end());
   EXPECT_EQ(found, expectedWanted);
   EXPECT_LT(expectedWanted.size(), expected.size());
+}
+
+TEST(CollisionShapeTest, BroadphaseKeptBetweenCallsNamesThePairsAroundWhatChanged) {
+  // Boxes set, moved, erased and flipped between wanted and not over many rounds, their number
+  // growing tenfold and shrinking again, later ones smaller (so the grid is laid out anew on
+  // the way), a few huge. A caller keeping the pairs of unchanged boxes and adding those each
+  // call names holds exactly the intersecting pairs a brute force finds.
+  std::mt19937 random(3);
+  std::uniform_real_distribution<float> position(-20, 20);
+  std::uniform_real_distribution<float> roll(0, 1);
+  struct Box {
+    Bounds bounds;
+    bool wanted;
+  };
+  std::vector<std::optional<Box>> boxes(300);
+  std::set<Broadphase::IndexPair> known;
+  std::set<float> cellSizes;
+  Broadphase broadphase;
+  for (int round = 0; round < 40; ++round) {
+    const std::size_t count = round < 20 ? 20 + static_cast<std::size_t>(round) * 14 : 300 - (round - 20) * 14;
+    const float extent = round < 6 ? 2.0f : 0.4f;
+    std::set<std::uint32_t> changed;
+    for (std::uint32_t id = 0; id < boxes.size(); ++id) {
+      std::optional<Box>& box = boxes[id];
+      const float r = roll(random);
+      if (id >= count) {
+        if (box) {
+          broadphase.Erase(id);
+          changed.insert(id);
+          box.reset();
+        }
+        continue;
+      }
+      if (!box) {
+        box = Box{{{position(random), position(random), 0}, {extent * roll(random), extent * roll(random), 1}}, r < 0.3f};
+      } else if (r < 0.4f) {
+        box->bounds.center += Vector3(roll(random) - 0.5f, roll(random) - 0.5f, 0) * 0.3f;
+      } else if (r < 0.45f) {
+        box->bounds.center = {position(random), position(random), 0};
+      } else if (r < 0.5f) {
+        box->wanted = !box->wanted;
+      } else if (r < 0.51f) {
+        box->bounds.extents = Vector3(30);
+      } else {
+        continue;  // stays as it is
+      }
+      broadphase.Set(id, box->bounds, box->wanted);
+      changed.insert(id);
+    }
+    std::erase_if(known, [&](const auto& p) { return changed.contains(p.first) || changed.contains(p.second); });
+    std::vector<Broadphase::IndexPair> found;
+    broadphase.TakeChangedPairs(found);
+    cellSizes.insert(broadphase.cellSize());
+    for (const auto& pair : found) EXPECT_TRUE(known.insert(pair).second) << "named twice or kept";
+
+    std::set<Broadphase::IndexPair> expected;
+    for (std::uint32_t i = 0; i < boxes.size(); ++i) {
+      for (std::uint32_t j = i + 1; j < boxes.size(); ++j) {
+        if (boxes[i] && boxes[j] && (boxes[i]->wanted || boxes[j]->wanted) &&
+            boxes[i]->bounds.Intersects(boxes[j]->bounds)) {
+          expected.insert({i, j});
+        }
+      }
+    }
+    ASSERT_EQ(known, expected) << "round " << round;
+  }
+  EXPECT_GT(cellSizes.size(), 2u);  // laid out anew more than once
 }
 
 // ---- colliders on objects ---------------------------------------------------------------------------

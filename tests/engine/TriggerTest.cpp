@@ -2,8 +2,13 @@
 // may do to the scene meanwhile.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
+#include <random>
+#include <set>
 #include <stdexcept>
+#include <string>
 
 #include "engine/core/Component.h"
 #include "engine/physics/Physics.h"
@@ -397,6 +402,163 @@ TEST_F(TriggerTest, SceneFileCollidersJoinWhenLoaded) {
   ]})");
   Step();
   EXPECT_EQ(Take(), kEnter);
+}
+
+// ---- many colliders over many frames ----------------------------------------------------------------
+
+namespace churn {
+
+struct Actor {
+  std::string name;
+  GameObject* object;
+  Collider* collider;
+};
+
+// Every pair that interacts and overlaps now, as (earlier-created, later-created), by brute force.
+std::set<std::pair<Collider*, Collider*>> OverlappingNow(const std::vector<Actor>& actors) {
+  const LayerMatrix& matrix = PhysicsWorld::Current().layerMatrix();
+  std::set<std::pair<Collider*, Collider*>> pairs;
+  for (const Actor& a : actors) {
+    for (const Actor& b : actors) {
+      Collider* x = a.collider;
+      Collider* y = b.collider;
+      if (x->creationOrder() >= y->creationOrder() || !x->isActiveAndEnabled() || !y->isActiveAndEnabled()) continue;
+      if (!x->isTrigger && !y->isTrigger) continue;
+      if (!matrix.Interacts(a.object->layer(), b.object->layer())) continue;
+      if (Geometry::Overlaps(x->WorldShape(), y->WorldShape())) pairs.insert({x, y});
+    }
+  }
+  return pairs;
+}
+
+}  // namespace churn
+
+TEST_F(TriggerTest, ManyCollidersMovingStoppingAndLeavingHearWhatABruteForceFinds) {
+  // Ants and zones of every shape in a small yard, some under a moving column, two zones so big
+  // they cover the whole yard. Each frame each of them may stand still, step, jump, turn, change
+  // shape, layer or trigger flag, be disabled, hidden, or destroyed (and replaced).
+  using churn::Actor;
+  std::mt19937 random(11);
+  std::uniform_real_distribution<float> place(-6, 6);
+  std::uniform_real_distribution<float> step(-0.3f, 0.3f);
+  std::uniform_real_distribution<float> roll(0, 1);
+  const int worker = Layer("Worker");
+  const int workSpace = Layer("WorkSpace");
+  Physics::IgnoreLayerCollision(worker, workSpace);
+  const std::vector<int> layers = {0, worker, workSpace};
+  GameObject* column = GameObject::Create("column");
+
+  int made = 0;
+  const auto make = [&](int kind) {
+    const std::string name = "c" + std::to_string(made++);
+    GameObject* o = GameObject::Create(name);
+    if (kind % 7 == 0) o->SetParent(column);
+    o->transform().SetPosition({place(random), place(random) * 0.2f, place(random)});
+    Collider* c = nullptr;
+    switch (kind % 4) {
+      case 0: {
+        auto* box = o->AddComponent<BoxCollider>();
+        box->size = {1 + roll(random) * 2, 1, 1 + roll(random)};
+        c = box;
+        break;
+      }
+      case 1: {
+        auto* capsule = o->AddComponent<CapsuleCollider>();
+        capsule->direction = CapsuleDirection::X;
+        c = capsule;
+        break;
+      }
+      default:
+        c = o->AddComponent<SphereCollider>();
+        static_cast<SphereCollider*>(c)->radius = 0.3f + roll(random) * 0.4f;
+    }
+    c->isTrigger = kind % 3 == 0;
+    o->AddComponent<TriggerProbe>();
+    return Actor{name, o, c};
+  };
+  std::vector<Actor> actors;
+  for (int i = 0; i < 40; ++i) actors.push_back(make(i));
+  for (const float size : {30.0f, 200.0f}) {
+    Actor zone = make(0);
+    static_cast<BoxCollider*>(zone.collider)->size = Vector3(size);
+    zone.collider->isTrigger = true;
+    actors.push_back(zone);
+  }
+
+  std::set<std::pair<Collider*, Collider*>> before;
+  std::vector<Actor> dying;
+  std::size_t enters = 0;
+  std::size_t exits = 0;
+  for (int frame = 0; frame < 240; ++frame) {
+    // Colliders that leave (disabled, hidden, destroyed) have their pairs forgotten, exit-less.
+    std::set<Collider*> left;
+    if (frame % 5 == 0) column->transform().Translate({step(random), 0, step(random)});
+    for (std::size_t i = 0; i < actors.size(); ++i) {
+      Actor& a = actors[i];
+      Transform& t = a.object->transform();
+      const float r = roll(random);
+      if (r < 0.5f) continue;  // stands still
+      if (r < 0.7f) {
+        t.Translate({step(random), 0, step(random)}, Space::World);
+      } else if (r < 0.74f) {
+        t.SetPosition({place(random), 0, place(random)});
+      } else if (r < 0.78f) {
+        t.Rotate({0, 40, 0});
+      } else if (r < 0.82f) {
+        if (auto* sphere = dynamic_cast<SphereCollider*>(a.collider)) sphere->radius *= 1.3f;
+        a.collider->center.x += 0.2f;
+      } else if (r < 0.85f) {
+        a.object->SetLayer(layers[static_cast<std::size_t>(frame + static_cast<int>(i)) % layers.size()]);
+      } else if (r < 0.88f) {
+        a.collider->isTrigger = !a.collider->isTrigger;
+      } else if (r < 0.92f) {
+        if (a.collider->enabled()) left.insert(a.collider);
+        a.collider->SetEnabled(!a.collider->enabled());
+      } else if (r < 0.96f) {
+        if (a.object->activeSelf()) left.insert(a.collider);
+        a.object->SetActive(!a.object->activeSelf());
+      } else if (i < 40) {
+        // Gone at the end of the frame: it still counts in this one, and its pairs are forgotten.
+        Destroy(a.object);
+        dying.push_back(a);
+        a = make(static_cast<int>(i));
+      }
+    }
+    std::erase_if(before, [&](const auto& p) { return left.contains(p.first) || left.contains(p.second); });
+
+    // What this frame must bring, worked out before it runs (triggers come first in a frame).
+    std::vector<Actor> all = actors;
+    all.insert(all.end(), dying.begin(), dying.end());
+    const auto now = churn::OverlappingNow(all);
+    const auto nameOf = [](const Collider* c) { return c->gameObject()->name(); };
+    Lines expected;
+    for (const bool entering : {false, true}) {
+      std::vector<std::pair<Collider*, Collider*>> events;
+      const auto& from = entering ? now : before;
+      const auto& to = entering ? before : now;
+      std::copy_if(from.begin(), from.end(), std::back_inserter(events), [&](const auto& p) { return !to.contains(p); });
+      std::sort(events.begin(), events.end(), [](const auto& x, const auto& y) {
+        return std::pair(x.first->creationOrder(), x.second->creationOrder()) <
+               std::pair(y.first->creationOrder(), y.second->creationOrder());
+      });
+      const std::string what = entering ? ".Enter(" : ".Exit(";
+      for (const auto& [x, y] : events) {
+        expected.push_back(nameOf(x) + what + nameOf(y) + ")");
+        expected.push_back(nameOf(y) + what + nameOf(x) + ")");
+      }
+      (entering ? enters : exits) += events.size();
+    }
+    Step();
+    ASSERT_EQ(Take(), expected) << "frame " << frame;
+    before = now;
+    for (const Actor& gone : dying) {
+      std::erase_if(before, [&](const auto& p) { return p.first == gone.collider || p.second == gone.collider; });
+    }
+    dying.clear();
+    ASSERT_EQ(PhysicsWorld::Current().touchingPairCount(), before.size()) << "frame " << frame;
+  }
+  EXPECT_GT(enters, 200u);  // enough happened to matter
+  EXPECT_GT(exits, 100u);
 }
 
 }  // namespace
