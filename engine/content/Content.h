@@ -63,7 +63,8 @@ class ContentReader {
   GameObject* BuildObject(const Json& description, GameObject* parent, const std::string& parentPath);
   // Makes the object and its subtree (a template copy's) findable by path.
   void RegisterPaths(GameObject& object, const std::string& path);
-  void ReadTransform(const Json& description, GameObject& object);
+  // The object's "transform" record, when it has one.
+  void ReadTransform(const Json* transform, GameObject& object);
   void ReadComponent(const Json& description, GameObject& object);
   // A fresh unplaced copy of a named object template.
   GameObject* CopyTemplate(const std::string& templateName);
