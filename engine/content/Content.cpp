@@ -77,9 +77,19 @@ constexpr std::array<std::string_view, 4> kComponentKeys{"type", "id", "enabled"
 }  // namespace
 
 std::vector<GameObject*> ContentReader::BuildAll(const Json& objects) {
-  try {
+  return BuildRoots([&] {
     if (!objects.is_array()) context_.Fail("'objects' must be a list");
     for (const Json& description : objects) roots_.push_back(BuildObject(description, nullptr, ""));
+  });
+}
+
+GameObject* ContentReader::BuildOne(const Json& description) {
+  return BuildRoots([&] { roots_.push_back(BuildObject(description, nullptr, "")); }).front();
+}
+
+std::vector<GameObject*> ContentReader::BuildRoots(const std::function<void()>& build) {
+  try {
+    build();
     ResolveFixups();
     Engine::Current().resources().Preload(context_);
   } catch (...) {
