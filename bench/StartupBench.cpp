@@ -11,7 +11,8 @@
 //   first_frame_ms  the first frame, navigation mesh build included
 //   startup_ms      the three together: content load plus the first frame
 //   mesh_build_ms   a whole navigation mesh build of the loaded scene, timed on its own after
-//                   the first frame (what the first frame's build costs)
+//                   the first frame (with the obstacles carved by then: areas the first frame
+//                   opened make it a build of the tiles, not the first frame's kept mesh)
 // and over the engines finding it empty: cold_startup_ms, cold_first_frame_ms, cold_mesh_build_ms.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -72,10 +73,17 @@ StartTimes StartOnce(const fs::path& folder, Cache cache) {
   engine.Step(bench::kFrame);
   times.firstFrame = MillisecondsSince(start);
 
-  if (cache == Cache::Empty) fs::remove_all(cacheRoot);  // what the first frame kept there
+  // A whole build from an empty cache, with what the first frame kept set aside meanwhile: the
+  // next start finds what a start leaves, not what this extra build carved after the first frame.
+  const fs::path kept = folder / "cache-kept";
+  if (cache == Cache::Empty) fs::rename(cacheRoot, kept);
   start = std::chrono::steady_clock::now();
   engine::NavMesh::Rebuild();
   times.meshBuild = MillisecondsSince(start);
+  if (cache == Cache::Empty) {
+    fs::remove_all(cacheRoot);
+    fs::rename(kept, cacheRoot);
+  }
   return times;
 }
 

@@ -1,6 +1,8 @@
 #include "engine/content/Content.h"
 
+#include <array>
 #include <fstream>
+#include <string_view>
 
 #include "engine/core/Component.h"
 #include "engine/content/ContentJson.h"
@@ -31,25 +33,63 @@ std::shared_ptr<SceneFile> SceneFile::FromText(std::string_view text, std::strin
 
 namespace {
 
-const Json* Find(const Json& j, const char* key) {
-  const auto it = j.find(key);
-  return it == j.end() ? nullptr : &*it;
-}
-
-void CheckKeys(const Json& j, std::initializer_list<std::string_view> allowed, FieldReadContext& c, const char* what) {
-  for (const auto& [key, value] : j.items()) {
-    bool known = false;
-    for (std::string_view a : allowed) known = known || a == key;
-    if (!known) c.Fail(std::string("unknown ") + what + " key '" + key + "'");
+// A record's values under the keys a reader knows, found in one pass over the record; the first
+// other key (in the record's order) fails at Check.
+template <std::size_t N>
+class KnownKeys {
+ public:
+  KnownKeys(const Json& record, const std::array<std::string_view, N>& names) : names_(names) {
+    for (auto it = record.begin(); it != record.end(); ++it) {
+      const std::string& key = it.key();
+      std::size_t i = 0;
+      while (i < N && names_[i] != key) ++i;
+      if (i < N) {
+        values_[i] = &*it;
+      } else if (!unknown_) {
+        unknown_ = &key;
+      }
+    }
   }
-}
+
+  const Json* operator[](std::string_view name) const {
+    for (std::size_t i = 0; i < N; ++i) {
+      if (names_[i] == name) return values_[i];
+    }
+    return nullptr;
+  }
+
+  void Check(FieldReadContext& c, const char* what) const {
+    if (unknown_) c.Fail(std::string("unknown ") + what + " key '" + *unknown_ + "'");
+  }
+
+ private:
+  const std::array<std::string_view, N>& names_;
+  std::array<const Json*, N> values_{};
+  const std::string* unknown_ = nullptr;
+};
+
+constexpr std::array<std::string_view, 10> kObjectKeys{"name",       "id",       "tag",      "layer",    "active",
+                                                       "transform",  "components", "children", "template", "overrides"};
+constexpr std::array<std::string_view, 3> kOverrideKeys{"path", "type", "fields"};
+constexpr std::array<std::string_view, 3> kTransformKeys{"position", "rotation", "scale"};
+constexpr std::array<std::string_view, 4> kComponentKeys{"type", "id", "enabled", "fields"};
 
 }  // namespace
 
 std::vector<GameObject*> ContentReader::BuildAll(const Json& objects) {
-  try {
+  return BuildRoots([&] {
     if (!objects.is_array()) context_.Fail("'objects' must be a list");
     for (const Json& description : objects) roots_.push_back(BuildObject(description, nullptr, ""));
+  });
+}
+
+GameObject* ContentReader::BuildOne(const Json& description) {
+  return BuildRoots([&] { roots_.push_back(BuildObject(description, nullptr, "")); }).front();
+}
+
+std::vector<GameObject*> ContentReader::BuildRoots(const std::function<void()>& build) {
+  try {
+    build();
     ResolveFixups();
     Engine::Current().resources().Preload(context_);
   } catch (...) {
@@ -65,16 +105,15 @@ GameObject* ContentReader::BuildObject(const Json& description, GameObject* pare
   context_.PushObject(parentPath + "?");
   context_.SetComponent("");
   if (!description.is_object()) context_.Fail("an object must be a JSON object");
-  const Json* templateName = Find(description, "template");
+  const KnownKeys keys(description, kObjectKeys);
+  const Json* templateName = keys["template"];
   if (templateName && !templateName->is_string()) context_.Fail("'template' must name an object template");
-  const Json* name = Find(description, "name");
+  const Json* name = keys["name"];
   if (name && !name->is_string()) context_.Fail("'name' must be a text");
   if (!name && !templateName) context_.Fail("an object needs a 'name' text");
   if (name) context_.PushObject(parentPath + name->get<std::string>());
-  CheckKeys(description,
-            {"name", "id", "tag", "layer", "active", "transform", "components", "children", "template", "overrides"},
-            context_, "object");
-  if (Find(description, "overrides") && !templateName) context_.Fail("'overrides' needs a 'template'");
+  keys.Check(context_, "object");
+  if (keys["overrides"] && !templateName) context_.Fail("'overrides' needs a 'template'");
 
   if (!templateName) CountObjects(1);
   GameObject* object = templateName ? CopyTemplate(templateName->get<std::string>())
@@ -89,38 +128,38 @@ GameObject* ContentReader::BuildObject(const Json& description, GameObject* pare
   const std::string path = parentPath + object->name();
   RegisterPaths(*object, path);
 
-  if (const Json* id = Find(description, "id")) {
+  if (const Json* id = keys["id"]) {
     if (!id->is_string()) context_.Fail("'id' must be a text");
     Register(id->get<std::string>(), object);
   }
-  if (const Json* tag = Find(description, "tag")) {
+  if (const Json* tag = keys["tag"]) {
     if (!tag->is_string()) context_.Fail("'tag' must be a text");
     object->SetTag(tag->get<std::string>());
   }
-  if (const Json* layer = Find(description, "layer")) {
+  if (const Json* layer = keys["layer"]) {
     int number = -1;
     if (layer->is_string()) number = Engine::Current().layers().NameToLayer(layer->get<std::string>());
     else if (layer->is_number_integer()) number = layer->get<int>();
     if (number < 0 || number >= Layers::kCount) context_.Fail("unknown layer " + layer->dump());
     object->SetLayer(number);
   }
-  if (const Json* active = Find(description, "active")) {
+  if (const Json* active = keys["active"]) {
     if (!active->is_boolean()) context_.Fail("'active' must be true or false");
     object->activeSelf_ = active->get<bool>();
   }
-  ReadTransform(description, *object);
-  if (const Json* components = Find(description, "components")) {
+  ReadTransform(keys["transform"], *object);
+  if (const Json* components = keys["components"]) {
     if (!components->is_array()) context_.Fail("'components' must be a list");
     for (const Json& component : *components) ReadComponent(component, *object);
     context_.SetComponent("");
   }
-  if (const Json* overrides = Find(description, "overrides")) {
+  if (const Json* overrides = keys["overrides"]) {
     if (!overrides->is_array()) context_.Fail("'overrides' must be a list");
     for (const Json& change : *overrides) ReadOverride(change, path);
     context_.PushObject(path);
     context_.SetComponent("");
   }
-  if (const Json* children = Find(description, "children")) {
+  if (const Json* children = keys["children"]) {
     if (!children->is_array()) context_.Fail("'children' must be a list");
     for (const Json& child : *children) {
       BuildObject(child, object, path + "/");
@@ -162,16 +201,17 @@ void ContentReader::ReadOverride(const Json& change, const std::string& instance
   context_.PushObject(instancePath);
   context_.SetComponent("");
   if (!change.is_object()) context_.Fail("an override must be a JSON object");
-  CheckKeys(change, {"path", "type", "fields"}, context_, "override");
+  const KnownKeys keys(change, kOverrideKeys);
+  keys.Check(context_, "override");
   std::string target = instancePath;
-  if (const Json* relative = Find(change, "path")) {
+  if (const Json* relative = keys["path"]) {
     if (!relative->is_string()) context_.Fail("an override's 'path' must be a text");
     if (!relative->get<std::string>().empty()) target += "/" + relative->get<std::string>();
   }
   context_.PushObject(target);
   const auto found = paths_.find(target);
   if (found == paths_.end()) context_.Fail("the template has no object at this path");
-  const Json* type = Find(change, "type");
+  const Json* type = keys["type"];
   if (!type || !type->is_string()) context_.Fail("an override needs a component 'type' text");
   context_.SetComponent(type->get<std::string>());
   const ComponentType* componentType = ComponentTypes::Find(type->get<std::string>());
@@ -185,7 +225,7 @@ void ContentReader::ReadOverride(const Json& change, const std::string& instance
     }
   }
   if (!component) context_.Fail("the object has no such component to override");
-  if (const Json* fieldValues = Find(change, "fields")) {
+  if (const Json* fieldValues = keys["fields"]) {
     if (!fieldValues->is_object()) context_.Fail("'fields' must be a record");
     FieldVisitor fields(*fieldValues, context_);
     component->Fields(fields);
@@ -193,12 +233,11 @@ void ContentReader::ReadOverride(const Json& change, const std::string& instance
   }
 }
 
-void ContentReader::ReadTransform(const Json& description, GameObject& object) {
-  const Json* transform = Find(description, "transform");
+void ContentReader::ReadTransform(const Json* transform, GameObject& object) {
   if (!transform) return;
   context_.PushField("transform");
   if (!transform->is_object()) context_.Fail("expected a record");
-  CheckKeys(*transform, {"position", "rotation", "scale"}, context_, "transform");
+  KnownKeys(*transform, kTransformKeys).Check(context_, "transform");
   Vector3 position = object.transform().localPosition();
   Quaternion rotation = object.transform().localRotation();
   Vector3 scale = object.transform().localScale();
@@ -214,25 +253,26 @@ void ContentReader::ReadTransform(const Json& description, GameObject& object) {
 
 void ContentReader::ReadComponent(const Json& description, GameObject& object) {
   if (!description.is_object()) context_.Fail("a component must be a JSON object");
-  const Json* type = Find(description, "type");
+  const KnownKeys keys(description, kComponentKeys);
+  const Json* type = keys["type"];
   if (!type || !type->is_string()) context_.Fail("a component needs a 'type' text");
   const std::string typeName = type->get<std::string>();
   context_.SetComponent(typeName);
-  CheckKeys(description, {"type", "id", "enabled", "fields"}, context_, "component");
+  keys.Check(context_, "component");
   const ComponentType* componentType = ComponentTypes::Find(typeName);
   if (!componentType) context_.Fail("unknown component class '" + typeName + "'");
   if (!componentType->create) context_.Fail("component class '" + typeName + "' is abstract");
 
   Component* component = object.AddComponent(*componentType);
-  if (const Json* id = Find(description, "id")) {
+  if (const Json* id = keys["id"]) {
     if (!id->is_string()) context_.Fail("'id' must be a text");
     Register(id->get<std::string>(), component);
   }
-  if (const Json* enabled = Find(description, "enabled")) {
+  if (const Json* enabled = keys["enabled"]) {
     if (!enabled->is_boolean()) context_.Fail("'enabled' must be true or false");
     component->enabled_ = enabled->get<bool>();
   }
-  if (const Json* fieldValues = Find(description, "fields")) {
+  if (const Json* fieldValues = keys["fields"]) {
     if (!fieldValues->is_object()) context_.Fail("'fields' must be a record");
     FieldVisitor fields(*fieldValues, context_);
     component->Fields(fields);

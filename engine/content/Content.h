@@ -19,6 +19,7 @@
 // and the field, and drops everything built, so nothing half-made stays behind.
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -57,13 +58,18 @@ class ContentReader {
   // Builds a list of object descriptions (and their children), unplaced, and resolves the
   // references among them. On error, drops what it built and throws.
   std::vector<GameObject*> BuildAll(const Json& objects);
+  // The same for one object description.
+  GameObject* BuildOne(const Json& description);
 
  private:
+  // Runs `build`, which adds the roots it builds, then resolves references and preloads.
+  std::vector<GameObject*> BuildRoots(const std::function<void()>& build);
   // `parentPath` is the parent's path and a "/", or empty for a root.
   GameObject* BuildObject(const Json& description, GameObject* parent, const std::string& parentPath);
   // Makes the object and its subtree (a template copy's) findable by path.
   void RegisterPaths(GameObject& object, const std::string& path);
-  void ReadTransform(const Json& description, GameObject& object);
+  // The object's "transform" record, when it has one.
+  void ReadTransform(const Json* transform, GameObject& object);
   void ReadComponent(const Json& description, GameObject& object);
   // A fresh unplaced copy of a named object template.
   GameObject* CopyTemplate(const std::string& templateName);

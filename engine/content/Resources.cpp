@@ -134,17 +134,17 @@ GameObject* Resources::LoadTemplate(const std::string& name) {
                        " levels (from '" + loadingTemplates_.front() + "')");
   }
   loadingTemplates_.push_back(name);
-  std::vector<GameObject*> roots;
+  GameObject* root = nullptr;
   try {
     ContentReader reader(label);
-    roots = reader.BuildAll(Json::array({*description}));
+    root = reader.BuildOne(*description);
   } catch (...) {
     loadingTemplates_.pop_back();
     throw;
   }
   loadingTemplates_.pop_back();
-  templates_[name] = Handle<GameObject>(roots.front());
-  return roots.front();
+  templates_[name] = Handle<GameObject>(root);
+  return root;
 }
 
 }  // namespace engine

@@ -6,8 +6,7 @@
 
 namespace engine {
 
-const std::vector<std::size_t>& ClassIndex::ListsTaking(const Component& component) {
-  Taking& taking = taking_[&component.GetComponentType()];
+const std::vector<std::size_t>& ClassIndex::ListsTaking(const Component& component, Taking& taking) {
   // Lists made since this class was last seen are asked now.
   for (; taking.asked < lists_.size(); ++taking.asked) {
     if (lists_[taking.asked].matches(component)) taking.lists.push_back(taking.asked);
@@ -21,9 +20,10 @@ const std::vector<Component*>& ClassIndex::Of(Matches matches) {
   lists_.push_back({matches, {}});
   const std::size_t list = lists_.size() - 1;
   std::vector<Component*> members;
-  for (Component* component : all_) {
+  for (const Live& live : all_) {
+    Component* component = live.component;
     if (component->IsDestroyed()) continue;
-    const std::vector<std::size_t>& taking = ListsTaking(*component);
+    const std::vector<std::size_t>& taking = ListsTaking(*component, *live.taking);
     if (!taking.empty() && taking.back() == list) members.push_back(component);
   }
   lists_[list].members = std::move(members);
@@ -31,13 +31,14 @@ const std::vector<Component*>& ClassIndex::Of(Matches matches) {
 }
 
 void ClassIndex::Created(Component& component) {
-  all_.push_back(&component);
-  for (const std::size_t list : ListsTaking(component)) lists_[list].members.push_back(&component);
+  Taking& taking = taking_[&component.GetComponentType()];
+  all_.push_back({&component, &taking});
+  for (const std::size_t list : ListsTaking(component, taking)) lists_[list].members.push_back(&component);
 }
 
 void ClassIndex::Compact() {
   const auto destroyed = [](const Component* c) { return c->IsDestroyed(); };
-  std::erase_if(all_, destroyed);
+  std::erase_if(all_, [](const Live& live) { return live.component->IsDestroyed(); });
   for (List& list : lists_) std::erase_if(list.members, destroyed);
 }
 

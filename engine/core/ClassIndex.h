@@ -35,12 +35,19 @@ class ClassIndex {
     std::size_t asked = 0;
     std::vector<std::size_t> lists;
   };
-  // The lists taking a component's concrete class (each class asked once per list).
-  const std::vector<std::size_t>& ListsTaking(const Component& component);
+  // The lists taking a component of the class `taking` is for (each class asked once per list).
+  const std::vector<std::size_t>& ListsTaking(const Component& component, Taking& taking);
+
+  // A live component and its class's entry (entries of a node map stay where they are), so a
+  // list made late looks up no class.
+  struct Live {
+    Component* component;
+    Taking* taking;
+  };
 
   std::vector<List> lists_;
   std::unordered_map<Matches, std::size_t> listOf_;
-  std::vector<Component*> all_;  // every live component, for a list made late
+  std::vector<Live> all_;  // every live component, for a list made late
   std::unordered_map<const ComponentType*, Taking> taking_;
 };
 

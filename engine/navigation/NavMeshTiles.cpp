@@ -19,7 +19,9 @@ namespace {
 
 // Height layers (stacked floors) one tile column can hold.
 constexpr int kMaxLayersPerTile = 8;
-constexpr int kMaxObstaclePieces = 4096;
+// Far above what a colony carves (a few dozen pieces); kept small because the tile cache walks
+// every slot for each tile it builds.
+constexpr int kMaxObstaclePieces = 1024;
 // The tile cache queues at most this many obstacle requests and tiles to rebuild.
 constexpr int kTileCacheQueueLimit = 64;
 constexpr unsigned short kWalkFlag = 1;
