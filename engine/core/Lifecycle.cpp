@@ -195,7 +195,15 @@ void Lifecycle::RunStarts() {
 void Lifecycle::RunPass(PassList& list, void (Component::*callback)(), const char* name) {
   list.MergePending();
   const std::size_t count = list.entries.size();  // what is added during the pass runs next frame
+  // The components lie apart in memory: asking for those a few entries ahead lets their loads
+  // overlap the callbacks that run meanwhile.
+  constexpr std::size_t kAhead = 8;
   for (std::size_t i = 0; i < count; ++i) {
+    if (i + kAhead < count) {
+      const Component* next = list.entries[i + kAhead].component;
+      __builtin_prefetch(next);
+      __builtin_prefetch(&next->started_);
+    }
     if (list.entries[i].paused) continue;
     Component* c = list.entries[i].component;
     if (c->IsDestroyed() || !c->started_ || !c->enabledCalled_) continue;

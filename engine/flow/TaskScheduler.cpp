@@ -81,7 +81,15 @@ void TaskScheduler::Tick(float scaledDt, float unscaledDt) {
   ticking_ = true;
   // Waits entered during this Tick land past `count` and are first visited at the next one.
   const std::size_t count = waits_.size();
+  // The waits live in their coroutine frames, apart in memory: asking for them (and, once a
+  // wait is near, its frame's promise) ahead lets those loads overlap the work meanwhile.
+  constexpr std::size_t kWaitAhead = 8;
+  constexpr std::size_t kPromiseAhead = 4;
   for (std::size_t i = 0; i < count; ++i) {
+    if (i + kWaitAhead < count) __builtin_prefetch(waits_[i + kWaitAhead]);
+    if (i + kPromiseAhead < count) {
+      if (const detail::ScheduledWait* near = waits_[i + kPromiseAhead]) __builtin_prefetch(near->promise_);
+    }
     detail::ScheduledWait* wait = waits_[i];
     if (wait == nullptr) continue;
     detail::PromiseBase& promise = *wait->promise_;
