@@ -19,6 +19,13 @@ bool Component::isActiveAndEnabled() const {
   return enabled_ && !IsDestroyed() && gameObject_ && gameObject_->activeInHierarchy();
 }
 
+std::uint32_t detail::ClassNumberOf(const std::type_info& type) {
+  // By type_info object: a class seen through two of them (one per shared library) gets two
+  // numbers, which only costs a second dynamic_cast.
+  static std::unordered_map<const std::type_info*, std::uint32_t> numbers;
+  return numbers.try_emplace(&type, static_cast<std::uint32_t>(numbers.size())).first->second;
+}
+
 namespace {
 std::unordered_map<std::string, const ComponentType*>& Registry() {
   static std::unordered_map<std::string, const ComponentType*> registry;

@@ -1,7 +1,11 @@
 #pragma once
 // Components: the game's behaviour, attached to scene objects and called back by the engine.
 
+#include <cstdint>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
 
 #include "engine/flow/Cancellation.h"
 #include "engine/core/ComponentType.h"
@@ -73,7 +77,12 @@ class Component : public Object {
   friend class Engine;
   friend class Lifecycle;
   friend class ContentReader;
+  template <class T>
+  friend T* ComponentCast(Component* component);
   GameObject* gameObject_ = nullptr;
+  // The number of its class (see ComponentCast), given when it is added to its object.
+  std::uint32_t classNumber_ = kUnnumbered;
+  static constexpr std::uint32_t kUnnumbered = ~0u;
   std::uint64_t creationSeq_ = 0;
   CancellationSource destroySource_;
   bool enabled_ = true;
@@ -102,6 +111,38 @@ const ComponentType& TypeOf() {
   return type;
 }
 
+namespace detail {
+// A small number for each class of component object (its dynamic type), counted from 0.
+std::uint32_t ClassNumberOf(const std::type_info& type);
+// Per target type, by class number: 0 not yet asked, 1 converts, -1 does not.
+template <class T>
+inline std::vector<std::int8_t> convertsTo;
+}  // namespace detail
+
+// dynamic_cast<T*>(component), asked of the language once per class of component: the component
+// searches run it for every component of every object they look at, each frame.
+template <class T>
+T* ComponentCast(Component* component) {
+  std::vector<std::int8_t>& known = detail::convertsTo<T>;
+  const std::uint32_t number = component->classNumber_;
+  if (number < known.size() && known[number] != 0) {
+    if (known[number] < 0) return nullptr;
+    // Every component object holds one Component: for a class derived from it, a downcast finds
+    // what dynamic_cast would. Interfaces beside Component still need the cross-cast.
+    if constexpr (std::is_base_of_v<Component, T> && requires { static_cast<T*>(component); }) {
+      return static_cast<T*>(component);
+    } else {
+      return dynamic_cast<T*>(component);
+    }
+  }
+  T* cast = dynamic_cast<T*>(component);
+  if (number != Component::kUnnumbered) {
+    if (number >= known.size()) known.resize(number + 1, 0);
+    known[number] = cast ? 1 : -1;
+  }
+  return cast;
+}
+
 // GameObject's component templates, defined here where Component is complete.
 template <class T>
 T* GameObject::AddComponent() {
@@ -113,7 +154,7 @@ template <class T>
 T* GameObject::GetComponent() const {
   for (Component* c : components_) {
     if (c->IsDestroyed()) continue;
-    if (auto* t = dynamic_cast<T*>(c)) return t;
+    if (auto* t = ComponentCast<T>(c)) return t;
   }
   return nullptr;
 }
@@ -123,7 +164,7 @@ std::vector<T*> GameObject::GetComponents() const {
   std::vector<T*> found;
   for (Component* c : components_) {
     if (c->IsDestroyed()) continue;
-    if (auto* t = dynamic_cast<T*>(c)) found.push_back(t);
+    if (auto* t = ComponentCast<T>(c)) found.push_back(t);
   }
   return found;
 }

@@ -18,6 +18,10 @@ void Canvas::Fields(FieldVisitor& f) {
   f("pixelPerfect", pixelPerfect);
 }
 
+// Whether a rect is a canvas root depends on the canvases on it and above it, enabled or not.
+void Canvas::Awake() { RectTransform::NoteInputChange(); }
+void Canvas::OnDestroy() { RectTransform::NoteInputChange(); }
+
 void Canvas::OnEnable() {
   UiSystem::Get().canvases.Add(this);
   // A new root canvas takes the screen at once, so world positions below it are right.
@@ -59,8 +63,13 @@ int Canvas::renderOrder() const {
 
 void Canvas::ForceUpdateCanvases() {
   LayoutRebuilder::RebuildChangedLayouts();
-  const RectTransform::PlacementPass pass;
-  UiSystem::Get().rects.ForEach([](RectTransform& rect) { rect.Refresh(); });
+  UiSystem& ui = UiSystem::Get();
+  if (!ui.placement.Stale()) return;
+  {
+    const RectTransform::PlacementPass pass;
+    ui.rects.ForEach([](RectTransform& rect) { rect.Refresh(); });
+  }
+  ui.placement.Placed();
 }
 
 void CanvasScaler::Fields(FieldVisitor& f) {

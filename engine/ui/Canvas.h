@@ -26,8 +26,10 @@ class Canvas : public Component {
   bool pixelPerfect = false;     // kept for the renderer
 
   void Fields(FieldVisitor& f) override;
+  void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
 
   // No enabled-or-not Canvas above it.
   bool isRootCanvas() const;
@@ -37,8 +39,9 @@ class Canvas : public Component {
   // The order this canvas draws at: its own for roots and override canvases, else its parent's.
   int renderOrder() const;
 
-  // Rebuilds the layouts that changed and places every enabled RectTransform. The engine does this
-  // before the UI reads input and at the end of each frame.
+  // Rebuilds the layouts that changed and places every enabled RectTransform (unless nothing a
+  // placement reads changed since the last time). The engine does this before the UI reads input
+  // and at the end of each frame.
   static void ForceUpdateCanvases();
 };
 

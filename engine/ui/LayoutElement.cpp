@@ -24,7 +24,7 @@ float Property(const RectTransform& rect, float (ILayoutElement::*property)() co
   int bestPriority = -1000000;
   for (Component* c : rect.gameObject()->components()) {
     if (c->IsDestroyed() || !c->isActiveAndEnabled()) continue;
-    auto* element = dynamic_cast<ILayoutElement*>(c);
+    auto* element = ComponentCast<ILayoutElement>(c);
     if (!element) continue;
     const float value = (element->*property)();
     if (value < 0.0f) continue;

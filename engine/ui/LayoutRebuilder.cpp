@@ -52,7 +52,7 @@ std::vector<Interface*> Enabled(const RectTransform& rect) {
   std::vector<Interface*> found;
   for (Component* c : rect.gameObject()->components()) {
     if (c->IsDestroyed() || !c->isActiveAndEnabled()) continue;
-    if (auto* i = dynamic_cast<Interface*>(c)) found.push_back(i);
+    if (auto* i = ComponentCast<Interface>(c)) found.push_back(i);
   }
   return found;
 }
@@ -80,7 +80,7 @@ void SetLayouts(const std::vector<RectTransform*>& order, Axis axis) {
 
 LayoutKey KeyOf(Component& controller) {
   LayoutKey key;
-  dynamic_cast<ILayoutController&>(controller).AppendLayoutKey(key);
+  ComponentCast<ILayoutController>(&controller)->AppendLayoutKey(key);
   return key;
 }
 
@@ -111,13 +111,23 @@ void LayoutRebuilder::RebuildChangedLayouts() {
   for (const Handle<RectTransform>& marked : std::exchange(state.marked, {})) {
     if (RectTransform* rect = marked.Get()) addRoot(*rect);
   }
-  for (Component* controller : controllers) {
-    if (!controller->isActiveAndEnabled()) continue;
-    auto* rect = controller->GetComponent<RectTransform>();
-    if (!rect) continue;
-    const auto it = state.keys.find(controller->InstanceId());
-    if (it == state.keys.end() || !(it->second == KeyOf(*controller))) addRoot(*rect);
+  // Reading the keys places rects and changes nothing else, so each rect is placed once for all.
+  std::size_t live = 0;
+  bool keysChanged = false;
+  {
+    const RectTransform::PlacementPass pass;
+    for (Component* controller : controllers) {
+      if (!controller->isActiveAndEnabled()) continue;
+      ++live;
+      const auto it = state.keys.find(controller->InstanceId());
+      const bool same = it != state.keys.end() && it->second == KeyOf(*controller);
+      if (same) continue;
+      keysChanged = true;
+      if (auto* rect = controller->GetComponent<RectTransform>()) addRoot(*rect);
+    }
   }
+  // Nothing laid out and every key as kept: nothing to write down.
+  if (roots.empty() && !keysChanged && live == state.keys.size()) return;
   for (RectTransform* root : roots) ForceRebuildLayoutImmediate(*root);
 
   // Keep what each layout now depends on; forget controllers that are gone.

@@ -17,6 +17,7 @@ void RectTransform::Fields(FieldVisitor& f) {
   f("pivot", pivot_);
   f("sizeDelta", sizeDelta_);
   if (f.IsReading()) {
+    NoteInputChange();
     f("anchoredPosition", anchored_);
     placed_ = false;  // the next evaluation places the Transform from these values
   } else {
@@ -25,12 +26,23 @@ void RectTransform::Fields(FieldVisitor& f) {
   }
 }
 
-void RectTransform::Awake() { Refresh(); }
+void RectTransform::Awake() {
+  NoteInputChange();  // a parent rect for its children from now on
+  Refresh();
+}
 void RectTransform::OnEnable() {
+  NoteInputChange();
   UiSystem::Get().rects.Add(this);
   Refresh();  // shown again: catch up with what changed while hidden
 }
-void RectTransform::OnDisable() { UiSystem::Get().rects.Remove(this); }
+void RectTransform::OnDisable() {
+  NoteInputChange();
+  UiSystem::Get().rects.Remove(this);
+}
+void RectTransform::OnDestroy() { NoteInputChange(); }
+void RectTransform::OnTransformParentChanged() { NoteInputChange(); }
+
+bool RectTransform::MovedSincePlaced() const { return !placed_ || transform().localPosition() != written_; }
 
 bool RectTransform::IsRootCanvas() const {
   const Canvas* canvas = GetComponent<Canvas>();
@@ -118,36 +130,42 @@ Vector2 RectTransform::offsetMin() const { return anchoredPosition() - sizeDelta
 Vector2 RectTransform::offsetMax() const { return anchoredPosition() + sizeDelta_ * (Vector2(1.0f) - pivot_); }
 
 void RectTransform::SetAnchorMin(Vector2 value) {
+  NoteInputChange();
   Refresh();
   anchorMin_ = value;
   Refresh();
 }
 
 void RectTransform::SetAnchorMax(Vector2 value) {
+  NoteInputChange();
   Refresh();
   anchorMax_ = value;
   Refresh();
 }
 
 void RectTransform::SetPivot(Vector2 value) {
+  NoteInputChange();
   Refresh();
   pivot_ = value;
   Refresh();
 }
 
 void RectTransform::SetSizeDelta(Vector2 value) {
+  NoteInputChange();
   Refresh();
   sizeDelta_ = value;
   Refresh();
 }
 
 void RectTransform::SetAnchoredPosition(Vector2 value) {
+  NoteInputChange();
   Refresh();
   anchored_ = value;
   Refresh();
 }
 
 void RectTransform::SetAnchoredPosition3D(Vector3 value) {
+  NoteInputChange();
   Refresh();
   anchored_ = {value.x, value.y};
   anchoredZ_ = value.z;
@@ -155,6 +173,7 @@ void RectTransform::SetAnchoredPosition3D(Vector3 value) {
 }
 
 void RectTransform::SetOffsetMin(Vector2 value) {
+  NoteInputChange();
   const Vector2 offset = value - offsetMin();
   sizeDelta_ -= offset;
   anchored_ += offset * (Vector2(1.0f) - pivot_);
@@ -162,6 +181,7 @@ void RectTransform::SetOffsetMin(Vector2 value) {
 }
 
 void RectTransform::SetOffsetMax(Vector2 value) {
+  NoteInputChange();
   const Vector2 offset = value - offsetMax();
   sizeDelta_ += offset;
   anchored_ += offset * pivot_;
@@ -176,6 +196,7 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
 }
 
 void RectTransform::SetInsetAndSizeFromParentEdge(Edge edge, float inset, float size) {
+  NoteInputChange();
   Refresh();
   const int i = (edge == Edge::Top || edge == Edge::Bottom) ? 1 : 0;
   const bool fromEnd = edge == Edge::Top || edge == Edge::Right;

@@ -19,7 +19,8 @@
 //
 // The layout is worked out when asked (every getter) and for every enabled RectTransform before
 // the UI reads input and at the end of each frame, so Transform positions follow a new screen size
-// or a resized parent. Moving the Transform directly (a tween, SetPosition) is kept: the next
+// or a resized parent. That pass over every rect is skipped while nothing it reads changed (see
+// PlacementWatch). Moving the Transform directly (a tween, SetPosition) is kept: the next
 // evaluation reads the moved position back into anchoredPosition. After a re-parent the world
 // pose is kept when the Transform kept it, and the anchored values when it kept its local pose.
 
@@ -40,6 +41,8 @@ class RectTransform : public Component {
   void Awake() override;
   void OnEnable() override;
   void OnDisable() override;
+  void OnDestroy() override;
+  void OnTransformParentChanged() override;
 
   Vector2 anchorMin() const { return anchorMin_; }
   Vector2 anchorMax() const { return anchorMax_; }
@@ -81,6 +84,14 @@ class RectTransform : public Component {
   // Places the Transform from the current values now (getters do this on their own).
   void Refresh() const;
 
+  // Counts the changes to any rect's own values, its presence or its parent (the inputs of a
+  // placement besides the screen, the canvases and moved Transforms).
+  static std::uint64_t inputChanges() { return inputChanges_; }
+  static void NoteInputChange() { ++inputChanges_; }
+  // The Transform's local position is not the one the last placement wrote (someone else moved
+  // it): the next placement reads it back.
+  bool MovedSincePlaced() const;
+
   // While a pass runs, each rect is placed once: a placement changes only its own Transform, so
   // placing again within the pass would give the same result. Children ask for their parent's
   // rect, which would otherwise place every parent once per descendant.
@@ -107,6 +118,8 @@ class RectTransform : public Component {
   Placement PlaceNow() const;
   Vector2 ReferencePoint(const Rect& parent) const;
   bool IsRootCanvas() const;
+
+  static inline std::uint64_t inputChanges_ = 0;
 
   Vector2 anchorMin_{0.5f, 0.5f};
   Vector2 anchorMax_{0.5f, 0.5f};

@@ -3,7 +3,7 @@
 // enabled, and the frame hooks that keep layouts current and hand pointer input to the UI.
 //
 // Frame points: in the physics phase (before starts and updates) layouts that changed are rebuilt,
-// rects are placed, and the pointer input injected since the last frame is dispatched, so the
+// rects are placed (when anything they depend on changed), and the pointer input injected since the last frame is dispatched, so the
 // game's Updates already see its effects. At the end of the frame layouts and rects are brought
 // up to date again for whatever drew or reads them next.
 
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/Handle.h"
+#include "engine/ui/PlacementWatch.h"
 
 namespace engine {
 class Component;
@@ -44,6 +45,13 @@ class EnabledList {
       if (T* item = h.Get()) visit(*item);
     }
   }
+  // Visits the live items in place: the visit must not enable or disable any.
+  template <class Visit>
+  void ForEachLive(Visit&& visit) const {
+    for (const Handle<T>& h : items_) {
+      if (T* item = h.Get()) visit(*item);
+    }
+  }
   std::vector<T*> Items() const {
     std::vector<T*> out;
     for (const Handle<T>& h : items_) {
@@ -66,6 +74,7 @@ class UiSystem {
   EnabledList<RectTransform> rects;
   EnabledList<Component> layoutControllers;
   EnabledList<EventSystem> eventSystems;  // the last one is current
+  PlacementWatch placement;
 };
 
 }  // namespace engine::ui

@@ -1,6 +1,11 @@
 // Rect geometry, canvas scaling, layout groups, content size fitters and scroll views.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "UiFixture.h"
 #include "engine/content/Content.h"
 #include "engine/core/Find.h"
@@ -552,6 +557,102 @@ TEST_F(UiScrollTest, ButtonsInsideScrollClickOnTapAndScrollOnDrag) {
   // Scrolled out of the view, the item is masked: a tap below the view hits nothing.
   EXPECT_TRUE(EventSystem::current()->RaycastAll({200, 450}).empty());
 }
+
+// The frame places rects only when something they depend on changed. After one input changes deep
+// in a tree, what the frame placed must be what placing every rect from scratch gives.
+struct PlacementTree {
+  Canvas* canvas = nullptr;
+  CanvasScaler* scaler = nullptr;
+  RectTransform* panel = nullptr;  // stretched over the canvas, 50 in from each side
+  RectTransform* mid = nullptr;    // stretched over the panel
+  RectTransform* leaf = nullptr;   // in the mid's top-right corner
+  RectTransform* other = nullptr;  // a 300 x 300 box beside the panel
+  RectTransform* row = nullptr;    // a row sizing its two items by their preferred widths
+  LayoutElement* firstItem = nullptr;
+};
+
+struct PlacementChange {
+  const char* name;
+  std::function<void(PlacementTree&)> apply;
+};
+void PrintTo(const PlacementChange& change, std::ostream* os) { *os << change.name; }
+
+class UiPlacementTest : public UiFixture, public ::testing::WithParamInterface<PlacementChange> {
+ protected:
+  static RectTransform* Stretched(const std::string& name, GameObject* parent, float inset) {
+    RectTransform* rect = CreateUiObject(name, parent);
+    rect->SetAnchorMin({0, 0});
+    rect->SetAnchorMax({1, 1});
+    rect->SetSizeDelta({-2 * inset, -2 * inset});
+    return rect;
+  }
+
+  PlacementTree Build() {
+    PlacementTree tree;
+    tree.canvas = MakeCanvas("canvas");
+    tree.scaler = tree.canvas->gameObject()->AddComponent<CanvasScaler>();
+    tree.panel = Stretched("panel", tree.canvas->gameObject(), 50);
+    tree.mid = Stretched("mid", tree.panel->gameObject(), 0);
+    tree.leaf = CreateUiObject("leaf", tree.mid->gameObject());
+    tree.leaf->SetAnchorMin({1, 1});
+    tree.leaf->SetAnchorMax({1, 1});
+    tree.leaf->SetPivot({1, 1});
+    tree.leaf->SetAnchoredPosition({-10, -10});
+    tree.other = MakeBox("other", tree.canvas->gameObject(), {0, 0}, {300, 300});
+    tree.row = MakeBox("row", tree.panel->gameObject(), {0, 0}, {400, 100});
+    auto* layout = tree.row->gameObject()->AddComponent<HorizontalLayoutGroup>();
+    layout->childControlWidth = true;
+    for (float width : {50.0f, 70.0f}) {
+      RectTransform* item = MakeBox("item", tree.row->gameObject(), {0, 0}, {1, 40});
+      auto* element = item->gameObject()->AddComponent<LayoutElement>();
+      element->preferredWidthValue = width;
+      if (!tree.firstItem) tree.firstItem = element;
+    }
+    return tree;
+  }
+
+  // Every rect's Transform, read without placing anything.
+  static std::vector<std::pair<Vector3, Vector3>> Poses(const Canvas& canvas) {
+    std::vector<std::pair<Vector3, Vector3>> poses;
+    for (const RectTransform* rect : canvas.GetComponentsInChildren<RectTransform>()) {
+      poses.emplace_back(rect->transform().localPosition(), rect->transform().localScale());
+    }
+    return poses;
+  }
+};
+
+TEST_P(UiPlacementTest, AFramePlacesWhatAFullPlacementWould) {
+  PlacementTree tree = Build();
+  Step(2);
+  GetParam().apply(tree);
+  const auto changed = Poses(*tree.canvas);
+  Step();
+  const auto placed = Poses(*tree.canvas);
+  EXPECT_NE(placed, changed) << "the frame places some rect anew";
+  Step();  // a frame with nothing new keeps them
+  EXPECT_EQ(Poses(*tree.canvas), placed);
+  for (const RectTransform* rect : tree.canvas->GetComponentsInChildren<RectTransform>()) rect->Refresh();
+  EXPECT_EQ(Poses(*tree.canvas), placed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OneInputChanged, UiPlacementTest,
+    ::testing::Values(
+        PlacementChange{"a parent above the leaf resized", [](PlacementTree& tree) { tree.panel->SetSizeDelta({-300, -500}); }},
+        PlacementChange{"the canvas scaler's factor set",
+                        [](PlacementTree& tree) { tree.scaler->scaleFactor = 2.0f; }},
+        PlacementChange{"the canvas now in world space",
+                        [](PlacementTree& tree) { tree.canvas->renderMode = Canvas::RenderMode::WorldSpace; }},
+        PlacementChange{"the leaf's parent moved under a smaller box keeping its local values",
+                        [](PlacementTree& tree) { tree.mid->gameObject()->SetParent(tree.other->gameObject(), false); }},
+        PlacementChange{"a laid-out item's preferred width changed",
+                        [](PlacementTree& tree) { tree.firstItem->preferredWidthValue = 120.0f; }},
+        PlacementChange{"the canvas's Transform moved off the screen's centre",
+                        [](PlacementTree& tree) { tree.canvas->transform().SetLocalPosition({10, 20, 0}); }},
+        // Read back against the anchors and written again: (0.3 + 540) - 540 is not 0.3 in floats.
+        PlacementChange{"a box's Transform moved by hand, as a tween does",
+                        [](PlacementTree& tree) { tree.other->transform().SetLocalPosition({0.3f, 0.7f, 0}); }}),
+    [](const ::testing::TestParamInfo<PlacementChange>& row) { return "Row" + std::to_string(row.index); });
 
 }  // namespace
 }  // namespace engine::ui
