@@ -32,17 +32,28 @@ void Transform::SetLocalPositionAndRotation(const Vector3& position, const Quate
 }
 
 void Transform::UpdateWorld() const {
+  // Nothing here changed, nor anything at a parent's depth, since this was last found current.
+  if (!localChanged_ && verifiedAt_ >= changedAbove_[depth_]) return;
   if (parent_) {
     parent_->UpdateWorld();
-    if (!localChanged_ && parentVersionSeen_ == parent_->worldVersion_) return;
-    worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
-    parentVersionSeen_ = parent_->worldVersion_;
+    if (localChanged_ || parentVersionSeen_ != parent_->worldVersion_) {
+      worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
+      parentVersionSeen_ = parent_->worldVersion_;
+      localChanged_ = false;
+      worldVersion_ = ++lastWorldVersion_;
+    }
   } else {
-    if (!localChanged_) return;
     worldRotation_ = localRotation_;
+    localChanged_ = false;
+    worldVersion_ = ++lastWorldVersion_;
   }
-  localChanged_ = false;
-  worldVersion_ = ++lastWorldVersion_;
+  verifiedAt_ = changeClock_;
+}
+
+void Transform::SetDepthOfSubtree(std::uint8_t depth) {
+  depth_ = depth;
+  const std::uint8_t below = depth + 1 < kStampDepths ? static_cast<std::uint8_t>(depth + 1) : depth;
+  for (Transform* child : children_) child->SetDepthOfSubtree(below);
 }
 
 const glm::mat4& Transform::CachedLocalToWorld() const {
@@ -217,7 +228,10 @@ void Transform::Reparent(Transform* parent, bool worldPositionStays) {
   RemoveFromParentList();
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
-  localChanged_ = true;
+  SetDepthOfSubtree(parent_ ? parent_->depth_ + 1 < kStampDepths ? static_cast<std::uint8_t>(parent_->depth_ + 1)
+                                                                  : parent_->depth_
+                            : 0);
+  MarkChanged();
   if (!worldPositionStays) return;
 
   SetPosition(worldPosition);
@@ -226,7 +240,7 @@ void Transform::Reparent(Transform* parent, bool worldPositionStays) {
   const glm::mat3 localRotationScale =
       parent_ ? glm::mat3(parent_->WorldToLocalMatrix()) * worldRotationScale : worldRotationScale;
   localScale_ = Diagonal(glm::mat3_cast(glm::inverse(localRotation_)) * localRotationScale);
-  localChanged_ = true;
+  MarkChanged();
 }
 
 void Transform::RemoveFromParentList() {
@@ -234,7 +248,8 @@ void Transform::RemoveFromParentList() {
   auto& siblings = parent_->children_;
   siblings.erase(std::find(siblings.begin(), siblings.end(), this));
   parent_ = nullptr;
-  localChanged_ = true;
+  SetDepthOfSubtree(0);
+  MarkChanged();
 }
 
 Transform& Transform::root() {
