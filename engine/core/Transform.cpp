@@ -31,9 +31,8 @@ void Transform::SetLocalPositionAndRotation(const Vector3& position, const Quate
   SetLocalRotation(rotation);
 }
 
-void Transform::UpdateWorld() const {
-  // Nothing here changed, nor anything at a parent's depth, since this was last found current.
-  if (!localChanged_ && verifiedAt_ >= changedAbove_[depth_]) return;
+void Transform::Recompute() const {
+  // Something here changed, or something at a parent's depth since this was last found current.
   if (parent_) {
     parent_->UpdateWorld();
     if (localChanged_ || parentVersionSeen_ != parent_->worldVersion_) {
@@ -78,11 +77,6 @@ Vector3 Transform::position() const {
   return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
 }
 
-Quaternion Transform::rotation() const {
-  UpdateWorld();
-  return worldRotation_;
-}
-
 Vector3 Transform::eulerAngles() const { return Quat::EulerAngles(rotation()); }
 
 Vector3 Transform::lossyScale() const {
@@ -106,7 +100,6 @@ void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion
   SetRotation(rotation);
 }
 
-Vector3 Transform::forward() const { return rotation() * Vec3::Forward; }
 Vector3 Transform::right() const { return rotation() * Vec3::Right; }
 Vector3 Transform::up() const { return rotation() * Vec3::Up; }
 
@@ -147,11 +140,13 @@ glm::mat4 Transform::WorldToLocalMatrix() const {
 }
 
 Vector3 Transform::TransformPoint(const Vector3& point) const {
-  return Vector3(LocalToWorldMatrix() * Vector4(point, 1.0f));
+  UpdateWorld();
+  return Vector3(CachedLocalToWorld() * Vector4(point, 1.0f));
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& point) const {
-  return Vector3(WorldToLocalMatrix() * Vector4(point, 1.0f));
+  UpdateWorld();
+  return Vector3(CachedWorldToLocal() * Vector4(point, 1.0f));
 }
 
 Vector3 Transform::TransformDirection(const Vector3& direction) const {
@@ -163,11 +158,13 @@ Vector3 Transform::InverseTransformDirection(const Vector3& direction) const {
 }
 
 Vector3 Transform::TransformVector(const Vector3& vector) const {
-  return Vector3(LocalToWorldMatrix() * Vector4(vector, 0.0f));
+  UpdateWorld();
+  return Vector3(CachedLocalToWorld() * Vector4(vector, 0.0f));
 }
 
 Vector3 Transform::InverseTransformVector(const Vector3& vector) const {
-  return Vector3(WorldToLocalMatrix() * Vector4(vector, 0.0f));
+  UpdateWorld();
+  return Vector3(CachedWorldToLocal() * Vector4(vector, 0.0f));
 }
 
 // ---- Motion ----

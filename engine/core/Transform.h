@@ -56,7 +56,10 @@ class Transform {
 
   // World pose.
   Vector3 position() const;
-  Quaternion rotation() const;
+  Quaternion rotation() const {
+    UpdateWorld();
+    return worldRotation_;
+  }
   Vector3 eulerAngles() const;
   // World scale, exact unless a rotated child of a non-uniformly scaled parent is skewed.
   Vector3 lossyScale() const;
@@ -66,7 +69,7 @@ class Transform {
   void SetPositionAndRotation(const Vector3& position, const Quaternion& rotation);
 
   // World directions of the local axes (unit length, unaffected by scale).
-  Vector3 forward() const;
+  Vector3 forward() const { return rotation() * Vec3::Forward; }
   Vector3 right() const;
   Vector3 up() const;
   // Turns so forward points along direction, keeping world up as up where possible.
@@ -128,7 +131,11 @@ class Transform {
 
  private:
   // Recomputes the cached world values of this transform and its parents where they are behind.
-  void UpdateWorld() const;
+  // The check is inline: most reads find nothing to do.
+  void UpdateWorld() const {
+    if (localChanged_ || verifiedAt_ < changedAbove_[depth_]) Recompute();
+  }
+  void Recompute() const;
   // The cached world matrix and its inverse; the world values of the chain must be up to date.
   const glm::mat4& CachedLocalToWorld() const;
   const glm::mat4& CachedWorldToLocal() const;
@@ -161,7 +168,7 @@ class Transform {
   // Versions are unique across all transforms: the last one handed out is kept here.
   static inline std::uint64_t lastWorldVersion_ = 0;
   // Depths from the last one up share a stamp: there, a change invalidates its siblings too.
-  static constexpr int kStampDepths = 16;
+  static constexpr int kStampDepths = 8;
   // Counts changes; changedAbove_[d] is the count at the last change above depth d.
   static inline std::uint64_t changeClock_ = 0;
   static inline std::array<std::uint64_t, kStampDepths> changedAbove_{};
