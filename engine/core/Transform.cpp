@@ -51,7 +51,7 @@ void Transform::Recompute() const {
 
 void Transform::SetDepthOfSubtree(std::uint8_t depth) {
   depth_ = depth;
-  const std::uint8_t below = depth + 1 < kStampDepths ? static_cast<std::uint8_t>(depth + 1) : depth;
+  const auto below = static_cast<std::uint8_t>(std::min(depth + 1, kStampDepths - 1));
   for (Transform* child : children_) child->SetDepthOfSubtree(below);
 }
 
@@ -225,9 +225,8 @@ void Transform::Reparent(Transform* parent, bool worldPositionStays) {
   RemoveFromParentList();
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
-  SetDepthOfSubtree(parent_ ? parent_->depth_ + 1 < kStampDepths ? static_cast<std::uint8_t>(parent_->depth_ + 1)
-                                                                  : parent_->depth_
-                            : 0);
+  // A root has depth 0, a child one more than its parent, up to the last stamped depth.
+  SetDepthOfSubtree(parent_ ? static_cast<std::uint8_t>(std::min(parent_->depth_ + 1, kStampDepths - 1)) : 0);
   MarkChanged();
   if (!worldPositionStays) return;
 
