@@ -157,14 +157,16 @@ void Ant::FollowWithAvatar() {
   const float weight = std::min(engine::Time::deltaTime() * kLeanRate, 1.0f);
   const SettledFollow now{self.worldVersion(), body.worldVersion(), weight};
   if (now == settledFollow_) return;
+  // Everything is read before the avatar is written, while the world values just checked are
+  // current: moving the avatar changes none of them.
   const engine::Vector3 position = self.position();
+  const engine::Vector3 forward = self.forward();
+  const engine::Quaternion current = body.rotation();
   body.SetPosition(position);
   const bool onWall = position.z > kWallBandMin && position.z < kWallBandMax;
   const engine::Vector3 normal = onWall ? engine::Vec3::Forward : engine::Vec3::Up;
-  const engine::Vector3 forward = self.forward();
   const engine::Vector3 along = engine::Vec3::Normalized(forward - normal * engine::Vec3::Dot(normal, forward));
   const engine::Quaternion lean = engine::Quat::LookRotation(along, normal);
-  const engine::Quaternion current = body.rotation();
   const engine::Quaternion leaned = engine::Quat::Lerp(current, lean, weight);
   // Once leaned, an ant that keeps its heading leaves the avatar's rotation alone.
   if (leaned != current) {

@@ -18,15 +18,12 @@ namespace {
 Engine* g_current = nullptr;
 }
 
-Object* detail::ResolveObject(ObjectId id) {
-  return g_current ? g_current->objects().Resolve(id) : nullptr;
-}
-
 Engine::Engine(EngineOptions options) : options_(std::move(options)) {
   if (options_.contentRoot.empty()) options_.contentRoot = DefaultContentRoot();
   if (!options_.prefs) options_.prefs = PrefsStore::OpenInMemory();
   previous_ = g_current;
   g_current = this;
+  detail::currentObjects = &objects_;
   taskScope_.emplace(*tasks_);
   RegisterEngineComponents();
   layers_.Load(options_.contentRoot / "settings" / "Layers.json");
@@ -52,6 +49,7 @@ Engine::~Engine() {
   }
   statics_.clear();
   g_current = previous_;
+  detail::currentObjects = previous_ ? &previous_->objects_ : nullptr;
 }
 
 void* Engine::MakeStatic(std::size_t index, void* value, void (*destroy)(void*)) {

@@ -3,6 +3,7 @@
 // once its object is destroyed, so deferred work and caches hold handles, never raw pointers.
 
 #include "engine/core/Object.h"
+#include "engine/core/ObjectTable.h"
 
 #include <cstdint>
 #include <functional>
@@ -11,8 +12,10 @@
 namespace engine {
 
 namespace detail {
+// The current engine's object table, kept by the engine as it becomes current and stops being so.
+inline const ObjectTable* currentObjects = nullptr;
 // Resolves an id in the current engine's object table; nullptr when destroyed or unknown.
-Object* ResolveObject(ObjectId id);
+inline Object* ResolveObject(ObjectId id) { return currentObjects ? currentObjects->Resolve(id) : nullptr; }
 }  // namespace detail
 
 template <class T>

@@ -25,13 +25,6 @@ void ObjectTable::AddObject(std::unique_ptr<Object> object) {
   ++live_;
 }
 
-Object* ObjectTable::Resolve(ObjectId id) const {
-  if (id.index == 0 || id.index >= slots_.size()) return nullptr;
-  const Slot& slot = slots_[id.index];
-  if (slot.generation != id.generation || !slot.object) return nullptr;
-  return slot.object.get();
-}
-
 void ObjectTable::Retire(Object* object) {
   if (!object || object->destroyed_) return;
   const ObjectId id = object->id_;

@@ -21,7 +21,12 @@ class ObjectTable {
     AddObject(std::unique_ptr<Object>(std::move(object)));
     return raw;
   }
-  Object* Resolve(ObjectId id) const;
+  // Inline: handles resolve on every read, from every per-frame loop.
+  Object* Resolve(ObjectId id) const {
+    if (id.index == 0 || id.index >= slots_.size()) return nullptr;
+    const Slot& slot = slots_[id.index];
+    return slot.generation == id.generation ? slot.object.get() : nullptr;
+  }
   // Makes every handle of the object empty at once; memory is kept until FreeRetired, so code
   // still running inside the object's callbacks stays safe.
   void Retire(Object* object);

@@ -31,18 +31,28 @@ void Transform::SetLocalPositionAndRotation(const Vector3& position, const Quate
   SetLocalRotation(rotation);
 }
 
-void Transform::UpdateWorld() const {
+void Transform::Recompute() const {
+  // Something here changed, or something at a parent's depth since this was last found current.
   if (parent_) {
     parent_->UpdateWorld();
-    if (!localChanged_ && parentVersionSeen_ == parent_->worldVersion_) return;
-    worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
-    parentVersionSeen_ = parent_->worldVersion_;
+    if (localChanged_ || parentVersionSeen_ != parent_->worldVersion_) {
+      worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
+      parentVersionSeen_ = parent_->worldVersion_;
+      localChanged_ = false;
+      worldVersion_ = ++lastWorldVersion_;
+    }
   } else {
-    if (!localChanged_) return;
     worldRotation_ = localRotation_;
+    localChanged_ = false;
+    worldVersion_ = ++lastWorldVersion_;
   }
-  localChanged_ = false;
-  worldVersion_ = ++lastWorldVersion_;
+  verifiedAt_ = changeClock_;
+}
+
+void Transform::SetDepthOfSubtree(std::uint8_t depth) {
+  depth_ = depth;
+  const auto below = static_cast<std::uint8_t>(std::min(depth + 1, kStampDepths - 1));
+  for (Transform* child : children_) child->SetDepthOfSubtree(below);
 }
 
 const glm::mat4& Transform::CachedLocalToWorld() const {
@@ -65,11 +75,6 @@ const glm::mat4& Transform::CachedWorldToLocal() const {
 
 Vector3 Transform::position() const {
   return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
-}
-
-Quaternion Transform::rotation() const {
-  UpdateWorld();
-  return worldRotation_;
 }
 
 Vector3 Transform::eulerAngles() const { return Quat::EulerAngles(rotation()); }
@@ -95,7 +100,6 @@ void Transform::SetPositionAndRotation(const Vector3& position, const Quaternion
   SetRotation(rotation);
 }
 
-Vector3 Transform::forward() const { return rotation() * Vec3::Forward; }
 Vector3 Transform::right() const { return rotation() * Vec3::Right; }
 Vector3 Transform::up() const { return rotation() * Vec3::Up; }
 
@@ -136,11 +140,13 @@ glm::mat4 Transform::WorldToLocalMatrix() const {
 }
 
 Vector3 Transform::TransformPoint(const Vector3& point) const {
-  return Vector3(LocalToWorldMatrix() * Vector4(point, 1.0f));
+  UpdateWorld();
+  return Vector3(CachedLocalToWorld() * Vector4(point, 1.0f));
 }
 
 Vector3 Transform::InverseTransformPoint(const Vector3& point) const {
-  return Vector3(WorldToLocalMatrix() * Vector4(point, 1.0f));
+  UpdateWorld();
+  return Vector3(CachedWorldToLocal() * Vector4(point, 1.0f));
 }
 
 Vector3 Transform::TransformDirection(const Vector3& direction) const {
@@ -152,11 +158,13 @@ Vector3 Transform::InverseTransformDirection(const Vector3& direction) const {
 }
 
 Vector3 Transform::TransformVector(const Vector3& vector) const {
-  return Vector3(LocalToWorldMatrix() * Vector4(vector, 0.0f));
+  UpdateWorld();
+  return Vector3(CachedLocalToWorld() * Vector4(vector, 0.0f));
 }
 
 Vector3 Transform::InverseTransformVector(const Vector3& vector) const {
-  return Vector3(WorldToLocalMatrix() * Vector4(vector, 0.0f));
+  UpdateWorld();
+  return Vector3(CachedWorldToLocal() * Vector4(vector, 0.0f));
 }
 
 // ---- Motion ----
@@ -217,7 +225,9 @@ void Transform::Reparent(Transform* parent, bool worldPositionStays) {
   RemoveFromParentList();
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
-  localChanged_ = true;
+  // A root has depth 0, a child one more than its parent, up to the last stamped depth.
+  SetDepthOfSubtree(parent_ ? static_cast<std::uint8_t>(std::min(parent_->depth_ + 1, kStampDepths - 1)) : 0);
+  MarkChanged();
   if (!worldPositionStays) return;
 
   SetPosition(worldPosition);
@@ -226,7 +236,7 @@ void Transform::Reparent(Transform* parent, bool worldPositionStays) {
   const glm::mat3 localRotationScale =
       parent_ ? glm::mat3(parent_->WorldToLocalMatrix()) * worldRotationScale : worldRotationScale;
   localScale_ = Diagonal(glm::mat3_cast(glm::inverse(localRotation_)) * localRotationScale);
-  localChanged_ = true;
+  MarkChanged();
 }
 
 void Transform::RemoveFromParentList() {
@@ -234,7 +244,8 @@ void Transform::RemoveFromParentList() {
   auto& siblings = parent_->children_;
   siblings.erase(std::find(siblings.begin(), siblings.end(), this));
   parent_ = nullptr;
-  localChanged_ = true;
+  SetDepthOfSubtree(0);
+  MarkChanged();
 }
 
 Transform& Transform::root() {

@@ -8,11 +8,15 @@
 // (or that moves again first) builds no matrix. A change marks only the transform itself, so moving
 // an object costs the same however many children it has. Each recompute gives the world values a
 // new version; a read compares the versions up the parents and recomputes only what is behind.
+// Each change also stamps its depth in the hierarchy: a transform found current stays current
+// until something at or above its parent's depth changes, so a read walks no parents while only
+// deeper transforms (or those beside it) moved, e.g. the other objects of a crowd under one folder.
 //
 // A Transform does not own its children. It is owned by its GameObject, and the object model must
 // destroy children first or re-parent them before destroying a parent. As a safety net, any
 // children still attached when a transform dies become roots keeping their world pose.
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -52,7 +56,10 @@ class Transform {
 
   // World pose.
   Vector3 position() const;
-  Quaternion rotation() const;
+  Quaternion rotation() const {
+    UpdateWorld();
+    return worldRotation_;
+  }
   Vector3 eulerAngles() const;
   // World scale, exact unless a rotated child of a non-uniformly scaled parent is skewed.
   Vector3 lossyScale() const;
@@ -62,7 +69,7 @@ class Transform {
   void SetPositionAndRotation(const Vector3& position, const Quaternion& rotation);
 
   // World directions of the local axes (unit length, unaffected by scale).
-  Vector3 forward() const;
+  Vector3 forward() const { return rotation() * Vec3::Forward; }
   Vector3 right() const;
   Vector3 up() const;
   // Turns so forward points along direction, keeping world up as up where possible.
@@ -124,7 +131,11 @@ class Transform {
 
  private:
   // Recomputes the cached world values of this transform and its parents where they are behind.
-  void UpdateWorld() const;
+  // The check is inline: most reads find nothing to do.
+  void UpdateWorld() const {
+    if (localChanged_ || verifiedAt_ < changedAbove_[depth_]) Recompute();
+  }
+  void Recompute() const;
   // The cached world matrix and its inverse; the world values of the chain must be up to date.
   const glm::mat4& CachedLocalToWorld() const;
   const glm::mat4& CachedWorldToLocal() const;
@@ -136,21 +147,40 @@ class Transform {
   void Write(T& field, const T& value) {
     if (std::memcmp(&field, &value, sizeof(T)) == 0) return;
     field = value;
-    localChanged_ = true;
+    MarkChanged();
   }
+  void MarkChanged() {
+    localChanged_ = true;
+    StampChange(depth_);
+  }
+  // Records a change at `depth`: every transform deeper must check its parents at its next read.
+  static void StampChange(std::uint8_t depth) {
+    const std::uint64_t now = ++changeClock_;
+    for (int d = depth + 1 < kStampDepths ? depth + 1 : kStampDepths - 1; d < kStampDepths; ++d)
+      changedAbove_[d] = now;
+  }
+  // The depth below the root, kept up to date for the whole subtree on a re-parent.
+  void SetDepthOfSubtree(std::uint8_t depth);
   // Moves under parent without checks or the hook.
   void Reparent(Transform* parent, bool worldPositionStays);
   void RemoveFromParentList();
 
   // Versions are unique across all transforms: the last one handed out is kept here.
   static inline std::uint64_t lastWorldVersion_ = 0;
+  // Depths from the last one up share a stamp: there, a change invalidates its siblings too.
+  static constexpr int kStampDepths = 8;
+  // Counts changes; changedAbove_[d] is the count at the last change above depth d.
+  static inline std::uint64_t changeClock_ = 0;
+  static inline std::array<std::uint64_t, kStampDepths> changedAbove_{};
 
   // What a read checks on the way up, and the rotation it brings up to date, come first, to share
   // a cache line.
   Transform* parent_ = nullptr;
   mutable std::uint64_t worldVersion_ = 0;        // of the cached world values
   mutable std::uint64_t parentVersionSeen_ = 0;   // the parent's, when they were computed
+  mutable std::uint64_t verifiedAt_ = 0;          // changeClock_ when last found current
   mutable bool localChanged_ = true;              // local values or parent changed since
+  std::uint8_t depth_ = 0;                        // clamped to the last stamped depth
   mutable Quaternion worldRotation_ = Quat::Identity;
   mutable std::uint64_t matrixVersion_ = 0;       // the world version worldMatrix_ belongs to
   mutable std::uint64_t inverseVersion_ = 0;      // the world version worldToLocal_ belongs to

@@ -203,6 +203,20 @@ TEST_F(LifecycleTest, DestroyIsDeferredChildrenFirstAndHandlesGoEmpty) {
   EXPECT_TRUE(engine().scenes().GetActiveScene()->GetRootGameObjects().empty());
 }
 
+// Handles read the objects of the engine that is current; an engine made and ended during another
+// one's life gives the outer engine's objects back to its handles.
+TEST_F(LifecycleTest, HandlesReadTheCurrentEnginesObjects) {
+  GameObject* outer = GameObject::Create("outer");
+  const Handle<GameObject> outerHandle(outer);
+  {
+    Engine inner(MakeOptions({}));
+    inner.scenes().CreateScene("Inner");
+    GameObject* made = GameObject::Create("made");
+    EXPECT_EQ(Handle<GameObject>(made).Get(), made);
+  }
+  EXPECT_EQ(outerHandle.Get(), outer);
+}
+
 TEST_F(LifecycleTest, DestroyedMidPassIsSkippedAndDestroyCallbacksMayDestroyMore) {
   GameObject* a = GameObject::Create("a");
   GameObject* b = GameObject::Create("b");

@@ -253,6 +253,72 @@ TEST_F(TransformTree, ReparentedSubtreeFollowsItsNewParent) {
   ExpectCurrentWorld(grandchild);
 }
 
+// A chain deeper than the depths a change stamps apart, with a leaf beside every link: a read
+// skips its parents while nothing at their depth changed, so each change, at any depth, must still
+// reach every transform below it and leave those beside it current.
+class DeepChain : public ::testing::Test {
+ protected:
+  static constexpr int kLinks = 20;
+  DeepChain() {
+    for (int i = 0; i < kLinks; ++i) {
+      links.push_back(std::make_unique<Transform>(nullptr));
+      leaves.push_back(std::make_unique<Transform>(nullptr));
+      Transform* parent = i == 0 ? nullptr : links[static_cast<size_t>(i - 1)].get();
+      links.back()->SetParent(parent, false);
+      leaves.back()->SetParent(parent, false);
+      links.back()->SetLocalPositionAndRotation({0.5f, 0.0f, 0.25f}, Quat::Euler(0, 10.0f + i, 5));
+      leaves.back()->SetLocalPosition({0, 0.5f, 0});
+    }
+  }
+  std::vector<Transform*> All() const {
+    std::vector<Transform*> all;
+    for (int i = 0; i < kLinks; ++i) {
+      all.push_back(links[static_cast<size_t>(i)].get());
+      all.push_back(leaves[static_cast<size_t>(i)].get());
+    }
+    return all;
+  }
+  // Reads `read`, changes `changed`, reads `read` again: both reads must give the current world.
+  static ::testing::AssertionResult SeesChange(Transform& changed, const Transform& read, float turn) {
+    for (int pass = 0; pass < 2; ++pass) {
+      const glm::mat4 expected = ComposedWorld(read);
+      const glm::mat4 world = read.LocalToWorldMatrix();
+      for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+          if (std::abs(world[c][r] - expected[c][r]) > 1e-3f)
+            return ::testing::AssertionFailure() << "stale world [" << c << "][" << r << "] on pass " << pass;
+      if (!Near(read.position(), Vector3(expected[3]), 1e-3f)) return ::testing::AssertionFailure() << "stale position";
+      changed.SetLocalPositionAndRotation(changed.localPosition() + Vector3(0.0f, 0.125f, 0.0f),
+                                          changed.localRotation() * Quat::Euler(0, turn, 0));
+    }
+    return ::testing::AssertionSuccess();
+  }
+  // Every transform changed, every transform read after it.
+  void ExpectEveryChangeSeen() {
+    const std::vector<Transform*> all = All();
+    float turn = 1.0f;
+    for (size_t c = 0; c < all.size(); ++c)
+      for (size_t r = 0; r < all.size(); ++r) {
+        turn = turn > 20.0f ? 1.0f : turn + 0.5f;
+        ASSERT_TRUE(SeesChange(*all[c], *all[r], turn)) << "changed #" << c << ", read #" << r;
+      }
+  }
+  std::vector<std::unique_ptr<Transform>> links, leaves;
+};
+
+TEST_F(DeepChain, EveryChangeReachesEveryTransformBelowIt) { ExpectEveryChangeSeen(); }
+
+// A subtree moved deeper or shallower counts its new depths: changes above it reach it there.
+TEST_F(DeepChain, MovedSubtreesSeeChangesAtTheirNewDepths) {
+  Transform& fromTheMiddle = *links[10];
+  ASSERT_TRUE(fromTheMiddle.SetParent(leaves[10].get(), true));  // one deeper, past the stamped depths
+  ExpectEveryChangeSeen();
+  ASSERT_TRUE(fromTheMiddle.SetParent(nullptr, false));  // a root
+  ExpectEveryChangeSeen();
+  ASSERT_TRUE(fromTheMiddle.SetParent(leaves[3].get(), true));
+  ExpectEveryChangeSeen();
+}
+
 TEST(Transform, ZeroScaleKeepsInverseFinite) {
   Transform t(nullptr);
   t.SetLocalPosition({1, 2, 3});
