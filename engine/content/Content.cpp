@@ -2,10 +2,12 @@
 
 #include <array>
 #include <fstream>
+#include <optional>
 #include <string_view>
 
 #include "engine/core/Component.h"
 #include "engine/content/ContentJson.h"
+#include "engine/content/ParsedJsonCache.h"
 #include "engine/core/Engine.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Scene.h"
@@ -18,7 +20,18 @@ std::shared_ptr<SceneFile> SceneFile::Read(const std::filesystem::path& path, st
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ContentError(label + ": file not found (" + path.string() + ")");
   const std::string text = ReadContentText(in, label);
-  return FromText(text, std::move(label));
+  const Engine* engine = Engine::TryCurrent();
+  if (!engine || engine->options().cacheRoot.empty()) return FromText(text, std::move(label));
+  const ParsedJsonCache cache(engine->options().cacheRoot / "content");
+  if (std::optional<Json> parsed = cache.Read(path, text); parsed && parsed->is_object()) {
+    auto file = std::make_shared<SceneFile>();
+    file->json_ = std::move(*parsed);
+    file->label_ = std::move(label);
+    return file;
+  }
+  auto file = FromText(text, std::move(label));
+  cache.Write(path, text, file->json_);
+  return file;
 }
 
 std::shared_ptr<SceneFile> SceneFile::FromText(std::string_view text, std::string label) {

@@ -34,7 +34,8 @@ struct EngineOptions {
   // engines one after the other on the same store, as two runs of the game.
   std::shared_ptr<PrefsStore> prefs{};
   // Where the engine keeps what it can always build again from the content, to start faster
-  // (the navigation mesh's floor layers, in navmesh/). Nothing is kept when empty.
+  // (the navigation mesh's floor layers, in navmesh/; content files as parsed, in content/).
+  // Nothing is kept when empty.
   std::filesystem::path cacheRoot{};
 };
 

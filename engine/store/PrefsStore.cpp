@@ -145,6 +145,10 @@ struct PrefsStore::Database {
   // Takes over the opener's connection, with the statements the commits need.
   static std::unique_ptr<Database> Create(Opener& opener, bool inMemory) {
     auto db = std::make_unique<Database>();
+    // The upsert binds the kind from the value's own type, so the table's check of the kind
+    // can never fail for our writes; checked, it costs SQLite a temporary table per row. The
+    // load still refuses a kind it does not know.
+    opener.QueryText("PRAGMA ignore_check_constraints = ON");
     db->begin = opener.Prepare("BEGIN IMMEDIATE");
     db->commit = opener.Prepare("COMMIT");
     db->rollback = opener.Prepare("ROLLBACK");

@@ -1,0 +1,34 @@
+#pragma once
+// Content files' parsed form kept in a cache folder (as CBOR), so a start that reads an unchanged
+// file skips parsing its text. Each source file has one cache file, holding a key of the text it
+// was parsed from: a missing file, one of another text, or a damaged one reads as nothing, and
+// the caller parses the text and writes the file anew. Only text that parsed without error is
+// kept, so every error in a file is still found, and named, by the text's parse. The cache only
+// saves time; what it gives back equals what the text parses to.
+
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+#include "engine/content/Fields.h"
+
+namespace engine {
+
+class ParsedJsonCache {
+ public:
+  explicit ParsedJsonCache(std::filesystem::path folder) : folder_(std::move(folder)) {}
+
+  // What `source`, holding `text`, parsed to, when the cache holds it for this text.
+  std::optional<Json> Read(const std::filesystem::path& source, std::string_view text) const;
+  // Keeps `parsed` as what `source`, holding `text`, parses to. A folder that cannot be written
+  // keeps nothing, silently: the file is then parsed at every read.
+  void Write(const std::filesystem::path& source, std::string_view text, const Json& parsed) const;
+
+  // The cache file of `source`.
+  std::filesystem::path FileOf(const std::filesystem::path& source) const;
+
+ private:
+  std::filesystem::path folder_;
+};
+
+}  // namespace engine

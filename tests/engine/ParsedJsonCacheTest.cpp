@@ -1,0 +1,132 @@
+// Content files kept as parsed in the engine's cache folder: an unchanged text is taken from the
+// cache, anything else is parsed from the text (and kept anew) without a word, and errors in a
+// text are named as without a cache.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <ostream>
+#include <string>
+
+#include "engine/content/Content.h"
+#include "engine/content/ContentError.h"
+#include "engine/content/ContentJson.h"
+#include "engine/content/ParsedJsonCache.h"
+#include "engine/core/Engine.h"
+
+namespace engine {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kText = R"({"objects": [{"name": "Queen", "active": true,
+  "transform": {"position": [1, -2, 0.5], "rotation": [0, 0.1, 90.25], "scale": [16777217, 1e300, -0.0]},
+  "components": [{"type": "Hive", "fields": {"title": "K\u00f6nigin \"A\"", "none": null, "list": [], "rec": {}}}]}]})";
+
+void WriteFile(const fs::path& file, const std::string& bytes) {
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string ReadFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class ParsedJsonCacheTest : public ::testing::Test {
+ protected:
+  ParsedJsonCacheTest() {
+    fs::remove_all(folder_);
+    fs::create_directories(folder_);
+    WriteFile(source_, kText);
+  }
+  ~ParsedJsonCacheTest() override { fs::remove_all(folder_); }
+
+  static EngineOptions Options(const fs::path& cacheRoot) {
+    EngineOptions options;
+    options.cacheRoot = cacheRoot;
+    return options;
+  }
+
+  // What a read of the source gives through an engine keeping its cache in the folder.
+  Json ReadThroughEngine() {
+    Engine engine(Options(folder_ / "cache"));
+    return SceneFile::Read(source_, "scenes/Tiny.json")->json();
+  }
+
+  const fs::path folder_ = fs::temp_directory_path() / ("antcolony-jsoncache-" + std::to_string(::getpid()));
+  const fs::path source_ = folder_ / "Tiny.json";
+  const ParsedJsonCache cache_{folder_ / "cache" / "content"};
+};
+
+// Numbers keep their kind (1 stays a whole number, 0.5 a fraction, -0.0 signed) and strings
+// their bytes, so what the cache gives writes out as the text's parse does.
+TEST_F(ParsedJsonCacheTest, GivesBackWhatTheTextParsesTo) {
+  const Json parsed = ParseContentJson(kText, "scenes/Tiny.json");
+  EXPECT_EQ(ReadThroughEngine().dump(), parsed.dump());
+  ASSERT_TRUE(fs::exists(cache_.FileOf(source_)));
+  const auto cached = cache_.Read(source_, kText);
+  ASSERT_TRUE(cached);
+  EXPECT_EQ(cached->dump(), parsed.dump());
+  EXPECT_EQ(ReadThroughEngine().dump(), parsed.dump());
+}
+
+struct CacheState {
+  const char* what;
+  // Changes the cache file, holding a marker document for `heldText`, before the read.
+  std::function<void(const fs::path& file)> spoil;
+  const char* heldText;
+  bool taken;  // the read gives the marker (the cache), not the text's parse
+};
+
+void PrintTo(const CacheState& state, std::ostream* os) { *os << state.what; }
+
+class ParsedJsonCacheStateTest : public ParsedJsonCacheTest, public ::testing::WithParamInterface<CacheState> {};
+
+// A marker that no text here parses to shows which of the two a read took.
+TEST_P(ParsedJsonCacheStateTest, TakesOnlyAnIntactFileOfTheSameText) {
+  const Json marker = {{"objects", Json::array()}, {"marker", "marked"}};
+  cache_.Write(source_, GetParam().heldText, marker);
+  if (GetParam().spoil) GetParam().spoil(cache_.FileOf(source_));
+
+  const Json read = ReadThroughEngine();
+  EXPECT_EQ(read, GetParam().taken ? marker : ParseContentJson(kText, "scenes/Tiny.json"));
+  // A file not taken is replaced by the text's parse.
+  const auto cached = cache_.Read(source_, kText);
+  ASSERT_TRUE(cached);
+  EXPECT_EQ(*cached, read);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ParsedJsonCacheStateTest,
+    ::testing::Values(
+        CacheState{"intact", nullptr, kText, true},
+        CacheState{"missing", [](const fs::path& file) { fs::remove(file); }, kText, false},
+        CacheState{"of another text", nullptr, R"({"objects": []})", false},
+        // Still valid CBOR, only the checksum tells.
+        CacheState{"a byte of a text changed",
+                   [](const fs::path& file) {
+                     std::string bytes = ReadFile(file);
+                     bytes[bytes.find("marked")] = 'M';
+                     WriteFile(file, bytes);
+                   },
+                   kText, false},
+        CacheState{"cut short", [](const fs::path& file) { WriteFile(file, ReadFile(file).substr(0, 30)); }, kText,
+                   false},
+        CacheState{"empty", [](const fs::path& file) { WriteFile(file, ""); }, kText, false}));
+
+TEST_F(ParsedJsonCacheTest, AnErrorInTheTextIsNamedWhateverTheCacheHolds) {
+  ReadThroughEngine();
+  WriteFile(source_, R"({"objects": [{"name": "Queen",
+    "name": "Twice"}]})");
+  try {
+    ReadThroughEngine();
+    FAIL() << "no error";
+  } catch (const ContentError& e) {
+    EXPECT_EQ(std::string(e.what()), "scenes/Tiny.json: at 'objects[0].name': key 'name' is given twice");
+  }
+}
+
+}  // namespace
+}  // namespace engine
