@@ -158,9 +158,38 @@ float Worker::GetWorkSpeed(WorkSpace::WorkType workType) const {
 
 // ---- work list -------------------------------------------------------------------------------
 
+void Worker::SetTargetWorkSpace(WorkSpace* workSpace) {
+  if (targetWorkSpace_.Get() == workSpace) return;
+  ForgetHeadedAnswers();
+  targetWorkSpace_ = workSpace;
+  ForgetHeadedAnswers();
+}
+
+void Worker::ForgetHeadedAnswers() const {
+  if (WorkSpace* target = targetWorkSpace_.Get()) target->ForgetStandingAnswer();
+  for (const engine::Handle<WorkSpace>& work : BeginWorks) {
+    if (WorkSpace* first = work.Get()) {
+      first->ForgetStandingAnswer();
+      return;
+    }
+  }
+}
+
+void Worker::WatchHalts() {
+  engine::NavMeshAgent* agent = nav.Get();
+  if (!agent || watchedAgent_.Get() == agent) return;
+  watchedAgent_ = agent;
+  const engine::Handle<Worker> self(this);
+  agent->SetHaltListener([self] {
+    if (const Worker* worker = self.Get()) worker->ForgetHeadedAnswers();
+  });
+}
+
 bool Worker::SetWork(WorkSpace& workSpace) {
   const engine::Handle<WorkSpace> added(&workSpace);
   if (std::find(BeginWorks.begin(), BeginWorks.end(), added) != BeginWorks.end()) return false;
+  WatchHalts();
+  ForgetHeadedAnswers();
   BeginWorks.push_back(added);
   SortMyWorks();
   if (workSpace.IsSpreadWork()) ResetPrimalWorkTimer();
@@ -168,17 +197,21 @@ bool Worker::SetWork(WorkSpace& workSpace) {
 }
 
 void Worker::SortMyWorks() {
+  ForgetHeadedAnswers();
   std::erase_if(BeginWorks, [](const engine::Handle<WorkSpace>& w) { return !w; });
   std::stable_sort(BeginWorks.begin(), BeginWorks.end(),
                    [](const engine::Handle<WorkSpace>& a, const engine::Handle<WorkSpace>& b) {
                      return a->QueueOffset() < b->QueueOffset();
                    });
+  ForgetHeadedAnswers();
 }
 
 void Worker::RemoveWork(WorkSpace& workSpace) {
   const auto it = std::find(BeginWorks.begin(), BeginWorks.end(), engine::Handle<WorkSpace>(&workSpace));
   if (it == BeginWorks.end()) return;
+  ForgetHeadedAnswers();
   BeginWorks.erase(it);
+  ForgetHeadedAnswers();
   workSpace.Remove(*this);  // calls back here and finds nothing left to do
   SetLookTarget(nullptr);
   if (Indicator* indicator = spreadIndicator.Get()) indicator->gameObject()->SetActive(false);
@@ -190,6 +223,7 @@ void Worker::RemoveAllWork() {
   for (const engine::Handle<WorkSpace>& work : works) {
     if (WorkSpace* workSpace = work.Get()) RemoveWork(*workSpace);
   }
+  // Only destroyed work spaces are left: their loss was counted when they went.
   std::erase_if(BeginWorks, [](const engine::Handle<WorkSpace>& w) { return !w; });
 }
 
