@@ -126,7 +126,6 @@ bool WorkSpace::CanAdmit(WorkType workType, const Worker& worker) {
 void WorkSpace::Add(Worker& worker) {
   if (FindWorker(worker)) return;
   BeginWorkers.emplace_back(&worker);
-  ForgetStandingAnswer();
   SetUpdatePaused(false);
   worker.SetWork(*this);
   if (firstTimeIsZero) worker.BeginPrimalWorkTime = baseWorkTime;
@@ -137,7 +136,6 @@ void WorkSpace::Remove(Worker& worker) {
   const auto it = std::find(BeginWorkers.begin(), BeginWorkers.end(), engine::Handle<Worker>(&worker));
   if (it == BeginWorkers.end()) return;
   BeginWorkers.erase(it);
-  ForgetStandingAnswer();
   worker.RemoveWork(*this);
   if (BeginWorkers.empty()) OnEmptyWorker();
   UpdateGauges();

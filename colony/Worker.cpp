@@ -160,18 +160,17 @@ float Worker::GetWorkSpeed(WorkSpace::WorkType workType) const {
 
 void Worker::SetTargetWorkSpace(WorkSpace* workSpace) {
   if (targetWorkSpace_.Get() == workSpace) return;
-  ForgetHeadedAnswers();
+  ForgetHeadingAnswer();
   targetWorkSpace_ = workSpace;
-  ForgetHeadedAnswers();
+  ForgetHeadingAnswer();
 }
 
-void Worker::ForgetHeadedAnswers() const {
-  if (WorkSpace* target = targetWorkSpace_.Get()) target->ForgetStandingAnswer();
-  for (const engine::Handle<WorkSpace>& work : BeginWorks) {
-    if (WorkSpace* first = work.Get()) {
-      first->ForgetStandingAnswer();
-      return;
-    }
+void Worker::ForgetHeadingAnswer() const {
+  WorkSpace* heading = targetWorkSpace_.Get();
+  for (auto work = BeginWorks.begin(); !heading && work != BeginWorks.end(); ++work) heading = work->Get();
+  // It counts only where it is admitted, and its list holds exactly the work spaces that admitted it.
+  if (heading && std::find(BeginWorks.begin(), BeginWorks.end(), engine::Handle<WorkSpace>(heading)) != BeginWorks.end()) {
+    heading->ForgetStandingAnswer();
   }
 }
 
@@ -180,8 +179,10 @@ void Worker::WatchHalts() {
   if (!agent || watchedAgent_.Get() == agent) return;
   watchedAgent_ = agent;
   const engine::Handle<Worker> self(this);
-  agent->SetHaltListener([self] {
-    if (const Worker* worker = self.Get()) worker->ForgetHeadedAnswers();
+  // An ant that already counted as standing changes no answer by stopping.
+  agent->SetHaltListener([self](float speedBefore) {
+    const Worker* worker = self.Get();
+    if (worker && speedBefore > WorkSpace::StillSpeed) worker->ForgetHeadingAnswer();
   });
 }
 
@@ -189,7 +190,7 @@ bool Worker::SetWork(WorkSpace& workSpace) {
   const engine::Handle<WorkSpace> added(&workSpace);
   if (std::find(BeginWorks.begin(), BeginWorks.end(), added) != BeginWorks.end()) return false;
   WatchHalts();
-  ForgetHeadedAnswers();
+  ForgetHeadingAnswer();
   BeginWorks.push_back(added);
   SortMyWorks();
   if (workSpace.IsSpreadWork()) ResetPrimalWorkTimer();
@@ -197,21 +198,21 @@ bool Worker::SetWork(WorkSpace& workSpace) {
 }
 
 void Worker::SortMyWorks() {
-  ForgetHeadedAnswers();
+  ForgetHeadingAnswer();
   std::erase_if(BeginWorks, [](const engine::Handle<WorkSpace>& w) { return !w; });
   std::stable_sort(BeginWorks.begin(), BeginWorks.end(),
                    [](const engine::Handle<WorkSpace>& a, const engine::Handle<WorkSpace>& b) {
                      return a->QueueOffset() < b->QueueOffset();
                    });
-  ForgetHeadedAnswers();
+  ForgetHeadingAnswer();
 }
 
 void Worker::RemoveWork(WorkSpace& workSpace) {
   const auto it = std::find(BeginWorks.begin(), BeginWorks.end(), engine::Handle<WorkSpace>(&workSpace));
   if (it == BeginWorks.end()) return;
-  ForgetHeadedAnswers();
+  ForgetHeadingAnswer();
   BeginWorks.erase(it);
-  ForgetHeadedAnswers();
+  ForgetHeadingAnswer();
   workSpace.Remove(*this);  // calls back here and finds nothing left to do
   SetLookTarget(nullptr);
   if (Indicator* indicator = spreadIndicator.Get()) indicator->gameObject()->SetActive(false);

@@ -135,10 +135,11 @@ class Worker : public Ant {
  private:
   void SetFood(int value);
   void ParentUnderAntsManager(engine::GameObject* object);
-  // The work spaces this ant may be headed for (its target, the first of its list) keep answers
-  // about the ants headed there: called around every change of its heading or speed.
-  void ForgetHeadedAnswers() const;
-  // Has the agent report its stops between navigation steps (see ForgetHeadedAnswers).
+  // The work space this ant is headed for (its target, else the first of its list) keeps an
+  // answer about the admitted ants headed there: called around every change of its heading or
+  // speed.
+  void ForgetHeadingAnswer() const;
+  // Has the agent report its stops between navigation steps (see ForgetHeadingAnswer).
   void WatchHalts();
 
   engine::Handle<WorkSpace> targetWorkSpace_;

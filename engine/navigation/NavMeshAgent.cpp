@@ -27,9 +27,9 @@ void NavMeshAgent::OnEnable() { World().AddAgent(*this); }
 
 void NavMeshAgent::OnDisable() {
   if (!registered_) return;
-  const bool moving = velocity() != Vec3::Zero;
+  const float speedBefore = Vec3::Magnitude(velocity());
   World().RemoveAgent(*this);
-  TellIfHalted(moving);
+  TellIfHalted(speedBefore);
 }
 
 bool NavMeshAgent::SetDestination(const Vector3& target) { return registered_ && World().SetDestination(*this, target); }
@@ -52,9 +52,9 @@ bool NavMeshAgent::CalculateCompletePath(const Vector3& target, NavMeshPath& pat
 
 bool NavMeshAgent::Warp(const Vector3& position) {
   if (!registered_) return false;
-  const bool moving = velocity() != Vec3::Zero;
+  const float speedBefore = Vec3::Magnitude(velocity());
   const bool warped = World().Warp(*this, position);
-  TellIfHalted(moving);
+  TellIfHalted(speedBefore);
   return warped;
 }
 
@@ -74,13 +74,13 @@ void NavMeshAgent::SetIsStopped(bool stopped) {
   if (stopped_ == stopped) return;
   stopped_ = stopped;
   if (!registered_) return;
-  const bool moving = velocity() != Vec3::Zero;
+  const float speedBefore = Vec3::Magnitude(velocity());
   World().StopInPlace(*this);
-  TellIfHalted(moving);
+  TellIfHalted(speedBefore);
 }
 
-void NavMeshAgent::TellIfHalted(bool wasMoving) {
-  if (wasMoving && haltListener_ && velocity() == Vec3::Zero) haltListener_();
+void NavMeshAgent::TellIfHalted(float speedBefore) {
+  if (speedBefore > 0.0f && haltListener_ && velocity() == Vec3::Zero) haltListener_(speedBefore);
 }
 
 void NavMeshAgent::PushParameters() {
