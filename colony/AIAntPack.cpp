@@ -57,11 +57,11 @@ bool AIAntPack::IsHaveAnyItem() const {
 
 WorkSpace* AIAntPack::TargetWorkingPoint() const {
   const Worker* ant = worker.Get();
-  return ant ? ant->TargetWorkSpace.Get() : nullptr;
+  return ant ? ant->TargetWorkSpace() : nullptr;
 }
 
 void AIAntPack::SetTargetWorkingPoint(WorkSpace* workSpace) {
-  if (Worker* ant = worker.Get()) ant->TargetWorkSpace = workSpace;
+  if (Worker* ant = worker.Get()) ant->SetTargetWorkSpace(workSpace);
 }
 
 // ---- set-up and activation -------------------------------------------------------------------
@@ -211,13 +211,13 @@ bool AIAntPack::CanReplan() const {
 void AIAntPack::FindAnyWorkingPoint() {
   if (!CanReplan()) return;
   Worker* ant = worker.Get();
-  ant->TargetWorkSpace = FindWork(ant->type);
+  ant->SetTargetWorkSpace(FindWork(ant->type));
   SetNewTargetWork();
 }
 
 void AIAntPack::SetWorkingPoint(WorkSpace* workSpace) {
   if (!CanReplan()) return;
-  worker->TargetWorkSpace = workSpace;
+  worker->SetTargetWorkSpace(workSpace);
   SetNewTargetWork();
 }
 
@@ -282,10 +282,10 @@ void AIAntPack::SetNewTargetWork() {
   Worker* ant = worker.Get();
   if (!ant) return;
   if (ant->HPValue() <= 0) {
-    ant->TargetWorkSpace = nullptr;
+    ant->SetTargetWorkSpace(nullptr);
     return;
   }
-  const WorkSpace* target = ant->TargetWorkSpace.Get();
+  const WorkSpace* target = ant->TargetWorkSpace();
   if (!target) {
     if (const engine::GameObject* point = myPoint.Get()) {
       WalkTo(*ant, point->transform().position(), false, "AIAntPack.MoveToIdlePoint");
@@ -334,7 +334,7 @@ engine::Task<> AIAntPack::FindWorkCycleAsync(engine::CancellationToken token) {
     AIAntPack* slot = self.Get();
     if (!slot) co_return;
     const Worker* ant = slot->worker.Get();
-    if (ant && !ant->TargetWorkSpace) slot->FindAnyWorkingPoint();
+    if (ant && !ant->TargetWorkSpace()) slot->FindAnyWorkingPoint();
     co_await engine::Delay(WorkCheckInterval, token);
   }
 }

@@ -1,9 +1,11 @@
 #include "colony/WorkSpace.h"
 
 #include <algorithm>
+#include <cassert>
 
 #include "colony/Indicator.h"
 #include "colony/ItemBox.h"
+#include "colony/WorkSpaceEpoch.h"
 #include "colony/Worker.h"
 #include "engine/flow/Task.h"
 #include "engine/flow/Time.h"
@@ -92,6 +94,9 @@ void WorkSpace::OnTriggerExit(engine::Collider& other) {
 
 void WorkSpace::OnDisable() { RemoveAllWorker(); }
 
+// Ants headed here find another heading once this is gone, and none of them is told.
+void WorkSpace::OnDestroy() { WorkSpaceEpoch::Advance(); }
+
 // ---- admission -----------------------------------------------------------------------------
 
 bool WorkSpace::CanAdmit(WorkType workType, const Worker& worker) {
@@ -157,6 +162,7 @@ void WorkSpace::DropDestroyedWorkers() {
                                    [](const engine::Handle<Worker>& worker) { return !worker.IsAlive(); });
   if (dead == BeginWorkers.end()) return;
   BeginWorkers.erase(dead, BeginWorkers.end());
+  ForgetStandingAnswer();
   if (BeginWorkers.empty()) OnEmptyWorker();
   UpdateGauges();
 }
@@ -217,7 +223,7 @@ void WorkSpace::SetGaugeValue(float value) {
 // ---- the frame's work ----------------------------------------------------------------------
 
 bool WorkSpace::IsHeadedHere(const Worker& worker) const {
-  if (WorkSpace* target = worker.TargetWorkSpace.Get()) return target == this;
+  if (WorkSpace* target = worker.TargetWorkSpace()) return target == this;
   for (const auto& first : worker.BeginWorks) {
     if (WorkSpace* space = first.Get()) return space == this;
   }
@@ -236,11 +242,23 @@ std::vector<Worker*> WorkSpace::StopBeginActiveWorkers() const {
   return workers;
 }
 
+Worker* WorkSpace::FindStandingWorker() const {
+  for (const engine::Handle<Worker>& handle : BeginWorkers) {
+    Worker* worker = handle.Get();
+    if (worker && IsHeadedHere(*worker) && !(worker->MoveSpeed() > StillSpeed)) return worker;
+  }
+  return nullptr;
+}
+
 bool WorkSpace::IsAnyStopActiveWorker() const {
-  return std::any_of(BeginWorkers.begin(), BeginWorkers.end(), [this](const engine::Handle<Worker>& handle) {
-    const Worker* worker = handle.Get();
-    return worker && IsHeadedHere(*worker) && !(worker->MoveSpeed() > StillSpeed);
-  });
+  const std::uint64_t epoch = WorkSpaceEpoch::Current();
+  const bool holds = standing_.known && standing_.epoch == epoch && (!standing_.any || standing_.witness.IsAlive());
+  if (!holds) {
+    Worker* standing = FindStandingWorker();
+    standing_ = {true, epoch, standing != nullptr, engine::Handle<Worker>(standing)};
+  }
+  assert(standing_.any == (FindStandingWorker() != nullptr) && "a kept standing answer went stale unseen");
+  return standing_.any;
 }
 
 std::vector<Worker*> WorkSpace::Contributors() const {

@@ -8,6 +8,7 @@
 // auto-remove work space (neither spread nor kept) closes, drops its ants and detaches its work
 // at each completion, before the work runs, so a work that goes on attaches itself again.
 
+#include <cstdint>
 #include <vector>
 
 #include "colony/Ant.h"
@@ -73,6 +74,7 @@ class WorkSpace : public CompleteEvent {
   void OnTriggerEnter(engine::Collider& other) override;
   void OnTriggerExit(engine::Collider& other) override;
   void OnDisable() override;
+  void OnDestroy() override;
 
   // Attaches `work` unless one is attached already (then nothing at all happens); resets the
   // progress and, with isAutoActive, opens the work space.
@@ -104,8 +106,11 @@ class WorkSpace : public CompleteEvent {
   std::vector<Worker*> BeginFastWorkers() const;
   // Those of BeginFastWorkers that stand still (move speed at most 0.1).
   std::vector<Worker*> StopBeginActiveWorkers() const;
-  // As !StopBeginActiveWorkers().empty(), stopping at the first such ant: asked on re-plans.
+  // As !StopBeginActiveWorkers().empty(); asked on every re-plan, so the answer is kept until
+  // one of its inputs changes (see ForgetStandingAnswer) and costs nothing to ask again.
   bool IsAnyStopActiveWorker() const;
+  // An admitted ant's heading, work list or speed changed: the kept answer no longer holds.
+  void ForgetStandingAnswer() { standing_.known = false; }
   // The fill of gaugeImage, when one is set.
   void SetGaugeValue(float value);
 
@@ -128,6 +133,17 @@ class WorkSpace : public CompleteEvent {
   void DropDestroyedWorkers();
   void UpdateGauges();
   float Progress(float time) const;
+  Worker* FindStandingWorker() const;
+
+  // The last answer of IsAnyStopActiveWorker. It stands while `known` and the epoch is unchanged;
+  // a yes also needs the ant that gave it alive, since a destroyed ant tells nobody.
+  struct StandingAnswer {
+    bool known = false;
+    std::uint64_t epoch = 0;
+    bool any = false;
+    engine::Handle<Worker> witness;
+  };
+  mutable StandingAnswer standing_;
 
   // The attached work. When it is a scene object, the handle tells whether it still lives.
   IWork* work_ = nullptr;

@@ -158,9 +158,39 @@ float Worker::GetWorkSpeed(WorkSpace::WorkType workType) const {
 
 // ---- work list -------------------------------------------------------------------------------
 
+void Worker::SetTargetWorkSpace(WorkSpace* workSpace) {
+  if (targetWorkSpace_.Get() == workSpace) return;
+  ForgetHeadingAnswer();
+  targetWorkSpace_ = workSpace;
+  ForgetHeadingAnswer();
+}
+
+void Worker::ForgetHeadingAnswer() const {
+  WorkSpace* heading = targetWorkSpace_.Get();
+  for (auto work = BeginWorks.begin(); !heading && work != BeginWorks.end(); ++work) heading = work->Get();
+  // It counts only where it is admitted, and its list holds exactly the work spaces that admitted it.
+  if (heading && std::find(BeginWorks.begin(), BeginWorks.end(), engine::Handle<WorkSpace>(heading)) != BeginWorks.end()) {
+    heading->ForgetStandingAnswer();
+  }
+}
+
+void Worker::WatchHalts() {
+  engine::NavMeshAgent* agent = nav.Get();
+  if (!agent || watchedAgent_.Get() == agent) return;
+  watchedAgent_ = agent;
+  const engine::Handle<Worker> self(this);
+  // An ant that already counted as standing changes no answer by stopping.
+  agent->SetHaltListener([self](float speedBefore) {
+    const Worker* worker = self.Get();
+    if (worker && speedBefore > WorkSpace::StillSpeed) worker->ForgetHeadingAnswer();
+  });
+}
+
 bool Worker::SetWork(WorkSpace& workSpace) {
   const engine::Handle<WorkSpace> added(&workSpace);
   if (std::find(BeginWorks.begin(), BeginWorks.end(), added) != BeginWorks.end()) return false;
+  WatchHalts();
+  ForgetHeadingAnswer();
   BeginWorks.push_back(added);
   SortMyWorks();
   if (workSpace.IsSpreadWork()) ResetPrimalWorkTimer();
@@ -168,17 +198,21 @@ bool Worker::SetWork(WorkSpace& workSpace) {
 }
 
 void Worker::SortMyWorks() {
+  ForgetHeadingAnswer();
   std::erase_if(BeginWorks, [](const engine::Handle<WorkSpace>& w) { return !w; });
   std::stable_sort(BeginWorks.begin(), BeginWorks.end(),
                    [](const engine::Handle<WorkSpace>& a, const engine::Handle<WorkSpace>& b) {
                      return a->QueueOffset() < b->QueueOffset();
                    });
+  ForgetHeadingAnswer();
 }
 
 void Worker::RemoveWork(WorkSpace& workSpace) {
   const auto it = std::find(BeginWorks.begin(), BeginWorks.end(), engine::Handle<WorkSpace>(&workSpace));
   if (it == BeginWorks.end()) return;
+  ForgetHeadingAnswer();
   BeginWorks.erase(it);
+  ForgetHeadingAnswer();
   workSpace.Remove(*this);  // calls back here and finds nothing left to do
   SetLookTarget(nullptr);
   if (Indicator* indicator = spreadIndicator.Get()) indicator->gameObject()->SetActive(false);
@@ -190,6 +224,7 @@ void Worker::RemoveAllWork() {
   for (const engine::Handle<WorkSpace>& work : works) {
     if (WorkSpace* workSpace = work.Get()) RemoveWork(*workSpace);
   }
+  // Only destroyed work spaces are left: their loss was counted when they went.
   std::erase_if(BeginWorks, [](const engine::Handle<WorkSpace>& w) { return !w; });
 }
 

@@ -62,7 +62,6 @@ class Worker : public Ant {
   // ---- run time --------------------------------------------------------------------------------
   BuffState MyBuffState;
   std::vector<engine::Handle<WorkSpace>> BeginWorks;  // ascending queueOffset, ties by admission
-  engine::Handle<WorkSpace> TargetWorkSpace;          // where the AI sends the ant
   float BeginPrimalWorkTime = 0;
   engine::Handle<AntRoom> MyRoom;
   engine::Handle<AIAntPack> MyAI;
@@ -90,6 +89,9 @@ class Worker : public Ant {
   void SetDebugAttack(int attack) { _defaultAttack = attack; }
 
   // ---- work list -------------------------------------------------------------------------------
+  // Where the AI sends the ant, or null.
+  WorkSpace* TargetWorkSpace() const { return targetWorkSpace_.Get(); }
+  void SetTargetWorkSpace(WorkSpace* workSpace);
   // Called by a work space when it admits the ant; true when it was not listed yet.
   bool SetWork(WorkSpace& workSpace);
   void RemoveWork(WorkSpace& workSpace);
@@ -133,6 +135,15 @@ class Worker : public Ant {
  private:
   void SetFood(int value);
   void ParentUnderAntsManager(engine::GameObject* object);
+  // The work space this ant is headed for (its target, else the first of its list) keeps an
+  // answer about the admitted ants headed there: called around every change of its heading or
+  // speed.
+  void ForgetHeadingAnswer() const;
+  // Has the agent report its stops between navigation steps (see ForgetHeadingAnswer).
+  void WatchHalts();
+
+  engine::Handle<WorkSpace> targetWorkSpace_;
+  engine::Handle<engine::NavMeshAgent> watchedAgent_;
 
   int workerLayer_ = 0;
   int workerFullLayer_ = 0;

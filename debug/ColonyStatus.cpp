@@ -32,7 +32,7 @@ void Count(const Worker& ant, ColonyStatus::AntCounts& counts) {
   ++counts.hatched;
   if (ant.IsDie()) ++counts.collapsed;
   else if (ant.IsAnyWorking()) ++counts.working;
-  else if (ant.TargetWorkSpace) ++counts.walking;
+  else if (ant.TargetWorkSpace()) ++counts.walking;
   else ++counts.idle;
 }
 

@@ -26,7 +26,10 @@ void NavMeshAgent::Fields(FieldVisitor& f) {
 void NavMeshAgent::OnEnable() { World().AddAgent(*this); }
 
 void NavMeshAgent::OnDisable() {
-  if (registered_) World().RemoveAgent(*this);
+  if (!registered_) return;
+  const float speedBefore = Vec3::Magnitude(velocity());
+  World().RemoveAgent(*this);
+  TellIfHalted(speedBefore);
 }
 
 bool NavMeshAgent::SetDestination(const Vector3& target) { return registered_ && World().SetDestination(*this, target); }
@@ -47,7 +50,13 @@ bool NavMeshAgent::CalculateCompletePath(const Vector3& target, NavMeshPath& pat
   return CalculatePath(target, path) && path.status == NavMeshPathStatus::Complete;
 }
 
-bool NavMeshAgent::Warp(const Vector3& position) { return registered_ && World().Warp(*this, position); }
+bool NavMeshAgent::Warp(const Vector3& position) {
+  if (!registered_) return false;
+  const float speedBefore = Vec3::Magnitude(velocity());
+  const bool warped = World().Warp(*this, position);
+  TellIfHalted(speedBefore);
+  return warped;
+}
 
 bool NavMeshAgent::pathPending() const { return registered_ && World().PathPending(*this); }
 
@@ -64,7 +73,14 @@ Vector3 NavMeshAgent::velocity() const { return registered_ ? World().Velocity(*
 void NavMeshAgent::SetIsStopped(bool stopped) {
   if (stopped_ == stopped) return;
   stopped_ = stopped;
-  if (registered_) World().StopInPlace(*this);
+  if (!registered_) return;
+  const float speedBefore = Vec3::Magnitude(velocity());
+  World().StopInPlace(*this);
+  TellIfHalted(speedBefore);
+}
+
+void NavMeshAgent::TellIfHalted(float speedBefore) {
+  if (speedBefore > 0.0f && haltListener_ && velocity() == Vec3::Zero) haltListener_(speedBefore);
 }
 
 void NavMeshAgent::PushParameters() {

@@ -3,6 +3,8 @@
 // navigation step (on scaled time) and the agent writes the result to its object's transform:
 // position (plus baseOffset) and, with updateRotation, facing along its velocity.
 
+#include <functional>
+
 #include "engine/core/Component.h"
 #include "engine/content/Fields.h"
 #include "engine/navigation/NavMeshPath.h"
@@ -79,6 +81,12 @@ class NavMeshAgent : public Component {
   bool updateRotation() const { return updateRotation_; }
   void SetUpdateRotation(bool update) { updateRotation_ = update; }
 
+  // Called with the speed it had when the velocity drops to zero between navigation steps: a
+  // stop in place, a warp, or leaving the crowd (disabled, destroyed). Only the step itself
+  // changes a velocity otherwise, so whoever keeps answers about the agent's speed learns of
+  // every change.
+  void SetHaltListener(std::function<void(float speedBefore)> listener) { haltListener_ = std::move(listener); }
+
  private:
   friend class nav::NavigationWorld;
   enum class Travel {
@@ -89,6 +97,8 @@ class NavMeshAgent : public Component {
                 // tried again whenever the mesh changes
   };
   void PushParameters();
+  // After a change outside the step: tells the halt listener when it stopped a moving agent.
+  void TellIfHalted(float speedBefore);
 
   float speed_ = 3.5f;
   float angularSpeed_ = 120.0f;
@@ -110,6 +120,7 @@ class NavMeshAgent : public Component {
   bool finalStretch_ = false;  // near the end of its path: steers without avoidance  // the crowd heads for the reachable point nearest to destination_
   NavMeshPathStatus pathStatus_ = NavMeshPathStatus::Invalid;
   float distanceLeft_ = 0.0f;  // when it stopped (Arrived, Waiting)
+  std::function<void(float)> haltListener_;
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "colony/ColonyRegistration.h"
@@ -327,8 +328,8 @@ TEST_P(WorkSpaceContributorTest, CountsAntsHeadedHereThatStandStillUnlessFastOrM
   agent->SetSpeed(1);
   worker->nav = agent;
   worker->transform().SetPosition(Vector3(-15, 0, 0));  // the agent joins the crowd here
-  if (row.heading == ContributorCase::TargetHere) worker->TargetWorkSpace = space;
-  if (row.heading == ContributorCase::TargetElsewhere) worker->TargetWorkSpace = other;
+  if (row.heading == ContributorCase::TargetHere) worker->SetTargetWorkSpace(space);
+  if (row.heading == ContributorCase::TargetElsewhere) worker->SetTargetWorkSpace(other);
   if (row.heading == ContributorCase::FirstHere) other->isPlayerOnly = true;  // keeps it out of the list
   Frames();
   if (row.moving) {
@@ -360,6 +361,127 @@ INSTANTIATE_TEST_SUITE_P(
                       ContributorCase{"MovingTargetElsewhereFast", true, ContributorCase::TargetElsewhere, true, false, false},
                       ContributorCase{"MovingTargetElsewhereMulti", true, ContributorCase::TargetElsewhere, false, true, true}),
     RowName<ContributorCase>);
+
+// ---- the kept answer about standing ants ----------------------------------------------------
+
+// Asks a work space for its kept answer and for the walk over its ants at its late update and
+// again when destroyed: the destroy flush of the frame runs between the two.
+class StandingProbe : public engine::Component {
+  ENGINE_COMPONENT(StandingProbe)
+ public:
+  engine::Handle<WorkSpace> space;
+  std::vector<std::pair<bool, bool>>* answers = nullptr;  // kept, walked; outlives the probe
+
+  void LateUpdate() override { Ask(); }
+  void OnDestroy() override { Ask(); }
+
+ private:
+  void Ask() {
+    if (WorkSpace* zone = space.Get()) answers->emplace_back(zone->IsAnyStopActiveWorker(), !zone->StopBeginActiveWorkers().empty());
+  }
+};
+
+// One change the game makes between two questions in the same frame, and the walk's answer after it.
+struct StandingStep {
+  const char* name;
+  std::function<void()> change;
+  bool standing;
+};
+
+TEST_F(WorkSpaceTest, KeptStandingAnswerFollowsEveryChangeTheGameMakesWithinAFrame) {
+  GameObject* floor = GameObject::Create("Floor");
+  floor->transform().SetPosition(Vector3(0, -0.5f, 0));
+  floor->AddComponent<engine::NavFloor>()->size = {60, 1, 60};
+  const auto makeLongZone = [&](int queueOffset) {
+    WorkSpace* zone = MakeZone(WorkType::Battle, [&](WorkSpace& s) {
+      s.baseWorkTime = 100;
+      s.queueOffset = queueOffset;
+      s.workCollider->GetComponent<engine::BoxCollider>()->size = {40, 2, 4};
+    });
+    Attach(*zone);
+    return zone;
+  };
+  WorkSpace* space = makeLongZone(0);
+  WorkSpace* before = makeLongZone(-1);  // ahead of `space` in an ant's list
+  WorkSpace* goal = makeLongZone(0);     // never admits: only a target
+  goal->gameObject()->transform().SetPosition(Vector3(0, 0, -20));
+  // Off the triggers: ants join and leave the lists only by the calls below.
+  const auto makeAnt = [&](const std::string& name, float x) {
+    Worker* ant = MakeWorker(name);
+    auto* agent = ant->gameObject()->AddComponent<engine::NavMeshAgent>();
+    agent->SetSpeed(1);
+    ant->nav = agent;
+    ant->transform().SetPosition(Vector3(x, 0, 10));
+    return ant;
+  };
+  Worker* ant = makeAnt("Ant", -15);
+  Worker* other = makeAnt("Other", 15);
+  Frames(2);
+  engine::NavMeshAgent& agent = *ant->nav;
+  engine::Collider& body = *ant->myCollider;
+  const auto walk = [&] {
+    ASSERT_TRUE(agent.SetDestination(Vector3(15, 0, 10)));
+    Frames(4);
+    ASSERT_GT(ant->MoveSpeed(), WorkSpace::StillSpeed);
+  };
+
+  const std::vector<StandingStep> steps = {
+      {"NobodyAdmitted", [] {}, false},
+      {"AdmittedStanding", [&] { space->OnTriggerEnter(body); }, true},
+      {"TargetElsewhere", [&] { ant->SetTargetWorkSpace(goal); }, false},
+      {"TargetBack", [&] { ant->SetTargetWorkSpace(space); }, true},
+      {"Walking", walk, false},
+      {"StoppedInPlace", [&] { agent.SetIsStopped(true); }, true},
+      {"WalkingOn", [&] { agent.SetIsStopped(false); Frames(4); }, false},
+      {"Warped", [&] { ant->WarpTo(ant->transform().position()); }, true},
+      {"WalkingAgain", walk, false},
+      {"Hidden", [&] { ant->gameObject()->SetActive(false); }, true},
+      {"Shown", [&] { ant->gameObject()->SetActive(true); Frames(); }, true},
+      {"TargetCleared", [&] { ant->SetTargetWorkSpace(nullptr); }, true},
+      {"AdmittedAheadElsewhere", [&] { before->OnTriggerEnter(body); }, false},
+      {"LeftAheadElsewhere", [&] { before->OnTriggerExit(body); }, true},
+      {"ListCleared", [&] { space->RemoveAllWorker(); }, false},
+      {"AdmittedAgain", [&] { space->OnTriggerEnter(body); }, true},
+      {"Closed", [&] { space->SetActive(false); }, false},
+      {"Reopened", [&] { space->SetActive(true); space->OnTriggerEnter(body); }, true},
+      {"Disabled", [&] { space->SetEnabled(false); }, false},
+      {"Enabled", [&] { space->SetEnabled(true); space->OnTriggerEnter(body); }, true},
+      {"SecondAntStanding", [&] { space->OnTriggerEnter(*other->myCollider); ant->SetTargetWorkSpace(goal); }, true},
+      {"SecondAntCollapsed", [&] { other->ToDie(); }, false},
+      {"StandingAgain", [&] { ant->SetTargetWorkSpace(space); }, true},
+  };
+  for (const StandingStep& step : steps) {
+    SCOPED_TRACE(step.name);
+    (void)space->IsAnyStopActiveWorker();  // asked before: kept across the change
+    step.change();
+    const bool walked = !space->StopBeginActiveWorkers().empty();
+    EXPECT_EQ(space->IsAnyStopActiveWorker(), walked);
+    EXPECT_EQ(walked, step.standing);
+  }
+
+  // Destruction empties handles in the frame's destroy flush, after the late updates asked.
+  const auto destroyBeforeProbe = [&](engine::GameObject* victim) {
+    std::vector<std::pair<bool, bool>> answers;
+    auto* probe = GameObject::Create("Probe")->AddComponent<StandingProbe>();
+    probe->space = space;
+    probe->answers = &answers;
+    engine::Destroy(victim);
+    engine::Destroy(probe->gameObject());
+    Frames();
+    return answers;
+  };
+  {
+    SCOPED_TRACE("TargetDestroyed");
+    ant->SetTargetWorkSpace(goal);
+    const auto answers = destroyBeforeProbe(goal->gameObject());  // the ant falls back to its list
+    EXPECT_EQ(answers, (std::vector<std::pair<bool, bool>>{{false, false}, {true, true}}));
+  }
+  {
+    SCOPED_TRACE("StandingAntDestroyed");
+    const auto answers = destroyBeforeProbe(ant->gameObject());
+    EXPECT_EQ(answers, (std::vector<std::pair<bool, bool>>{{true, true}, {false, false}}));
+  }
+}
 
 // ---- shared progress -----------------------------------------------------------------------
 
@@ -444,7 +566,7 @@ TEST_F(WorkSpaceTest, SharedCompletionGoesToTheFirstAdmittedAntEvenWhenAnotherDi
   Worker* passer = MakeWorker("Passer");
   Worker* digger = MakeWorker("Digger");
   Frames();
-  passer->TargetWorkSpace = elsewhere;  // admitted here, but headed elsewhere
+  passer->SetTargetWorkSpace(elsewhere);  // admitted here, but headed elsewhere
   Place(*passer, *space);
   Frames();
   Place(*digger, *space);
@@ -673,7 +795,7 @@ TEST_F(WorkSpaceTest, WorkingAntsFaceTheLookTargetWithTheWorkMotion) {
   Worker* worker = MakeWorker("Worker");
   Worker* passer = MakeWorker("Passer");
   Frames();
-  passer->TargetWorkSpace = elsewhere;
+  passer->SetTargetWorkSpace(elsewhere);
   Place(*worker, *space);
   Place(*passer, *space);
   Frames();

@@ -38,11 +38,11 @@ class ColonyStatusTest : public DebugColonyFixture {
     StartColony();
     Frames(2);
     WorkSpace* zone = MakeZone("SomeWork", WorkSpace::WorkType::General, {0, 0, 5});
-    AntOf(SlotOf(*workers, 1)).TargetWorkSpace = zone;
-    AntOf(SlotOf(*workers, 2)).TargetWorkSpace = zone;
+    AntOf(SlotOf(*workers, 1)).SetTargetWorkSpace(zone);
+    AntOf(SlotOf(*workers, 2)).SetTargetWorkSpace(zone);
     AntOf(SlotOf(*workers, 2)).BeginWorks.emplace_back(zone);
     AntOf(SlotOf(*workers, 3)).AbsoluteDie();
-    AntOf(SlotOf(*workers, 3)).TargetWorkSpace = zone;
+    AntOf(SlotOf(*workers, 3)).SetTargetWorkSpace(zone);
   }
 
   // A registered unlock area with its saved sand and mode.

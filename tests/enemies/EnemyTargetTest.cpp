@@ -98,7 +98,7 @@ class TargetChoiceTest : public EnemyFixture, public ::testing::WithParamInterfa
       case Fight::AntHeadedElsewhere: {
         Worker& ant = BattleAnt();
         Admit(zone, ant);
-        ant.TargetWorkSpace = AddZone(*GameObject::Create("Target"), "Zone", WorkType::General);
+        ant.SetTargetWorkSpace(AddZone(*GameObject::Create("Target"), "Zone", WorkType::General));
         break;
       }
     }

@@ -17,7 +17,7 @@ TEST_F(DigTest, AWorkerAntWalksToTheAreasDigPointAndDigsItOut) {
   Worker& ant = AntOf(SlotOf(*room));
 
   ASSERT_GE(FramesUntil([&] { return area->StackSandCount() < 3; }, 800), 0);
-  EXPECT_EQ(ant.TargetWorkSpace.Get(), area->UnlockPoint());
+  EXPECT_EQ(ant.TargetWorkSpace(), area->UnlockPoint());
   EXPECT_LT(engine::Vec3::Distance(ant.transform().position(), area->UnlockPoint()->transform().position()), 1.5f);
   EXPECT_EQ(ant.MyBox()->ItemSave(), "0");
 
