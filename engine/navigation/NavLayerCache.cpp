@@ -1,16 +1,12 @@
 #include "engine/navigation/NavLayerCache.h"
 
-#include <unistd.h>
-
-#include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <functional>
 #include <string_view>
 #include <system_error>
 
 #include <fmt/format.h>
 
+#include "engine/content/CheckedFile.h"
 #include "engine/core/Log.h"
 
 namespace engine::nav {
@@ -20,8 +16,6 @@ namespace {
 // Names the file layout; a new layout gets a new name, so old files read as another format.
 constexpr char kMagic[8] = {'A', 'C', 'N', 'A', 'V', 'L', 'Y', '2'};
 constexpr std::size_t kHeaderSize = sizeof(kMagic) + sizeof(std::uint64_t) + sizeof(std::uint32_t);
-
-std::uint64_t Checksum(std::string_view bytes) { return std::hash<std::string_view>{}(bytes); }
 
 template <class T>
 void Append(std::string& out, const T& value) {
@@ -61,23 +55,16 @@ bool TakeBlobs(std::string_view bytes, std::size_t& at, std::vector<LayerData>& 
 
 }  // namespace
 
-std::uint64_t CacheKey::Value() const { return Checksum(bytes_); }
+std::uint64_t CacheKey::Value() const { return CheckedFileHash(bytes_); }
 
 NavLayerCache::NavLayerCache(const std::filesystem::path& folder, std::uint64_t key)
     : file_(folder / fmt::format("layers-{:016x}.bin", key)), key_(key) {}
 
 std::optional<NavLayerCache::Contents> NavLayerCache::Read() const {
-  std::ifstream in(file_, std::ios::binary | std::ios::ate);
-  if (!in) return std::nullopt;
-  std::string contents(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
-  in.seekg(0);
-  if (!in.read(contents.data(), static_cast<std::streamsize>(contents.size()))) return std::nullopt;
-  const std::string_view bytes(contents);
-  if (bytes.size() < kHeaderSize + sizeof(std::uint64_t)) return std::nullopt;
-  const std::string_view body = bytes.substr(0, bytes.size() - sizeof(std::uint64_t));
-  std::uint64_t checksum = 0;
-  std::memcpy(&checksum, bytes.data() + body.size(), sizeof(checksum));
-  if (checksum != Checksum(body) || body.substr(0, sizeof(kMagic)) != std::string_view(kMagic, sizeof(kMagic))) {
+  const std::optional<std::string> contents = ReadCheckedFile(file_);
+  if (!contents) return std::nullopt;
+  const std::string_view body(*contents);
+  if (body.size() < kHeaderSize || body.substr(0, sizeof(kMagic)) != std::string_view(kMagic, sizeof(kMagic))) {
     return std::nullopt;
   }
   std::size_t at = sizeof(kMagic);
@@ -96,23 +83,11 @@ bool NavLayerCache::Write(const std::vector<LayerData>& layers, const FirstMesh&
   AppendBlobs(bytes, layers);
   Append(bytes, firstMesh.key);
   AppendBlobs(bytes, firstMesh.tiles);
-  Append(bytes, Checksum(bytes));
 
-  std::error_code error;
-  std::filesystem::create_directories(file_.parent_path(), error);
-  std::filesystem::path temporary = file_;
-  temporary += fmt::format(".{}.tmp", ::getpid());
-  if (!error) {
-    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.close();
-    if (!out) error = std::make_error_code(std::errc::io_error);
-  }
-  if (!error) std::filesystem::rename(temporary, file_, error);
+  const std::error_code error = WriteCheckedFile(file_, std::move(bytes));
   if (!error) return true;
   Log::WarningF("Navigation: cannot keep the mesh's floor layers in '{}' ({}); they are built again at every start",
                 file_.string(), error.message());
-  std::filesystem::remove(temporary, error);
   return false;
 }
 

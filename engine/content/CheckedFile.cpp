@@ -1,0 +1,53 @@
+#include "engine/content/CheckedFile.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstring>
+#include <fstream>
+#include <functional>
+
+#include <fmt/format.h>
+
+namespace engine {
+
+std::uint64_t CheckedFileHash(std::string_view bytes) { return std::hash<std::string_view>{}(bytes); }
+
+std::optional<std::string> ReadCheckedFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary | std::ios::ate);
+  if (!in) return std::nullopt;
+  std::string contents(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+  in.seekg(0);
+  if (!in.read(contents.data(), static_cast<std::streamsize>(contents.size()))) return std::nullopt;
+  std::uint64_t checksum = 0;
+  if (contents.size() < sizeof(checksum)) return std::nullopt;
+  const std::size_t bodySize = contents.size() - sizeof(checksum);
+  std::memcpy(&checksum, contents.data() + bodySize, sizeof(checksum));
+  contents.resize(bodySize);
+  if (checksum != CheckedFileHash(contents)) return std::nullopt;
+  return contents;
+}
+
+std::error_code WriteCheckedFile(const std::filesystem::path& file, std::string bytes) {
+  const std::uint64_t checksum = CheckedFileHash(bytes);
+  bytes.append(reinterpret_cast<const char*>(&checksum), sizeof(checksum));
+
+  std::error_code error;
+  std::filesystem::create_directories(file.parent_path(), error);
+  std::filesystem::path temporary = file;
+  temporary += fmt::format(".{}.tmp", ::getpid());
+  if (!error) {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.close();
+    if (!out) error = std::make_error_code(std::errc::io_error);
+  }
+  if (!error) std::filesystem::rename(temporary, file, error);
+  if (error) {
+    std::error_code ignored;
+    std::filesystem::remove(temporary, ignored);
+  }
+  return error;
+}
+
+}  // namespace engine
