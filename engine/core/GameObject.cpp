@@ -69,8 +69,9 @@ Component* GameObject::AddComponent(const ComponentType& type) {
   }
   Engine& engine = Engine::Current();
   std::unique_ptr<Component> owned = type.create();
-  owned->gameObject_ = this;
-  owned->classNumber_ = detail::ClassNumberOf(typeid(*owned));
+  Component& made = *owned;
+  made.gameObject_ = this;
+  made.classNumber_ = detail::ClassNumberOf(typeid(made));
   Component* component = engine.objects().Add(std::move(owned));
   components_.push_back(component);
   engine.lifecycle().ComponentAdded(*component);
