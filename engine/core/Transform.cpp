@@ -90,7 +90,7 @@ void Transform::SetPosition(const Vector3& position) {
 }
 
 void Transform::SetRotation(const Quaternion& rotation) {
-  SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * rotation : rotation);
+  SetLocalRotation(parent_ ? parent_->InverseRotation() * rotation : rotation);
 }
 
 void Transform::SetEulerAngles(const Vector3& degrees) { SetRotation(Quat::Euler(degrees)); }

@@ -136,6 +136,16 @@ class Transform {
     if (localChanged_ || verifiedAt_ < changedAbove_[depth_]) Recompute();
   }
   void Recompute() const;
+  // The inverse of the world rotation, kept by world version: a child turned to a world rotation
+  // needs it, and siblings turned in one frame share it.
+  const Quaternion& InverseRotation() const {
+    UpdateWorld();
+    if (inverseRotationVersion_ != worldVersion_) {
+      inverseRotation_ = glm::inverse(worldRotation_);
+      inverseRotationVersion_ = worldVersion_;
+    }
+    return inverseRotation_;
+  }
   // The cached world matrix and its inverse; the world values of the chain must be up to date.
   const glm::mat4& CachedLocalToWorld() const;
   const glm::mat4& CachedWorldToLocal() const;
@@ -184,6 +194,8 @@ class Transform {
   mutable Quaternion worldRotation_ = Quat::Identity;
   mutable std::uint64_t matrixVersion_ = 0;       // the world version worldMatrix_ belongs to
   mutable std::uint64_t inverseVersion_ = 0;      // the world version worldToLocal_ belongs to
+  mutable std::uint64_t inverseRotationVersion_ = 0;  // the world version inverseRotation_ belongs to
+  mutable Quaternion inverseRotation_ = Quat::Identity;
   GameObject* owner_;
   Vector3 localPosition_{0.0f};
   Quaternion localRotation_ = Quat::Identity;

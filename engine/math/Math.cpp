@@ -192,7 +192,8 @@ Quaternion AngleAxis(float degrees, const Vector3& axis) {
 Quaternion LookRotation(const Vector3& forward, const Vector3& up) {
   const Vector3 f = Vec3::Normalized(forward);
   if (f == Vec3::Zero) return Identity;
-  const Vector3 right = glm::cross(Vec3::Normalized(up), f);
+  // World up, the usual case, is its own normalised value (a division by a length of exactly 1).
+  const Vector3 right = glm::cross(up == Vec3::Up ? up : Vec3::Normalized(up), f);
   if (Vec3::SqrMagnitude(right) < 1e-10f) return FromToRotation(Vec3::Forward, f);
   const Vector3 r = glm::normalize(right);
   const Vector3 u = glm::cross(f, r);

@@ -6,10 +6,6 @@
 
 namespace engine {
 
-namespace {
-nav::NavigationWorld& World() { return nav::NavigationWorld::Get(); }
-}  // namespace
-
 void NavMeshAgent::Fields(FieldVisitor& f) {
   f("speed", speed_);
   f("angularSpeed", angularSpeed_);
@@ -23,27 +19,27 @@ void NavMeshAgent::Fields(FieldVisitor& f) {
   f("updateRotation", updateRotation_);
 }
 
-void NavMeshAgent::OnEnable() { World().AddAgent(*this); }
+void NavMeshAgent::OnEnable() { nav::NavigationWorld::Get().AddAgent(*this); }
 
 void NavMeshAgent::OnDisable() {
-  if (!registered_) return;
+  if (!world_) return;
   const float speedBefore = Vec3::Magnitude(velocity());
-  World().RemoveAgent(*this);
+  world_->RemoveAgent(*this);
   TellIfHalted(speedBefore);
 }
 
-bool NavMeshAgent::SetDestination(const Vector3& target) { return registered_ && World().SetDestination(*this, target); }
+bool NavMeshAgent::SetDestination(const Vector3& target) { return world_ && world_->SetDestination(*this, target); }
 
 void NavMeshAgent::ResetPath() {
-  if (registered_) World().ResetPath(*this);
+  if (world_) world_->ResetPath(*this);
 }
 
 bool NavMeshAgent::CalculatePath(const Vector3& target, NavMeshPath& path) {
-  if (!registered_) {
+  if (!world_) {
     path.Clear();
     return false;
   }
-  return World().CalculatePath(*this, target, path);
+  return world_->CalculatePath(*this, target, path);
 }
 
 bool NavMeshAgent::CalculateCompletePath(const Vector3& target, NavMeshPath& path) {
@@ -51,31 +47,31 @@ bool NavMeshAgent::CalculateCompletePath(const Vector3& target, NavMeshPath& pat
 }
 
 bool NavMeshAgent::Warp(const Vector3& position) {
-  if (!registered_) return false;
+  if (!world_) return false;
   const float speedBefore = Vec3::Magnitude(velocity());
-  const bool warped = World().Warp(*this, position);
+  const bool warped = world_->Warp(*this, position);
   TellIfHalted(speedBefore);
   return warped;
 }
 
-bool NavMeshAgent::pathPending() const { return registered_ && World().PathPending(*this); }
+bool NavMeshAgent::pathPending() const { return world_ && world_->PathPending(*this); }
 
-bool NavMeshAgent::hasPath() const { return registered_ && World().HasPath(*this); }
+bool NavMeshAgent::hasPath() const { return world_ && world_->HasPath(*this); }
 
-float NavMeshAgent::remainingDistance() const { return registered_ ? World().RemainingDistance(*this) : 0.0f; }
+float NavMeshAgent::remainingDistance() const { return world_ ? world_->RemainingDistance(*this) : 0.0f; }
 
 bool NavMeshAgent::RemainingDistanceAtMost(float distance) const {
-  return registered_ ? World().RemainingDistanceAtMost(*this, distance) : 0.0f <= distance;
+  return world_ ? world_->RemainingDistanceAtMost(*this, distance) : 0.0f <= distance;
 }
 
-Vector3 NavMeshAgent::velocity() const { return registered_ ? World().Velocity(*this) : Vec3::Zero; }
+Vector3 NavMeshAgent::velocity() const { return world_ ? world_->Velocity(*this) : Vec3::Zero; }
 
 void NavMeshAgent::SetIsStopped(bool stopped) {
   if (stopped_ == stopped) return;
   stopped_ = stopped;
-  if (!registered_) return;
+  if (!world_) return;
   const float speedBefore = Vec3::Magnitude(velocity());
-  World().StopInPlace(*this);
+  world_->StopInPlace(*this);
   TellIfHalted(speedBefore);
 }
 
@@ -84,7 +80,7 @@ void NavMeshAgent::TellIfHalted(float speedBefore) {
 }
 
 void NavMeshAgent::PushParameters() {
-  if (registered_) World().PushParameters(*this);
+  if (world_) world_->PushParameters(*this);
 }
 
 void NavMeshAgent::SetSpeed(float speed) {

@@ -113,7 +113,8 @@ class NavMeshAgent : public Component {
 
   bool stopped_ = false;
   int crowdIndex_ = -1;
-  bool registered_ = false;
+  // The world it is registered with, kept so that a per-frame call finds it without a look-up.
+  nav::NavigationWorld* world_ = nullptr;
   Travel travel_ = Travel::None;
   Vector3 destination_{0.0f};
   bool unreachable_ = false;

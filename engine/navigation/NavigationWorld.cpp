@@ -66,7 +66,12 @@ NavigationWorld::NavigationWorld() {
   Engine::Current().AddPhaseHook(FramePhase::Navigation, [this] { Step(Time::deltaTime()); });
 }
 
-NavigationWorld::~NavigationWorld() = default;
+NavigationWorld::~NavigationWorld() {
+  // An agent that outlives its world must not call into it.
+  for (const Handle<NavMeshAgent>& handle : agents_) {
+    if (NavMeshAgent* agent = handle.Get()) agent->world_ = nullptr;
+  }
+}
 
 NavigationWorld& NavigationWorld::Get() { return Engine::Current().Statics<NavigationWorld>(); }
 
@@ -112,7 +117,7 @@ void NavigationWorld::RemoveObstacle(NavObstacle& obstacle) {
 }
 
 void NavigationWorld::AddAgent(NavMeshAgent& agent) {
-  agent.registered_ = true;
+  agent.world_ = this;
   agents_.emplace_back(&agent);
 }
 
@@ -120,7 +125,7 @@ void NavigationWorld::RemoveAgent(NavMeshAgent& agent) {
   Leave(agent);
   const Handle<NavMeshAgent> handle(&agent);
   std::erase_if(agents_, [&](const Handle<NavMeshAgent>& h) { return h == handle; });
-  agent.registered_ = false;
+  agent.world_ = nullptr;
   agent.travel_ = NavMeshAgent::Travel::None;
   agent.pathStatus_ = NavMeshPathStatus::Invalid;
 }
@@ -300,7 +305,7 @@ void NavigationWorld::Leave(NavMeshAgent& agent) {
 
 bool NavigationWorld::Join(NavMeshAgent& agent) {
   if (agent.crowdIndex_ >= 0) return true;
-  if (!agent.registered_ || !EnsureMesh()) return false;
+  if (!agent.world_ || !EnsureMesh()) return false;
   Vector3 position = agent.transform().position();
   position.y -= agent.baseOffset_;
   dtPolyRef ref = 0;
@@ -491,7 +496,7 @@ void NavigationWorld::ResetPath(NavMeshAgent& agent) {
 }
 
 bool NavigationWorld::Warp(NavMeshAgent& agent, const Vector3& position) {
-  if (!agent.registered_ || !EnsureMesh()) return false;
+  if (!agent.world_ || !EnsureMesh()) return false;
   dtPolyRef ref = 0;
   Vector3 point;
   if (!Nearest(position, settings_.agentPlacementExtents, ref, point)) return false;

@@ -5,6 +5,7 @@
 #include "engine/testing/MathAssertions.h"
 
 #include <glm/gtx/string_cast.hpp>
+#include <cstring>
 
 #include "engine/math/Color.h"
 
@@ -221,6 +222,20 @@ TEST(Quat, LookRotationPointsForwardWithUpKeptUp) {
   const Quaternion rolled = Quat::LookRotation(Vec3::Forward, Vec3::Right);
   EXPECT_TRUE(Near(rolled * Vec3::Up, Vec3::Right));
   EXPECT_TRUE(Near(rolled * Vec3::Forward, Vec3::Forward));
+}
+
+// An up of length 1 is used as it stands: the result must have the very bits of the same up given
+// at another length, signed zeros included.
+TEST(Quat, LookRotationGivesTheSameBitsForAnyLengthOfUp) {
+  const Vector3 forwards[] = {Vec3::Forward, {-0.0f, 0.0f, 1.0f}, {0.3f, -0.0f, -0.7f}, {1, 1, 1}, {0, -2, 5}, Vec3::Up};
+  const Vector3 ups[] = {Vec3::Up, {-0.0f, 1.0f, 0.0f}, Vec3::Forward, Vec3::Left};
+  for (const Vector3& f : forwards)
+    for (const Vector3& up : ups) {
+      SCOPED_TRACE(glm::to_string(f) + " up " + glm::to_string(up));
+      const Quaternion unit = Quat::LookRotation(f, up);
+      const Quaternion longer = Quat::LookRotation(f, up * 4.0f);
+      EXPECT_EQ(std::memcmp(&unit, &longer, sizeof(Quaternion)), 0);
+    }
 }
 
 TEST(Quat, FromToRotation) {

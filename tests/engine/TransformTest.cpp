@@ -145,6 +145,18 @@ TEST_F(TransformTree, DeepChildSeesAParentMovedAfterItsLastRead) {
   EXPECT_TRUE(Near(child.position(), {0, 0, 5}));
 }
 
+// A world rotation set below transforms that turned since the last such write takes their new
+// rotations, whichever of them turned.
+TEST_F(TransformTree, WorldRotationSetAfterSomethingAboveTurned) {
+  const Quaternion wanted = Quat::Euler(10, 20, 30);
+  grandchild.SetRotation(wanted);
+  for (Transform* turned : {&child, &parent, &child}) {
+    turned->SetLocalRotation(turned->localRotation() * Quat::Euler(0, 35, 0));
+    grandchild.SetRotation(wanted);
+    EXPECT_TRUE(SameRotation(grandchild.rotation(), wanted));
+  }
+}
+
 // Writing back the pose a transform has leaves its cache alone; a write that differs only in the
 // sign of a zero is still a write (1 / x tells the two apart).
 TEST_F(TransformTree, RewritingTheSamePoseKeepsTheWorldAndSignedZeroesAreWritten) {
