@@ -118,8 +118,10 @@ bool SameBits(const Geometry::Shape& a, const Geometry::Shape& b) {
 }  // namespace
 
 void PhysicsWorld::RefreshMembers() {
-  changed_.assign(members_.size(), 0);
-  for (std::size_t slot = 0; slot < members_.size(); ++slot) {
+  // Nothing below adds slots.
+  const std::size_t slots = members_.size();
+  changed_.assign(slots, 0);
+  for (std::size_t slot = 0; slot < slots; ++slot) {
     Member& m = members_[slot];
     if (!m.collider) continue;
     // Members leave through OnDisable before they die; should one ever be found dead anyway,

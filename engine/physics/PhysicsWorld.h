@@ -88,22 +88,24 @@ class PhysicsWorld {
 
  private:
   friend class Collider;
+
   // A slot of the world: a collider (nullptr when the slot is free) and what the overlap pass
   // knows of it. Slots keep their index while the collider stays, so the broadphase and the
   // cached box pairs can name it by slot.
   struct Member {
+    // What each update reads of a collider that stands still comes first.
     Collider* collider = nullptr;
     Handle<Collider> handle;
-    std::uint64_t order = 0;
-    const GameObject* object = nullptr;
-    // As last filed in the broadphase.
-    Geometry::Shape shape;
-    bool trigger = false;
-    bool filed = false;
     // What `shape` was worked out from: while the transform's world version and the settings
     // stay, so does the shape, and it is not worked out again.
     std::uint64_t worldVersion = 0;
     Collider::ShapeSettings settings;
+    // As last filed in the broadphase.
+    bool trigger = false;
+    bool filed = false;
+    Geometry::Shape shape;
+    std::uint64_t order = 0;
+    const GameObject* object = nullptr;
   };
   // Two slots whose boxes intersect, at least one a trigger, and the narrow answer once asked:
   // kept while neither collider's shape or trigger flag changes. `first` is the slot of the
