@@ -42,6 +42,20 @@ Broadphase::Cell Broadphase::CellOf(const Vector3& point) const {
           ToCellCoordinate(p.z, inverseCellSize_)};
 }
 
+bool Broadphase::StaysInCells(const Record& r, const Bounds& box) const {
+  // Scaled as CellOf scales it, a corner lies in cell k when k <= scaled < k + 1. Each filed k
+  // came out of CellOf, so it is a float exactly (below 2^24 any integer is; above, the scaled
+  // value it came from was one), and where k + 1 rounds, the range holds k alone or nothing.
+  // A NaN or an infinity is in no range. Plain & keeps it free of branches.
+  const auto in = [](const Vector3& scaled, const Cell& cell) {
+    const Vector3 low(static_cast<float>(cell.x), static_cast<float>(cell.y), static_cast<float>(cell.z));
+    const Vector3 high = low + 1.0f;
+    return (scaled.x >= low.x) & (scaled.x < high.x) & (scaled.y >= low.y) & (scaled.y < high.y) &
+           (scaled.z >= low.z) & (scaled.z < high.z);
+  };
+  return in((box.min() - origin_) * inverseCellSize_, r.low) & in((box.max() - origin_) * inverseCellSize_, r.high);
+}
+
 bool Broadphase::Covers(const Bounds& box, Cell& low, Cell& high) const {
   // A box with a NaN in it intersects nothing; it joins the huge ones rather than the grid.
   const Vector3 min = box.min();
@@ -71,7 +85,12 @@ void Broadphase::Set(std::uint32_t id, const Bounds& box, bool wanted) {
     changed_.push_back(id);
   }
   if (laidOut_ && r.filed && r.wanted == wanted) {
-    // Moving within the same cells (what most moves are) leaves the filing as it is.
+    // Moving within the same cells (what most moves are) leaves the filing as it is; the
+    // corners are checked against the cells they were in before they are worked out anew.
+    if (!r.large && StaysInCells(r, box)) {
+      r.box = box;
+      return;
+    }
     Cell low;
     Cell high;
     const bool large = Covers(box, low, high);

@@ -67,6 +67,9 @@ class Broadphase {
     bool changed = false;
   };
 
+  // Whether CellOf gives the box's corners the cells they are filed under, told without
+  // rounding down: true only when it surely does.
+  bool StaysInCells(const Record& r, const Bounds& box) const;
   void Layout();
   void File(std::uint32_t id);
   void Unfile(std::uint32_t id);

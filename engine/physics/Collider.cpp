@@ -63,6 +63,13 @@ Geometry::OrientedBox BoxCollider::WorldBox() const {
 
 Geometry::Shape BoxCollider::WorldShape() const { return WorldBox(); }
 
+Collider::ShapeSettings BoxCollider::Settings() const {
+  ShapeSettings settings;
+  settings.center = center;
+  settings.size = size;
+  return settings;
+}
+
 // ---- sphere -------------------------------------------------------------------------------------
 
 void SphereCollider::Fields(FieldVisitor& f) {
@@ -77,6 +84,13 @@ Geometry::Sphere SphereCollider::WorldSphere() const {
 }
 
 Geometry::Shape SphereCollider::WorldShape() const { return WorldSphere(); }
+
+Collider::ShapeSettings SphereCollider::Settings() const {
+  ShapeSettings settings;
+  settings.center = center;
+  settings.radius = radius;
+  return settings;
+}
 
 // ---- capsule ------------------------------------------------------------------------------------
 
@@ -102,5 +116,14 @@ Geometry::Capsule CapsuleCollider::WorldCapsule() const {
 }
 
 Geometry::Shape CapsuleCollider::WorldShape() const { return WorldCapsule(); }
+
+Collider::ShapeSettings CapsuleCollider::Settings() const {
+  ShapeSettings settings;
+  settings.center = center;
+  settings.radius = radius;
+  settings.height = height;
+  settings.direction = static_cast<std::int32_t>(direction);
+  return settings;
+}
 
 }  // namespace engine

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/core/Component.h"
 #include "engine/content/Fields.h"
@@ -46,6 +47,20 @@ class Collider : public Component {
  protected:
   Collider();
 
+  // Everything besides the transform that the world shape is worked out from, as plain 32-bit
+  // fields without padding, so two sets compare by their bits: same bits and same world pose,
+  // same world shape.
+  struct ShapeSettings {
+    Vector3 center{0.0f};
+    Vector3 size{0.0f};
+    float radius = 0;
+    float height = 0;
+    std::int32_t direction = 0;
+    bool operator==(const ShapeSettings& other) const { return std::memcmp(this, &other, sizeof(*this)) == 0; }
+  };
+  static_assert(sizeof(ShapeSettings) == 9 * 4, "no padding between the fields");
+  virtual ShapeSettings Settings() const = 0;
+
   // The object's world matrix, rotation and lossy scale, worked out once per shape.
   struct Pose {
     glm::mat4 matrix;
@@ -75,6 +90,9 @@ class BoxCollider : public Collider {
   void Fields(FieldVisitor& f) override;
   Geometry::Shape WorldShape() const override;
   Geometry::OrientedBox WorldBox() const;
+
+ protected:
+  ShapeSettings Settings() const override;
 };
 
 class SphereCollider : public Collider {
@@ -87,6 +105,9 @@ class SphereCollider : public Collider {
   void Fields(FieldVisitor& f) override;
   Geometry::Shape WorldShape() const override;
   Geometry::Sphere WorldSphere() const;
+
+ protected:
+  ShapeSettings Settings() const override;
 };
 
 // A cylinder with half-sphere ends along one local axis. `height` includes both ends; a height
@@ -102,6 +123,9 @@ class CapsuleCollider : public Collider {
   void Fields(FieldVisitor& f) override;
   Geometry::Shape WorldShape() const override;
   Geometry::Capsule WorldCapsule() const;
+
+ protected:
+  ShapeSettings Settings() const override;
 };
 
 }  // namespace engine

@@ -50,6 +50,7 @@ void PhysicsWorld::Add(Collider& collider) {
   m.handle = Handle<Collider>(&collider);
   m.order = collider.creationOrder();
   m.object = collider.gameObject();
+  m.worldVersion = 0;  // no transform has it: the first refresh works the shape out
   collider.worldSlot_ = slot;
 }
 
@@ -117,8 +118,10 @@ bool SameBits(const Geometry::Shape& a, const Geometry::Shape& b) {
 }  // namespace
 
 void PhysicsWorld::RefreshMembers() {
-  changed_.assign(members_.size(), 0);
-  for (std::size_t slot = 0; slot < members_.size(); ++slot) {
+  // Nothing below adds slots.
+  const std::size_t slots = members_.size();
+  changed_.assign(slots, 0);
+  for (std::size_t slot = 0; slot < slots; ++slot) {
     Member& m = members_[slot];
     if (!m.collider) continue;
     // Members leave through OnDisable before they die; should one ever be found dead anyway,
@@ -129,9 +132,21 @@ void PhysicsWorld::RefreshMembers() {
       continue;
     }
     const Collider& c = *m.collider;
-    const Geometry::Shape shape = c.WorldShape();
-    if (m.filed && m.trigger == c.isTrigger && SameBits(shape, m.shape)) continue;
-    m.shape = shape;
+    // The shape is worked out again only when what it comes from changed, and counts as
+    // changed only when its bits did.
+    bool reshaped = !m.filed;
+    const std::uint64_t worldVersion = c.transform().worldVersion();
+    const Collider::ShapeSettings settings = c.Settings();
+    if (worldVersion != m.worldVersion || settings != m.settings) {
+      m.worldVersion = worldVersion;
+      m.settings = settings;
+      const Geometry::Shape shape = c.WorldShape();
+      if (!SameBits(shape, m.shape)) {
+        m.shape = shape;
+        reshaped = true;
+      }
+    }
+    if (!reshaped && m.trigger == c.isTrigger) continue;
     m.trigger = c.isTrigger;
     m.filed = true;
     changed_[slot] = 1;

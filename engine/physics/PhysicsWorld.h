@@ -33,12 +33,12 @@
 #include "engine/core/Handle.h"
 #include "engine/math/Math.h"
 #include "engine/physics/Broadphase.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Geometry.h"
 #include "engine/physics/LayerMatrix.h"
 
 namespace engine {
 
-class Collider;
 class Component;
 class GameObject;
 
@@ -93,14 +93,19 @@ class PhysicsWorld {
   // knows of it. Slots keep their index while the collider stays, so the broadphase and the
   // cached box pairs can name it by slot.
   struct Member {
+    // What each update reads of a collider that stands still comes first.
     Collider* collider = nullptr;
     Handle<Collider> handle;
-    std::uint64_t order = 0;
-    const GameObject* object = nullptr;
+    // What `shape` was worked out from: while the transform's world version and the settings
+    // stay, so does the shape, and it is not worked out again.
+    std::uint64_t worldVersion = 0;
+    Collider::ShapeSettings settings;
     // As last filed in the broadphase.
-    Geometry::Shape shape;
     bool trigger = false;
     bool filed = false;
+    Geometry::Shape shape;
+    std::uint64_t order = 0;
+    const GameObject* object = nullptr;
   };
   // Two slots whose boxes intersect, at least one a trigger, and the narrow answer once asked:
   // kept while neither collider's shape or trigger flag changes. `first` is the slot of the

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
 #include <optional>
 #include <random>
@@ -270,6 +271,40 @@ TEST(CollisionShapeTest, BroadphaseKeptBetweenCallsNamesThePairsAroundWhatChange
     ASSERT_EQ(known, expected) << "round " << round;
   }
   EXPECT_GT(cellSizes.size(), 2u);  // laid out anew more than once
+}
+
+TEST(CollisionShapeTest, BroadphaseRefilesABoxNudgedAcrossACellBorderOneFloatAtATime) {
+  // Unit boxes make cells of edge 2 from the anchor's corner at the origin, so x = 2 and x = 4
+  // are cell borders. The mover, 2 wide, has both ends on those borders when centred at x = 3;
+  // it sweeps across them a float step at a time, touching its neighbours exactly there.
+  const auto unit = [](float x) { return Bounds{{x, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}}; };
+  std::vector<Bounds> still = {unit(0.5f), unit(1.5f), unit(4.5f), unit(8.5f)};
+  const std::uint32_t mover = static_cast<std::uint32_t>(still.size());
+  Broadphase broadphase;
+  for (std::uint32_t id = 0; id < mover; ++id) broadphase.Set(id, still[id], true);
+  std::set<Broadphase::IndexPair> known;
+  const auto sweep = [&](float x) {
+    const Bounds moving{{x, 0.5f, 0.5f}, {1.0f, 0.5f, 0.5f}};
+    broadphase.Set(mover, moving, false);
+    std::erase_if(known, [&](const auto& p) { return p.second == mover; });
+    std::vector<Broadphase::IndexPair> found;
+    broadphase.TakeChangedPairs(found);
+    known.insert(found.begin(), found.end());
+    std::set<Broadphase::IndexPair> expected;
+    for (std::uint32_t i = 0; i < mover; ++i) {
+      for (std::uint32_t j = i + 1; j <= mover; ++j) {
+        const Bounds& a = still[i];
+        const Bounds& b = j == mover ? moving : still[j];
+        if (a.Intersects(b)) expected.insert({i, j});
+      }
+    }
+    ASSERT_EQ(known, expected) << "mover at " << x;
+  };
+  float x = 3.0f;
+  for (int i = 0; i < 40; ++i) x = std::nextafter(x, 0.0f);
+  for (int i = 0; i < 80; ++i, x = std::nextafter(x, 10.0f)) sweep(x);
+  for (int i = 0; i < 80; ++i, x = std::nextafter(x, 0.0f)) sweep(x);
+  EXPECT_EQ(broadphase.cellSize(), 2.0f);
 }
 
 // ---- colliders on objects ---------------------------------------------------------------------------

@@ -134,6 +134,9 @@ const Action kShowAnt = [](Actors& a) { a.ant->SetActive(true); };
 const Action kPause = [](Actors&) { Time::SetTimeScale(0); };
 const Action kResume = [](Actors&) { Time::SetTimeScale(1); };
 
+SphereCollider& AntSphere(const Actors& a) { return static_cast<SphereCollider&>(a.antCollider()); }
+BoxCollider& ZoneBox(const Actors& a) { return static_cast<BoxCollider&>(a.zoneCollider()); }
+
 const Lines kEnter = {"zone.Enter(ant)", "ant.Enter(zone)"};
 const Lines kExit = {"zone.Exit(ant)", "ant.Exit(zone)"};
 
@@ -214,6 +217,49 @@ const std::vector<RuleCase>& RuleCases() {
        {{kIn, kEnter}, {Then(kPause, kDisableAnt), {}}, {kEnableAnt, {}}, {kResume, kEnter}}},
       {"a disabled component still hears",
        {{Then([](Actors& a) { a.ant->GetComponent<TriggerProbe>()->SetEnabled(false); }, kIn), kEnter}}},
+      // Colliders whose transform stands still while their own settings change.
+      {"radius grown and shrunk while standing still beside the zone",
+       {{MoveAntTo(2), {}},
+        {[](Actors& a) { AntSphere(a).radius = 1.5f; }, kEnter},
+        {[](Actors& a) { AntSphere(a).radius = 0.5f; }, kExit}}},
+      {"center moved into the zone and back while standing still",
+       {{kNothing, {}},
+        {[](Actors& a) { a.antCollider().center = {-5, 0, 0}; }, kEnter},
+        {[](Actors& a) { a.antCollider().center = {0, 0, 0}; }, kExit}}},
+      {"the zone grown over the ant and back while both stand still",
+       {{kNothing, {}},
+        {[](Actors& a) { ZoneBox(a).size = {12, 2, 2}; }, kEnter},
+        {[](Actors& a) { ZoneBox(a).size = {2, 2, 2}; }, kExit}}},
+      {"a capsule above the zone lengthened, then turned, while standing still",
+       {{[](Actors& a) {
+           a.late = GameObject::Create("late");
+           a.late->transform().SetPosition({0, 3, 0});
+           a.late->AddComponent<CapsuleCollider>()->height = 2;
+           a.late->AddComponent<TriggerProbe>();
+         },
+         {}},
+        {[](Actors& a) { a.late->GetComponent<CapsuleCollider>()->height = 5; },
+         {"zone.Enter(late)", "late.Enter(zone)"}},
+        {[](Actors& a) { a.late->GetComponent<CapsuleCollider>()->direction = CapsuleDirection::X; },
+         {"zone.Exit(late)", "late.Exit(zone)"}}}},
+      {"the trigger flag cleared and set again while the ant stands inside",
+       {{kIn, kEnter},
+        {[](Actors& a) { a.zoneCollider().isTrigger = false; }, kExit},
+        {[](Actors& a) { a.zoneCollider().isTrigger = true; }, kEnter}}},
+      // Colliders whose local pose stands still while a parent moves.
+      {"parent moved while the ant stands still under it",
+       {{[](Actors& a) { a.ant->SetParent(GameObject::Create("column")); }, {}},
+        {[](Actors& a) { a.ant->parent()->transform().SetPosition({-5, 0, 0}); }, kEnter},
+        {[](Actors& a) { a.ant->parent()->transform().SetPosition({0, 0, 0}); }, kExit}}},
+      {"parent scaled while the ant stands still under it",
+       {{[](Actors& a) {
+           GameObject* column = GameObject::Create("column");
+           column->transform().SetPosition({2, 0, 0});
+           a.ant->SetParent(column);
+           a.ant->transform().SetLocalPosition({0, 0, 0});
+         },
+         {}},
+        {[](Actors& a) { a.ant->parent()->transform().SetLocalScale(Vector3(3)); }, kEnter}}},
   };
   return cases;
 }
