@@ -120,7 +120,13 @@ TEST_F(AttributionTest, WhatARealServiceRefusesIsMarked) {
     attribution.TrackEvent(c.event);
     EXPECT_TRUE(Last("TrackEvent").contains("rejected")) << Last("TrackEvent").dump();
   }
-  attribution.TrackAdRevenue({"", {0.01, "USD"}, "n", "u", "p"});
+  // Named first: GCC 12 at -O2 takes the nested braces of a temporary for an uninitialised string.
+  AttributionAdRevenue noSource;
+  noSource.revenue = Revenue{0.01, "USD"};
+  noSource.network = "n";
+  noSource.adUnitId = "u";
+  noSource.placement = "p";
+  attribution.TrackAdRevenue(noSource);
   EXPECT_TRUE(Last("TrackAdRevenue").contains("rejected"));
 }
 
