@@ -78,7 +78,7 @@ void FieldVisitor::CheckAllConsumed() const {
     return;
   }
   if (!read_) return;
-  std::vector<const Json*> read = consumed_;
+  std::vector<const Json*>& read = consumed_;
   std::sort(read.begin(), read.end());
   read.erase(std::unique(read.begin(), read.end()), read.end());
   if (read.size() == readJson_->size()) return;

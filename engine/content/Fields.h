@@ -147,7 +147,8 @@ class FieldVisitor {
   FieldReadContext* read_ = nullptr;
   Json* writeJson_ = nullptr;
   FieldWriteContext* write_ = nullptr;
-  std::vector<const Json*> consumed_;  // the source values read, a value read twice listed twice
+  // The source values read, a value read twice listed twice (sorted by the check).
+  mutable std::vector<const Json*> consumed_;
   FieldTape* recordTape_ = nullptr;
   const FieldTape* playTape_ = nullptr;
   FieldCopyContext* copy_ = nullptr;
@@ -173,8 +174,9 @@ void FieldVisitor::operator()(const char* name, T& value) {
   } else if (recordTape_) {
     RecordField(*recordTape_, name, value, *write_);
   } else if (read_) {
-    const auto it = readJson_->find(name);
+    const auto it = readJson_->find(std::string_view(name));  // compared by length, not by strlen each time
     if (it == readJson_->end()) return;  // a missing field keeps its default
+    if (consumed_.empty()) consumed_.reserve(readJson_->size());
     consumed_.push_back(&*it);
     read_->PushField(name);
     FieldCodec<T>::Read(*it, value, *read_);
@@ -207,7 +209,7 @@ void FieldVisitor::operator()(const char* name, T& value, const FieldBounds& bou
     if (!PlayField(name, value)) return;
   } else {
     (*this)(name, value);
-    if (!read_ || !readJson_->contains(name)) return;
+    if (!read_ || !readJson_->contains(std::string_view(name))) return;
   }
   read_->PushField(name);
   detail::CheckBounds(value, bounds, *read_);
