@@ -17,6 +17,27 @@ namespace engine {
 
 // ---- SceneFile ------------------------------------------------------------------------------
 
+namespace {
+
+// Frees a parsed value from its leaves up: nlohmann's own teardown of a list or record first
+// moves each of its values onto a heap stack of its own, which costs more than the freeing.
+// Content is at most kMaxContentDepth deep, so the recursion is bounded.
+void FreeFromLeaves(Json& value) {
+  if (value.is_array()) {
+    Json::array_t& items = value.get_ref<Json::array_t&>();
+    for (Json& item : items) FreeFromLeaves(item);
+    items.clear();
+  } else if (value.is_object()) {
+    Json::object_t& members = value.get_ref<Json::object_t&>();
+    for (auto& member : members) FreeFromLeaves(member.second);
+    members.clear();
+  }
+}
+
+}  // namespace
+
+SceneFile::~SceneFile() { FreeFromLeaves(json_); }
+
 std::shared_ptr<SceneFile> SceneFile::Read(const std::filesystem::path& path, std::string label) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ContentError(label + ": file not found (" + path.string() + ")");

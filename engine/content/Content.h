@@ -40,6 +40,10 @@ class SceneFile {
  public:
   static std::shared_ptr<SceneFile> Read(const std::filesystem::path& path, std::string label);
   static std::shared_ptr<SceneFile> FromText(std::string_view text, std::string label);
+  SceneFile() = default;
+  SceneFile(const SceneFile&) = delete;
+  SceneFile& operator=(const SceneFile&) = delete;
+  ~SceneFile();
   const Json& json() const { return json_; }
   const std::string& label() const { return label_; }
 
