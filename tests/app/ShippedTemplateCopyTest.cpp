@@ -44,6 +44,9 @@ TEST_F(ShippedTemplateCopyTest, EachCopyFromItsRecordEqualsTheCopyBuiltFromItsWr
     if (!original) continue;  // a settings asset
     SCOPED_TRACE(name);
     ++templates;
+    // Written once before either copy: reading a rect's anchored position places its transform,
+    // so the first write or record of a template leaves it placed for the next one.
+    Written(*original);
     engine::GameObject* throughJson =
         engine::ContentReader("through JSON").BuildAll(engine::Json::array({Written(*original)})).front();
     engine::GameObject* fromRecord = engine::ContentReader("from the record").BuildCopy(engine::RecordedTree(*original));
