@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/content/ContentJson.h"
 #include "engine/content/ParsedJsonCache.h"
+#include "engine/content/RecordedTree.h"
 #include "engine/core/Engine.h"
 #include "engine/content/Resources.h"
 #include "engine/core/Scene.h"
@@ -15,6 +16,27 @@
 namespace engine {
 
 // ---- SceneFile ------------------------------------------------------------------------------
+
+namespace {
+
+// Frees a parsed value from its leaves up: nlohmann's own teardown of a list or record first
+// moves each of its values onto a heap stack of its own, which costs more than the freeing.
+// Content is at most kMaxContentDepth deep, so the recursion is bounded.
+void FreeFromLeaves(Json& value) {
+  if (value.is_array()) {
+    Json::array_t& items = value.get_ref<Json::array_t&>();
+    for (Json& item : items) FreeFromLeaves(item);
+    items.clear();
+  } else if (value.is_object()) {
+    Json::object_t& members = value.get_ref<Json::object_t&>();
+    for (auto& member : members) FreeFromLeaves(member.second);
+    members.clear();
+  }
+}
+
+}  // namespace
+
+SceneFile::~SceneFile() { FreeFromLeaves(json_); }
 
 std::shared_ptr<SceneFile> SceneFile::Read(const std::filesystem::path& path, std::string label) {
   std::ifstream in(path, std::ios::binary);
@@ -89,6 +111,9 @@ constexpr std::array<std::string_view, 4> kComponentKeys{"type", "id", "enabled"
 
 }  // namespace
 
+ContentReader::ContentReader(std::string fileLabel) : context_(std::move(fileLabel)) {}
+ContentReader::~ContentReader() = default;
+
 std::vector<GameObject*> ContentReader::BuildAll(const Json& objects) {
   return BuildRoots([&] {
     if (!objects.is_array()) context_.Fail("'objects' must be a list");
@@ -98,6 +123,10 @@ std::vector<GameObject*> ContentReader::BuildAll(const Json& objects) {
 
 GameObject* ContentReader::BuildOne(const Json& description) {
   return BuildRoots([&] { roots_.push_back(BuildObject(description, nullptr, "")); }).front();
+}
+
+GameObject* ContentReader::BuildCopy(const RecordedTree& tree) {
+  return BuildRoots([&] { roots_.push_back(CopyObject(tree, tree.root(), nullptr, "")); }).front();
 }
 
 std::vector<GameObject*> ContentReader::BuildRoots(const std::function<void()>& build) {
@@ -203,11 +232,57 @@ GameObject* ContentReader::CopyTemplate(const std::string& templateName) {
   });
   CountObjects(size);
   auto tree = templateTrees_.find(original);
-  if (tree == templateTrees_.end()) {
-    tree = templateTrees_.emplace(original, Json::array({ContentWriter().WriteTree(*original)})).first;
-  }
+  if (tree == templateTrees_.end()) tree = templateTrees_.emplace(original, std::make_unique<RecordedTree>(*original)).first;
   ContentReader copier(context_.file() + " (template '" + templateName + "')");
-  return copier.BuildAll(tree->second).front();
+  return copier.BuildCopy(*tree->second);
+}
+
+GameObject* ContentReader::CopyObject(const RecordedTree& tree, const RecordedObject& recorded, GameObject* parent,
+                                      const std::string& parentPath) {
+  // What BuildObject does with the tree's written description, in the same order.
+  const std::string path = parentPath + recorded.name;
+  context_.PushObject(path);
+  context_.SetComponent("");
+  CountObjects(1);
+  GameObject* object = Engine::Current().NewUnplacedObject(recorded.name);
+  if (parent) {
+    object->transform().SetParent(&parent->transform(), false);
+  } else {
+    roots_.push_back(object);  // owned by the list from now on, so a failure drops it
+  }
+  copies_.push_back(object);
+  object->SetTag(recorded.tag);
+  object->SetLayer(recorded.layer);
+  object->activeSelf_ = recorded.active;
+  const float* pose[] = {&recorded.position.x, &recorded.rotation.x, &recorded.scale.x};
+  if (detail::AllFinite(pose[0], 3) && detail::AllFinite(pose[1], 4) && detail::AllFinite(pose[2], 3)) {
+    object->transform().SetLocalPosition(recorded.position);
+    object->transform().SetLocalRotation(glm::normalize(recorded.rotation));  // read back from [x, y, z, w]
+    object->transform().SetLocalScale(recorded.scale);
+  } else {
+    // Fails as the written pose would.
+    const Json transform{{"position", {recorded.position.x, recorded.position.y, recorded.position.z}},
+                         {"rotation", {recorded.rotation.x, recorded.rotation.y, recorded.rotation.z, recorded.rotation.w}},
+                         {"scale", {recorded.scale.x, recorded.scale.y, recorded.scale.z}}};
+    ReadTransform(&transform, *object);
+  }
+  FieldCopyContext copying{context_, tree.writer(), tree.localIndex(), copyReferences_};
+  for (const RecordedComponent& recordedComponent : recorded.components) {
+    context_.SetComponent(recordedComponent.type->name);
+    Component* component = object->AddComponent(*recordedComponent.type);
+    copies_.push_back(component);
+    component->enabled_ = recordedComponent.enabled;
+    FieldVisitor fields(recordedComponent.fields, copying);
+    component->Fields(fields);
+    fields.CheckAllConsumed();
+  }
+  context_.SetComponent("");
+  for (const RecordedObject& child : recorded.children) {
+    CopyObject(tree, child, object, path + "/");
+    context_.PushObject(path);
+  }
+  if (!parent) roots_.pop_back();
+  return object;
 }
 
 void ContentReader::ReadOverride(const Json& change, const std::string& instancePath) {
@@ -307,6 +382,16 @@ void ContentReader::Register(const std::string& id, Object* object) {
 }
 
 void ContentReader::ResolveFixups() {
+  for (const LocalReference& reference : copyReferences_) {
+    if (!reference.assign(reference.handle, copies_.at(static_cast<std::size_t>(reference.index)))) {
+      context_.Fail("a reference inside the copied tree names an object of another kind");
+    }
+  }
+  copyReferences_.clear();
+  // References written as JSON name the copy's objects and components by local id.
+  if (!context_.fixups().empty()) {
+    for (std::size_t i = 0; i < copies_.size(); ++i) Register("#" + std::to_string(i + 1), copies_[i]);
+  }
   for (auto& fixup : context_.fixups()) {
     Object* target = nullptr;
     if (auto it = ids_.find(fixup.id); it != ids_.end()) target = it->second;
@@ -322,9 +407,13 @@ void ContentReader::ResolveFixups() {
 // ---- writing --------------------------------------------------------------------------------
 
 Json ContentWriter::WriteTree(const GameObject& root) {
+  NameTree(root);
+  return WriteObject(root);
+}
+
+void ContentWriter::NameTree(const GameObject& root) {
   ids_.clear();
   AssignIds(root);
-  return WriteObject(root);
 }
 
 void ContentWriter::AssignIds(const GameObject& object) {

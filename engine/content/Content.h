@@ -31,12 +31,19 @@ namespace engine {
 
 class GameObject;
 class Scene;
+class RecordedTree;
+struct RecordedObject;
+struct LocalReference;
 
 // A parsed content file.
 class SceneFile {
  public:
   static std::shared_ptr<SceneFile> Read(const std::filesystem::path& path, std::string label);
   static std::shared_ptr<SceneFile> FromText(std::string_view text, std::string label);
+  SceneFile() = default;
+  SceneFile(const SceneFile&) = delete;
+  SceneFile& operator=(const SceneFile&) = delete;
+  ~SceneFile();
   const Json& json() const { return json_; }
   const std::string& label() const { return label_; }
 
@@ -53,13 +60,17 @@ inline constexpr int kMaxTemplateDepth = 32;
 
 class ContentReader {
  public:
-  explicit ContentReader(std::string fileLabel) : context_(std::move(fileLabel)) {}
+  explicit ContentReader(std::string fileLabel);
+  ~ContentReader();
 
   // Builds a list of object descriptions (and their children), unplaced, and resolves the
   // references among them. On error, drops what it built and throws.
   std::vector<GameObject*> BuildAll(const Json& objects);
   // The same for one object description.
   GameObject* BuildOne(const Json& description);
+  // A fresh unplaced copy of a recorded tree: what writing the tree as a description and
+  // building that gives.
+  GameObject* BuildCopy(const RecordedTree& tree);
 
  private:
   // Runs `build`, which adds the roots it builds, then resolves references and preloads.
@@ -71,6 +82,8 @@ class ContentReader {
   // The object's "transform" record, when it has one.
   void ReadTransform(const Json* transform, GameObject& object);
   void ReadComponent(const Json& description, GameObject& object);
+  GameObject* CopyObject(const RecordedTree& tree, const RecordedObject& recorded, GameObject* parent,
+                         const std::string& parentPath);
   // A fresh unplaced copy of a named object template.
   GameObject* CopyTemplate(const std::string& templateName);
   // Sets fields of a component inside a template copy rooted at `instancePath`.
@@ -85,9 +98,13 @@ class ContentReader {
   std::unordered_map<std::string, Object*> paths_;
   std::vector<GameObject*> roots_;
   int objectCount_ = 0;  // built so far, copies of templates included
-  // Each template written once per read (as a list of its one tree): nothing runs while a file is read, so the templates
+  // Each template recorded once per read: nothing runs while a file is read, so the templates
   // cannot change between its copies.
-  std::map<const GameObject*, Json> templateTrees_;
+  std::map<const GameObject*, std::unique_ptr<RecordedTree>> templateTrees_;
+  // A copy's objects and components in the order of the recorded tree's places, and its
+  // references into itself, pointed once the copy is built.
+  std::vector<Object*> copies_;
+  std::vector<LocalReference> copyReferences_;
 };
 
 // Writes an object tree back to the content format. Objects and components of the tree get
@@ -96,6 +113,9 @@ class ContentReader {
 class ContentWriter : public FieldWriteContext {
  public:
   Json WriteTree(const GameObject& root);
+  // Gives the tree's objects and components their local ids, for writing values of the tree
+  // without writing it whole.
+  void NameTree(const GameObject& root);
   Json Reference(const Object* object) override;
 
  private:

@@ -39,9 +39,46 @@ void FieldReadContext::AddFixup(std::string id, std::function<bool(Object*)> ass
   fixups_.push_back(Fixup{std::move(id), std::move(assign), Where(), std::move(expected)});
 }
 
+FieldVisitor::FieldVisitor(const FieldTape& tape, FieldCopyContext& context)
+    : read_(&context.read), playTape_(&tape), copy_(&context) {}
+
+const FieldTapeEntry* FieldVisitor::TakeEntry(const char* name) {
+  const std::vector<FieldTapeEntry>& entries = playTape_->entries();
+  // Fields read in the order they were recorded need no marks.
+  if (played_.empty() && nextEntry_ < entries.size() && entries[nextEntry_].name == name) return &entries[nextEntry_++];
+  if (played_.empty()) {
+    played_.assign(entries.size(), 0);
+    std::fill_n(played_.begin(), nextEntry_, 1);
+  }
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (entries[i].name == name) {
+      played_[i] = 1;
+      return &entries[i];
+    }
+  }
+  return nullptr;
+}
+
+void FieldVisitor::CheckAllPlayed() const {
+  // The first left unread by name, as a JSON record orders its keys.
+  const std::vector<FieldTapeEntry>& entries = playTape_->entries();
+  const std::string* first = nullptr;
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const bool read = played_.empty() ? i < nextEntry_ : played_[i] != 0;
+    if (!read && (!first || entries[i].name < *first)) first = &entries[i].name;
+  }
+  if (!first) return;
+  read_->PushField(*first);
+  read_->Fail("unknown field");
+}
+
 void FieldVisitor::CheckAllConsumed() const {
+  if (playTape_) {
+    CheckAllPlayed();
+    return;
+  }
   if (!read_) return;
-  std::vector<const Json*> read = consumed_;
+  std::vector<const Json*>& read = consumed_;
   std::sort(read.begin(), read.end());
   read.erase(std::unique(read.begin(), read.end()), read.end());
   if (read.size() == readJson_->size()) return;

@@ -7,7 +7,8 @@
 //     f("target", target);          // Handle<Worker>: a reference to an object in the same file
 //   }
 //
-// The same list reads content files, writes objects back (and so copies them on instantiate).
+// The same list reads content files, writes objects back (and so copies them on instantiate), and
+// records a component's values to copy them into another of its class (FieldTape.h).
 // Supported: numbers, bools, strings, enums (by name or value, see ENGINE_ENUM), glm vectors,
 // quaternions, colours, std::vector, nested records (a struct with its own Fields method),
 // handles to objects and components (by local id), and named resources (ResourceRef).
@@ -105,10 +106,20 @@ class FieldWriteContext {
   virtual Json Reference(const Object* object) = 0;
 };
 
+class FieldTape;
+struct FieldCopyContext;
+template <class T>
+void RecordField(FieldTape& tape, const char* name, const T& value, FieldWriteContext& context);
+
 class FieldVisitor {
  public:
   FieldVisitor(const Json& source, FieldReadContext& context) : readJson_(&source), read_(&context) {}
   FieldVisitor(Json& target, FieldWriteContext& context) : writeJson_(&target), write_(&context) {}
+  // Records the values on `tape` (a write: IsReading is false); what cannot be copied is
+  // recorded as JSON written in `context`.
+  FieldVisitor(FieldTape& tape, FieldWriteContext& context) : write_(&context), recordTape_(&tape) {}
+  // Reads the values `tape` recorded (a read: IsReading is true).
+  FieldVisitor(const FieldTape& tape, FieldCopyContext& context);
 
   bool IsReading() const { return read_ != nullptr; }
 
@@ -125,11 +136,24 @@ class FieldVisitor {
   FieldWriteContext* writeContext() const { return write_; }
 
  private:
+  // Reads the tape's value of that name into `value`; false when the tape has none.
+  template <class T>
+  bool PlayField(const char* name, T& value);
+  // The tape's entry of that name, marked as read; null when it has none.
+  const struct FieldTapeEntry* TakeEntry(const char* name);
+  void CheckAllPlayed() const;
+
   const Json* readJson_ = nullptr;
   FieldReadContext* read_ = nullptr;
   Json* writeJson_ = nullptr;
   FieldWriteContext* write_ = nullptr;
-  std::vector<const Json*> consumed_;  // the source values read, a value read twice listed twice
+  // The source values read, a value read twice listed twice (sorted by the check).
+  mutable std::vector<const Json*> consumed_;
+  FieldTape* recordTape_ = nullptr;
+  const FieldTape* playTape_ = nullptr;
+  FieldCopyContext* copy_ = nullptr;
+  std::size_t nextEntry_ = 0;  // where reading the tape in its own order has come to
+  std::vector<char> played_;   // entries read, once reading left the tape's order (empty until then)
 };
 
 // How one type reads and writes. Specialise for new field types.
@@ -139,11 +163,20 @@ struct FieldCodec;
 template <class T>
 concept HasFields = requires(T t, FieldVisitor& v) { t.Fields(v); };
 
+// How a codec's values are copied from one component to another without their JSON form (see
+// FieldTape.h); a codec that declares none is copied through JSON.
+enum class FieldCopy { Assign, Number, Enum, Floats, Rotation, Rgba, List, Record, Reference, Resource };
+
 template <class T>
 void FieldVisitor::operator()(const char* name, T& value) {
-  if (read_) {
-    const auto it = readJson_->find(name);
+  if (playTape_) {
+    PlayField(name, value);
+  } else if (recordTape_) {
+    RecordField(*recordTape_, name, value, *write_);
+  } else if (read_) {
+    const auto it = readJson_->find(std::string_view(name));  // compared by length, not by strlen each time
     if (it == readJson_->end()) return;  // a missing field keeps its default
+    if (consumed_.empty()) consumed_.reserve(readJson_->size());
     consumed_.push_back(&*it);
     read_->PushField(name);
     FieldCodec<T>::Read(*it, value, *read_);
@@ -172,8 +205,12 @@ void CheckBounds(const T& value, const FieldBounds& bounds, FieldReadContext& c)
 
 template <class T>
 void FieldVisitor::operator()(const char* name, T& value, const FieldBounds& bounds) {
-  (*this)(name, value);
-  if (!read_ || !readJson_->contains(name)) return;
+  if (playTape_) {
+    if (!PlayField(name, value)) return;
+  } else {
+    (*this)(name, value);
+    if (!read_ || !readJson_->contains(std::string_view(name))) return;
+  }
   read_->PushField(name);
   detail::CheckBounds(value, bounds, *read_);
   read_->PopField();
@@ -183,6 +220,7 @@ void FieldVisitor::operator()(const char* name, T& value, const FieldBounds& bou
 
 template <>
 struct FieldCodec<bool> {
+  static constexpr FieldCopy kCopy = FieldCopy::Assign;
   static void Read(const Json& j, bool& v, FieldReadContext& c) {
     if (!j.is_boolean()) c.Fail("expected true or false");
     v = j.get<bool>();
@@ -192,6 +230,7 @@ struct FieldCodec<bool> {
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
+  static constexpr FieldCopy kCopy = FieldCopy::Assign;
   static void Read(const Json& j, T& v, FieldReadContext& c) {
     if (!j.is_number()) c.Fail("expected a whole number");
     const double d = j.get<double>();
@@ -206,6 +245,7 @@ struct FieldCodec<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T
 
 template <class T>
 struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
+  static constexpr FieldCopy kCopy = FieldCopy::Number;
   static void Read(const Json& j, T& v, FieldReadContext& c) {
     if (!j.is_number()) c.Fail("expected a number");
     const double d = j.get<double>();
@@ -220,6 +260,7 @@ struct FieldCodec<T, std::enable_if_t<std::is_floating_point_v<T>>> {
 
 template <>
 struct FieldCodec<std::string> {
+  static constexpr FieldCopy kCopy = FieldCopy::Assign;
   static void Read(const Json& j, std::string& v, FieldReadContext& c) {
     if (!j.is_string()) c.Fail("expected a text");
     v = j.get<std::string>();
@@ -232,6 +273,7 @@ concept NamedEnum = std::is_enum_v<E> && requires { EnumNames<E>::names; };
 
 template <class E>
 struct FieldCodec<E, std::enable_if_t<NamedEnum<E>>> {
+  static constexpr FieldCopy kCopy = FieldCopy::Enum;
   static void Read(const Json& j, E& v, FieldReadContext& c) {
     const auto& names = EnumNames<E>::names;
     if (j.is_string()) {
@@ -277,6 +319,7 @@ void WriteFloats(Json& j, const float* in) {
 
 template <int N>
 struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
+  static constexpr FieldCopy kCopy = FieldCopy::Floats;
   using V = glm::vec<N, float, glm::defaultp>;
   static void Read(const Json& j, V& v, FieldReadContext& c) { detail::ReadFloats<N>(j, &v[0], c); }
   static void Write(Json& j, const V& v, FieldWriteContext&) { detail::WriteFloats<N>(j, &v[0]); }
@@ -285,6 +328,7 @@ struct FieldCodec<glm::vec<N, float, glm::defaultp>> {
 // Rotations: [x, y, z] Euler degrees, or [x, y, z, w] as a quaternion.
 template <>
 struct FieldCodec<Quaternion> {
+  static constexpr FieldCopy kCopy = FieldCopy::Rotation;
   static void Read(const Json& j, Quaternion& q, FieldReadContext& c);
   static void Write(Json& j, const Quaternion& q, FieldWriteContext&);
 };
@@ -292,12 +336,14 @@ struct FieldCodec<Quaternion> {
 // Colours: [r, g, b] or [r, g, b, a] in 0..1, or "#RRGGBB" / "#RRGGBBAA".
 template <>
 struct FieldCodec<Color> {
+  static constexpr FieldCopy kCopy = FieldCopy::Rgba;
   static void Read(const Json& j, Color& v, FieldReadContext& c);
   static void Write(Json& j, const Color& v, FieldWriteContext&);
 };
 
 template <class T>
 struct FieldCodec<std::vector<T>> {
+  static constexpr FieldCopy kCopy = FieldCopy::List;
   static void Read(const Json& j, std::vector<T>& v, FieldReadContext& c) {
     if (!j.is_array()) c.Fail("expected a list");
     // Size first: elements must not move once read, since references fix up in place later.
@@ -342,6 +388,7 @@ struct FieldCodec<std::optional<T>> {
 // Nested plain records: a struct with `void Fields(FieldVisitor&)`.
 template <class T>
 struct FieldCodec<T, std::enable_if_t<HasFields<T> && !std::is_base_of_v<Object, T>>> {
+  static constexpr FieldCopy kCopy = FieldCopy::Record;
   static void Read(const Json& j, T& v, FieldReadContext& c) {
     if (!j.is_object()) c.Fail("expected a record");
     FieldVisitor nested(j, c);
@@ -369,6 +416,7 @@ std::string_view ReferenceKind() {
 
 template <class T>
 struct FieldCodec<Handle<T>> {
+  static constexpr FieldCopy kCopy = FieldCopy::Reference;
   static void Read(const Json& j, Handle<T>& v, FieldReadContext& c) {
     v.Reset();
     if (j.is_null()) return;
@@ -418,6 +466,8 @@ bool engine::detail::AssignReference(Handle<T>& handle, Object* target) {
 
 // Declares the names of an enum's values, in value order from 0:
 //   ENGINE_ENUM(Item::ItemType, "Sand", "Food", "Egg");
+#include "engine/content/FieldTape.h"
+
 #define ENGINE_ENUM(Type, ...)                                        \
   template <>                                                         \
   struct engine::EnumNames<Type> {                                    \

@@ -76,6 +76,7 @@ class ResourceRef {
 
 template <class T>
 struct FieldCodec<ResourceRef<T>> {
+  static constexpr FieldCopy kCopy = FieldCopy::Resource;
   static void Read(const Json& j, ResourceRef<T>& v, FieldReadContext& c) {
     if (j.is_null()) {
       v = ResourceRef<T>();

@@ -23,8 +23,11 @@ const std::vector<Component*>& ClassIndex::Of(Matches matches) {
   for (const Live& live : all_) {
     Component* component = live.component;
     if (component->IsDestroyed()) continue;
-    const std::vector<std::size_t>& taking = ListsTaking(*component, *live.taking);
-    if (!taking.empty() && taking.back() == list) members.push_back(component);
+    // Asked only for a class not seen since the list was made: the rest of its components read
+    // the answer without a call.
+    Taking& taking = *live.taking;
+    if (taking.asked < lists_.size()) ListsTaking(*component, taking);
+    if (!taking.lists.empty() && taking.lists.back() == list) members.push_back(component);
   }
   lists_[list].members = std::move(members);
   return lists_[list].members;
