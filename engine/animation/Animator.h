@@ -3,6 +3,7 @@
 // each layer between its states. Headless: it keeps states and times; the window front end
 // draws from them.
 
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -113,6 +114,7 @@ class Animator : public Component {
     std::string boundName;
     Handle<AnimatorController> controller;
     std::vector<AnimatorParameterValue> parameters;
+    std::uint64_t parameterChanges = 0;  // changes of the parameters' values (see the layers' Advance)
     std::vector<AnimatorLayerPlayback> layers;
     bool missing = false;  // the name finds no controller; not looked up again until it changes
   };

@@ -48,6 +48,7 @@ void AnimatorLayerPlayback::Reset(const AnimatorLayer& layer) {
   current_ = {layer.defaultStateIndex, 0.0f};
   next_ = {};
   fadeElapsed_ = fadeDuration_ = 0;
+  settled_ = false;
   weight = layer.weight;
 }
 
@@ -55,10 +56,11 @@ void AnimatorLayerPlayback::Play(int state, float normalizedTime) {
   current_ = {state, normalizedTime};
   next_ = {};
   fadeElapsed_ = fadeDuration_ = 0;
+  settled_ = false;
 }
 
 void AnimatorLayerPlayback::Advance(const AnimatorController& controller, const AnimatorLayer& layer, float dt,
-                                    std::vector<AnimatorParameterValue>& parameters) {
+                                    std::vector<AnimatorParameterValue>& parameters, std::uint64_t& parameterChanges) {
   if (current_.state < 0) return;
   const AnimatorState& state = layer.states[static_cast<std::size_t>(current_.state)];
   const float before = current_.normalizedTime;
@@ -71,12 +73,15 @@ void AnimatorLayerPlayback::Advance(const AnimatorController& controller, const 
     return;
   }
 
+  if (settled_ && settledAt_ == parameterChanges) return;
+  bool timed = false;  // a transition tested waits for an exit time
   const auto tryTake = [&](int index) {
     const AnimatorTransition& t = layer.transitions[static_cast<std::size_t>(index)];
     if (t.fromAnyState() && !t.canTransitionToSelf && t.toState == current_.state) return false;
+    timed = timed || t.hasExitTime();
     if (t.hasExitTime() && !ExitTimeReached(t.exitTime, state.loop, before, current_.normalizedTime)) return false;
     if (!ConditionsHold(controller, t, parameters)) return false;
-    Take(controller, t, parameters);
+    Take(controller, t, parameters, parameterChanges);
     return true;
   };
   for (int index : layer.anyStateTransitions) {
@@ -85,16 +90,20 @@ void AnimatorLayerPlayback::Advance(const AnimatorController& controller, const 
   for (int index : layer.transitionsFrom[static_cast<std::size_t>(current_.state)]) {
     if (tryTake(index)) return;
   }
+  settled_ = !timed;
+  settledAt_ = parameterChanges;
 }
 
 void AnimatorLayerPlayback::Take(const AnimatorController& controller, const AnimatorTransition& t,
-                                 std::vector<AnimatorParameterValue>& parameters) {
+                                 std::vector<AnimatorParameterValue>& parameters, std::uint64_t& parameterChanges) {
   for (const AnimatorCondition& condition : t.conditions) {
     const auto index = static_cast<std::size_t>(condition.parameterIndex);
     if (controller.parameters[index].type == AnimatorParameterType::Trigger && condition.mode == AnimatorConditionMode::If) {
       parameters[index].boolValue = false;
+      ++parameterChanges;
     }
   }
+  settled_ = false;
   if (t.duration <= 0) {
     Play(t.toState, t.offset);
     return;

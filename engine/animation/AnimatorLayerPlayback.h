@@ -2,6 +2,7 @@
 // One layer of a running animator: the state playing, the one being faded to, and the
 // transition rules that move between them.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/animation/AnimatorController.h"
@@ -29,8 +30,11 @@ class AnimatorLayerPlayback {
   // and then at most one transition is taken: Any State ones first, then the current state's,
   // each in file order. Triggers tested by the transition taken are reset. During a cross-fade
   // both states advance and no transition is tested.
+  // `parameterChanges` counts changes of the parameters' values (this bumps it when it resets a
+  // trigger): while it stands still, a state none of whose transitions waits for an exit time
+  // takes none again, so they are not tested again.
   void Advance(const AnimatorController& controller, const AnimatorLayer& layer, float dt,
-               std::vector<AnimatorParameterValue>& parameters);
+               std::vector<AnimatorParameterValue>& parameters, std::uint64_t& parameterChanges);
 
   // Switches to `state` at once, ending any cross-fade.
   void Play(int state, float normalizedTime);
@@ -42,12 +46,16 @@ class AnimatorLayerPlayback {
 
  private:
   void Take(const AnimatorController& controller, const AnimatorTransition& t,
-            std::vector<AnimatorParameterValue>& parameters);
+            std::vector<AnimatorParameterValue>& parameters, std::uint64_t& parameterChanges);
 
   AnimatorStatePlayback current_;
   AnimatorStatePlayback next_;
   float fadeElapsed_ = 0;
   float fadeDuration_ = 0;
+  // The current state's transitions were all tested and none was taken, none waits for an exit
+  // time, and the parameters then had seen `settledAt_` changes.
+  bool settled_ = false;
+  std::uint64_t settledAt_ = 0;
 };
 
 // How far `dt` seconds move a state's normalised time.
