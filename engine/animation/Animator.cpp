@@ -47,7 +47,9 @@ void Animator::Advance(float deltaTime) {
   const float dt = deltaTime * speed;
   if (!bound || dt == 0) return;
   for (std::size_t i = 0; i < runtime_.layers.size(); ++i) {
-    runtime_.layers[i].Advance(*bound, bound->layers[i], dt, runtime_.parameters, runtime_.parameterChanges);
+    const std::uint64_t consumed = runtime_.layers[i].Advance(*bound, bound->layers[i], dt, runtime_.parameters);
+    if (consumed == 0) continue;
+    for (AnimatorLayerPlayback& layer : runtime_.layers) layer.ParameterChanged(consumed);
   }
 }
 
@@ -124,7 +126,7 @@ AnimatorParameterValue* Animator::Parameter(int id, AnimatorParameterType type, 
 void Animator::SetFloat(int id, float value, std::string_view name) {
   auto* slot = Parameter(id, AnimatorParameterType::Float, name);
   if (!slot) return;
-  if (!(slot->floatValue == value)) ++runtime_.parameterChanges;
+  if (!(slot->floatValue == value)) Changed(*slot);
   slot->floatValue = value;
 }
 
@@ -132,14 +134,19 @@ void Animator::SetInteger(int id, int value, std::string_view name) {
   auto* slot = Parameter(id, AnimatorParameterType::Int, name);
   if (!slot || slot->intValue == value) return;
   slot->intValue = value;
-  ++runtime_.parameterChanges;
+  Changed(*slot);
 }
 
 void Animator::SetFlag(int id, bool value, AnimatorParameterType type, std::string_view name) {
   auto* slot = Parameter(id, type, name);
   if (!slot || slot->boolValue == value) return;
   slot->boolValue = value;
-  ++runtime_.parameterChanges;
+  Changed(*slot);
+}
+
+void Animator::Changed(const AnimatorParameterValue& slot) {
+  const auto index = static_cast<std::size_t>(&slot - runtime_.parameters.data());
+  for (AnimatorLayerPlayback& layer : runtime_.layers) layer.ParameterChanged(AnimatorLayerPlayback::ParameterBit(index));
 }
 
 float Animator::GetFloat(int id, std::string_view name) const {

@@ -3,7 +3,6 @@
 // each layer between its states. Headless: it keeps states and times; the window front end
 // draws from them.
 
-#include <cstdint>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -114,7 +113,6 @@ class Animator : public Component {
     std::string boundName;
     Handle<AnimatorController> controller;
     std::vector<AnimatorParameterValue> parameters;
-    std::uint64_t parameterChanges = 0;  // changes of the parameters' values (see the layers' Advance)
     std::vector<AnimatorLayerPlayback> layers;
     bool missing = false;  // the name finds no controller; not looked up again until it changes
   };
@@ -127,6 +125,8 @@ class Animator : public Component {
   bool GetFlag(int id, AnimatorParameterType type, std::string_view name) const;
   // The parameter's value slot, or nullptr (after a warning) when there is none of that type.
   AnimatorParameterValue* Parameter(int id, AnimatorParameterType type, std::string_view name) const;
+  // Tells every layer that the value in `slot` changed.
+  void Changed(const AnimatorParameterValue& slot);
   // Builds the runtime for the controller named now, if that is not the one running.
   AnimatorController* Bound() const;
   void ResetRuntime(const AnimatorController& bound) const;
