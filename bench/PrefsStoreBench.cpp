@@ -1,6 +1,7 @@
 // Preferences store cost on a save of realistic size (the argument: keys, mostly saved levels
 // with long scene-path keys, some strings):
 //   BM_OpenStore   one open of the file: checks, integrity check and loading every value
+//   BM_CommitStore one frame's commit of a few changed keys (what a playing colony writes)
 #include <benchmark/benchmark.h>
 #include <fmt/format.h>
 #include <unistd.h>
@@ -44,6 +45,22 @@ void BM_OpenStore(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(PrefsStore::Open(save.file()));
 }
 BENCHMARK(BM_OpenStore)->Arg(500)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+void BM_CommitStore(benchmark::State& state) {
+  const SaveFile save(static_cast<int>(state.range(0)));
+  auto store = PrefsStore::Open(save.file());
+  int frame = 0;
+  for (auto _ : state) {
+    ++frame;
+    // A food into a slot, a hit point lost, an experience gained: keys spread over the save.
+    for (int change = 0; change < 3; ++change) {
+      const int i = (frame * 7 + change * 131) % static_cast<int>(state.range(0)) / 10 * 10;
+      store->SetInt(fmt::format("Colony/AntRooms/Room{}/Worker{}/Level", i / 20, i % 20), frame);
+    }
+    store->Commit();
+  }
+}
+BENCHMARK(BM_CommitStore)->Arg(500)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace engine

@@ -47,15 +47,18 @@ void Animator::Advance(float deltaTime) {
   const float dt = deltaTime * speed;
   if (!bound || dt == 0) return;
   for (std::size_t i = 0; i < runtime_.layers.size(); ++i) {
-    runtime_.layers[i].Advance(*bound, bound->layers[i], dt, runtime_.parameters);
+    const std::uint64_t consumed = runtime_.layers[i].Advance(*bound, bound->layers[i], dt, runtime_.parameters);
+    if (consumed == 0) continue;
+    for (AnimatorLayerPlayback& layer : runtime_.layers) layer.ParameterChanged(consumed);
   }
 }
 
 AnimatorController* Animator::runtimeController() const { return Bound(); }
 
 AnimatorController* Animator::Bound() const {
-  if (runtime_.boundName == controller.name() && (runtime_.controller || runtime_.missing)) {
-    return runtime_.controller.Get();
+  if (runtime_.boundName == controller.name()) {
+    if (runtime_.missing) return nullptr;
+    if (AnimatorController* bound = runtime_.controller.Get()) return bound;
   }
   runtime_ = Runtime{};
   runtime_.boundName = controller.name();
@@ -119,16 +122,31 @@ AnimatorParameterValue* Animator::Parameter(int id, AnimatorParameterType type, 
   return &runtime_.parameters[static_cast<std::size_t>(index)];
 }
 
+// A value that compares equal (0 and -0 too) passes every condition as the old one did.
 void Animator::SetFloat(int id, float value, std::string_view name) {
-  if (auto* slot = Parameter(id, AnimatorParameterType::Float, name)) slot->floatValue = value;
+  auto* slot = Parameter(id, AnimatorParameterType::Float, name);
+  if (!slot) return;
+  if (!(slot->floatValue == value)) Changed(*slot);
+  slot->floatValue = value;
 }
 
 void Animator::SetInteger(int id, int value, std::string_view name) {
-  if (auto* slot = Parameter(id, AnimatorParameterType::Int, name)) slot->intValue = value;
+  auto* slot = Parameter(id, AnimatorParameterType::Int, name);
+  if (!slot || slot->intValue == value) return;
+  slot->intValue = value;
+  Changed(*slot);
 }
 
 void Animator::SetFlag(int id, bool value, AnimatorParameterType type, std::string_view name) {
-  if (auto* slot = Parameter(id, type, name)) slot->boolValue = value;
+  auto* slot = Parameter(id, type, name);
+  if (!slot || slot->boolValue == value) return;
+  slot->boolValue = value;
+  Changed(*slot);
+}
+
+void Animator::Changed(const AnimatorParameterValue& slot) {
+  const auto index = static_cast<std::size_t>(&slot - runtime_.parameters.data());
+  for (AnimatorLayerPlayback& layer : runtime_.layers) layer.ParameterChanged(AnimatorLayerPlayback::ParameterBit(index));
 }
 
 float Animator::GetFloat(int id, std::string_view name) const {

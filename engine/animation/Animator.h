@@ -125,6 +125,8 @@ class Animator : public Component {
   bool GetFlag(int id, AnimatorParameterType type, std::string_view name) const;
   // The parameter's value slot, or nullptr (after a warning) when there is none of that type.
   AnimatorParameterValue* Parameter(int id, AnimatorParameterType type, std::string_view name) const;
+  // Tells every layer that the value in `slot` changed.
+  void Changed(const AnimatorParameterValue& slot);
   // Builds the runtime for the controller named now, if that is not the one running.
   AnimatorController* Bound() const;
   void ResetRuntime(const AnimatorController& bound) const;

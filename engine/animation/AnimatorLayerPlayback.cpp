@@ -48,6 +48,7 @@ void AnimatorLayerPlayback::Reset(const AnimatorLayer& layer) {
   current_ = {layer.defaultStateIndex, 0.0f};
   next_ = {};
   fadeElapsed_ = fadeDuration_ = 0;
+  settled_ = false;
   weight = layer.weight;
 }
 
@@ -55,11 +56,12 @@ void AnimatorLayerPlayback::Play(int state, float normalizedTime) {
   current_ = {state, normalizedTime};
   next_ = {};
   fadeElapsed_ = fadeDuration_ = 0;
+  settled_ = false;
 }
 
-void AnimatorLayerPlayback::Advance(const AnimatorController& controller, const AnimatorLayer& layer, float dt,
-                                    std::vector<AnimatorParameterValue>& parameters) {
-  if (current_.state < 0) return;
+std::uint64_t AnimatorLayerPlayback::Advance(const AnimatorController& controller, const AnimatorLayer& layer, float dt,
+                                             std::vector<AnimatorParameterValue>& parameters) {
+  if (current_.state < 0) return 0;
   const AnimatorState& state = layer.states[static_cast<std::size_t>(current_.state)];
   const float before = current_.normalizedTime;
   current_.normalizedTime += NormalizedStep(state, dt);
@@ -68,40 +70,56 @@ void AnimatorLayerPlayback::Advance(const AnimatorController& controller, const 
     next_.normalizedTime += NormalizedStep(layer.states[static_cast<std::size_t>(next_.state)], dt);
     fadeElapsed_ += std::abs(dt);
     if (fadeElapsed_ >= fadeDuration_) Play(next_.state, next_.normalizedTime);
-    return;
+    return 0;
   }
 
+  if (settled_ && (read_ & changed_) == 0) return 0;
+  bool timed = false;  // a transition tested waits for an exit time
+  std::uint64_t read = 0;
+  std::uint64_t consumed = 0;
   const auto tryTake = [&](int index) {
     const AnimatorTransition& t = layer.transitions[static_cast<std::size_t>(index)];
     if (t.fromAnyState() && !t.canTransitionToSelf && t.toState == current_.state) return false;
+    timed = timed || t.hasExitTime();
+    for (const AnimatorCondition& condition : t.conditions) {
+      read |= ParameterBit(static_cast<std::size_t>(condition.parameterIndex));
+    }
     if (t.hasExitTime() && !ExitTimeReached(t.exitTime, state.loop, before, current_.normalizedTime)) return false;
     if (!ConditionsHold(controller, t, parameters)) return false;
-    Take(controller, t, parameters);
+    consumed = Take(controller, t, parameters);
     return true;
   };
   for (int index : layer.anyStateTransitions) {
-    if (tryTake(index)) return;
+    if (tryTake(index)) return consumed;
   }
   for (int index : layer.transitionsFrom[static_cast<std::size_t>(current_.state)]) {
-    if (tryTake(index)) return;
+    if (tryTake(index)) return consumed;
   }
+  settled_ = !timed;
+  read_ = read;
+  changed_ = 0;
+  return 0;
 }
 
-void AnimatorLayerPlayback::Take(const AnimatorController& controller, const AnimatorTransition& t,
-                                 std::vector<AnimatorParameterValue>& parameters) {
+std::uint64_t AnimatorLayerPlayback::Take(const AnimatorController& controller, const AnimatorTransition& t,
+                                          std::vector<AnimatorParameterValue>& parameters) {
+  std::uint64_t consumed = 0;
   for (const AnimatorCondition& condition : t.conditions) {
     const auto index = static_cast<std::size_t>(condition.parameterIndex);
     if (controller.parameters[index].type == AnimatorParameterType::Trigger && condition.mode == AnimatorConditionMode::If) {
       parameters[index].boolValue = false;
+      consumed |= ParameterBit(index);
     }
   }
+  settled_ = false;
   if (t.duration <= 0) {
     Play(t.toState, t.offset);
-    return;
+    return consumed;
   }
   next_ = {t.toState, t.offset};
   fadeElapsed_ = 0;
   fadeDuration_ = t.duration;
+  return consumed;
 }
 
 }  // namespace engine

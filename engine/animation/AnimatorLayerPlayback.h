@@ -2,6 +2,7 @@
 // One layer of a running animator: the state playing, the one being faded to, and the
 // transition rules that move between them.
 
+#include <cstdint>
 #include <vector>
 
 #include "engine/animation/AnimatorController.h"
@@ -29,8 +30,16 @@ class AnimatorLayerPlayback {
   // and then at most one transition is taken: Any State ones first, then the current state's,
   // each in file order. Triggers tested by the transition taken are reset. During a cross-fade
   // both states advance and no transition is tested.
-  void Advance(const AnimatorController& controller, const AnimatorLayer& layer, float dt,
-               std::vector<AnimatorParameterValue>& parameters);
+  // A state whose transitions were all tested and failed, none waiting for an exit time, takes
+  // none until a parameter they read changes (see ParameterChanged), so they are not tested
+  // again meanwhile. Returns the triggers it reset, as parameter bits (see ParameterBit), for
+  // the caller to pass on to every layer.
+  std::uint64_t Advance(const AnimatorController& controller, const AnimatorLayer& layer, float dt,
+                        std::vector<AnimatorParameterValue>& parameters);
+  // The value of the parameters in `bits` changed.
+  void ParameterChanged(std::uint64_t bits) { changed_ |= bits; }
+  // One bit per parameter; parameters past the 63rd share the last.
+  static std::uint64_t ParameterBit(std::size_t index) { return std::uint64_t{1} << (index < 63 ? index : 63); }
 
   // Switches to `state` at once, ending any cross-fade.
   void Play(int state, float normalizedTime);
@@ -41,13 +50,18 @@ class AnimatorLayerPlayback {
   float weight = 1;
 
  private:
-  void Take(const AnimatorController& controller, const AnimatorTransition& t,
-            std::vector<AnimatorParameterValue>& parameters);
+  std::uint64_t Take(const AnimatorController& controller, const AnimatorTransition& t,
+                     std::vector<AnimatorParameterValue>& parameters);
 
   AnimatorStatePlayback current_;
   AnimatorStatePlayback next_;
   float fadeElapsed_ = 0;
   float fadeDuration_ = 0;
+  // The current state's transitions were all tested and none was taken, none waits for an exit
+  // time, and none of the parameters they read (`read_`) changed since (`changed_`).
+  bool settled_ = false;
+  std::uint64_t read_ = 0;
+  std::uint64_t changed_ = 0;
 };
 
 // How far `dt` seconds move a state's normalised time.

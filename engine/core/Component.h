@@ -1,6 +1,7 @@
 #pragma once
 // Components: the game's behaviour, attached to scene objects and called back by the engine.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <type_traits>
@@ -117,28 +118,41 @@ std::uint32_t ClassNumberOf(const std::type_info& type);
 // Per target type, by class number: 0 not yet asked, 1 converts, -1 does not.
 template <class T>
 inline std::vector<std::int8_t> convertsTo;
+// Per interface type beside Component, by class number of a class that converts: where the
+// interface sits in such an object, in bytes from its Component. One class, one layout.
+template <class T>
+inline std::vector<std::ptrdiff_t> interfaceOffset;
 }  // namespace detail
 
 // dynamic_cast<T*>(component), asked of the language once per class of component: the component
 // searches run it for every component of every object they look at, each frame.
 template <class T>
 T* ComponentCast(Component* component) {
+  constexpr bool kDowncast = std::is_base_of_v<Component, T> && requires { static_cast<T*>(component); };
   std::vector<std::int8_t>& known = detail::convertsTo<T>;
   const std::uint32_t number = component->classNumber_;
   if (number < known.size() && known[number] != 0) {
     if (known[number] < 0) return nullptr;
     // Every component object holds one Component: for a class derived from it, a downcast finds
-    // what dynamic_cast would. Interfaces beside Component still need the cross-cast.
-    if constexpr (std::is_base_of_v<Component, T> && requires { static_cast<T*>(component); }) {
+    // what dynamic_cast would. An interface beside Component sits where it sat in the first
+    // object of this class that was asked.
+    if constexpr (kDowncast) {
       return static_cast<T*>(component);
     } else {
-      return dynamic_cast<T*>(component);
+      return reinterpret_cast<T*>(reinterpret_cast<char*>(component) + detail::interfaceOffset<T>[number]);
     }
   }
   T* cast = dynamic_cast<T*>(component);
   if (number != Component::kUnnumbered) {
     if (number >= known.size()) known.resize(number + 1, 0);
     known[number] = cast ? 1 : -1;
+    if constexpr (!kDowncast) {
+      std::vector<std::ptrdiff_t>& offsets = detail::interfaceOffset<T>;
+      if (number >= offsets.size()) offsets.resize(number + 1, 0);
+      if (cast) {
+        offsets[number] = reinterpret_cast<const char*>(cast) - reinterpret_cast<const char*>(component);
+      }
+    }
   }
   return cast;
 }

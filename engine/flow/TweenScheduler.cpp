@@ -58,8 +58,10 @@ void TweenScheduler::Tick(float scaledDt, float unscaledDt) {
 }
 
 void TweenScheduler::RemoveDead() {
-  const auto dead = std::stable_partition(tweens_.begin(), tweens_.end(),
-                                          [](const auto& tween) { return !tween->killed && !tween->nested; });
+  const auto live = [](const auto& tween) { return !tween->killed && !tween->nested; };
+  // Most frames end no tween: then there is nothing to sort out (the partition takes a buffer).
+  if (std::all_of(tweens_.begin(), tweens_.end(), live)) return;
+  const auto dead = std::stable_partition(tweens_.begin(), tweens_.end(), live);
   // Destroy them only once the list is whole again: a captured object's destructor may add a tween.
   std::vector<std::shared_ptr<detail::TweenState>> removed(std::make_move_iterator(dead),
                                                            std::make_move_iterator(tweens_.end()));

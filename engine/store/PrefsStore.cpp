@@ -39,6 +39,9 @@ constexpr const char* kCreateSchema =
     " value"  // no declared type, so each value keeps the storage class it was bound with
     ") WITHOUT ROWID";
 
+// The store is used from one thread only, so its connection goes without SQLite's mutex.
+constexpr int kOpenFlags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
+
 constexpr std::array<const char*, 3> kSiblingSuffixes{"-wal", "-shm", "-journal"};
 
 fs::path WithSuffix(const fs::path& file, std::string_view suffix) {
@@ -136,9 +139,16 @@ class Opener {
 }  // namespace
 
 struct PrefsStore::Database {
+  // A frame's changes are usually one or two values: up to this many new values go to the file in
+  // one statement, which SQLite runs as a transaction of its own. That is one step instead of
+  // four (begin, a row each, commit), and the same rows written in the same order.
+  static constexpr std::size_t kRowsPerUpsert = 4;
+
   // Declared first so that it is closed after the statements are finalised.
   Connection connection;
-  Statement begin, commit, rollback, upsert, erase, eraseAll;
+  Statement begin, commit, rollback, erase, eraseAll;
+  // [n - 1] writes n rows; the one-row statement is made at open, the others when first needed.
+  std::array<Statement, kRowsPerUpsert> upserts;
   bool inMemory = false;
   std::string lastError;
 
@@ -152,12 +162,36 @@ struct PrefsStore::Database {
     db->begin = opener.Prepare("BEGIN IMMEDIATE");
     db->commit = opener.Prepare("COMMIT");
     db->rollback = opener.Prepare("ROLLBACK");
-    db->upsert = opener.Prepare("INSERT OR REPLACE INTO prefs (key, kind, value) VALUES (?1, ?2, ?3)");
+    db->upserts[0] = opener.Prepare(UpsertSql(1).c_str());
     db->erase = opener.Prepare("DELETE FROM prefs WHERE key = ?1");
     db->eraseAll = opener.Prepare("DELETE FROM prefs");
     db->inMemory = inMemory;
     db->connection = std::move(opener.db);
     return db;
+  }
+
+  static std::string UpsertSql(std::size_t rows) {
+    std::string sql = "INSERT OR REPLACE INTO prefs (key, kind, value) VALUES ";
+    for (std::size_t row = 0; row < rows; ++row) {
+      const std::size_t first = row * 3 + 1;
+      sql += fmt::format("{}(?{}, ?{}, ?{})", row == 0 ? "" : ", ", first, first + 1, first + 2);
+    }
+    return sql;
+  }
+
+  // The statement writing `rows` rows, or nullptr (with lastError) when it cannot be made.
+  sqlite3_stmt* Upsert(std::size_t rows) {
+    Statement& slot = upserts[rows - 1];
+    if (!slot) {
+      sqlite3_stmt* stmt = nullptr;
+      if (sqlite3_prepare_v2(connection.get(), UpsertSql(rows).c_str(), -1, &stmt, nullptr) != SQLITE_OK) {
+        lastError = sqlite3_errmsg(connection.get());
+        sqlite3_finalize(stmt);
+        return nullptr;
+      }
+      slot.reset(stmt);
+    }
+    return slot.get();
   }
 
   // Steps a statement to its end and resets it; keeps SQLite's message when it fails.
@@ -170,21 +204,20 @@ struct PrefsStore::Database {
     return rc == SQLITE_DONE;
   }
 
-  bool Upsert(const std::string& key, const Value& value) {
-    sqlite3_stmt* stmt = upsert.get();
-    sqlite3_bind_text(stmt, 1, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
+  // Binds one row of an upsert, starting at parameter `first`.
+  static void BindRow(sqlite3_stmt* stmt, int first, const std::string& key, const Value& value) {
+    sqlite3_bind_text(stmt, first, key.data(), static_cast<int>(key.size()), SQLITE_STATIC);
     if (const int* i = std::get_if<int>(&value)) {
-      sqlite3_bind_int(stmt, 2, kKindInt);
-      sqlite3_bind_int64(stmt, 3, *i);
+      sqlite3_bind_int(stmt, first + 1, kKindInt);
+      sqlite3_bind_int64(stmt, first + 2, *i);
     } else if (const float* f = std::get_if<float>(&value)) {
-      sqlite3_bind_int(stmt, 2, kKindFloat);
-      sqlite3_bind_double(stmt, 3, static_cast<double>(*f));  // NaN is stored as NULL
+      sqlite3_bind_int(stmt, first + 1, kKindFloat);
+      sqlite3_bind_double(stmt, first + 2, static_cast<double>(*f));  // NaN is stored as NULL
     } else {
       const std::string& s = std::get<std::string>(value);
-      sqlite3_bind_int(stmt, 2, kKindString);
-      sqlite3_bind_text(stmt, 3, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
+      sqlite3_bind_int(stmt, first + 1, kKindString);
+      sqlite3_bind_text(stmt, first + 2, s.data(), static_cast<int>(s.size()), SQLITE_STATIC);
     }
-    return Run(stmt);
   }
 
   bool Erase(const std::string& key) {
@@ -192,21 +225,62 @@ struct PrefsStore::Database {
     return Run(erase.get());
   }
 
+  using Row = const std::pair<const std::string, Value>*;
+  using Rows = std::array<Row, kRowsPerUpsert>;
+
   // One transaction with every queued change; rolled back whole when any part fails.
   bool Write(const std::unordered_map<std::string, Value>& values, const std::unordered_set<std::string>& dirtyKeys,
              bool clearAll) {
-    bool ok = Run(begin.get());
-    if (ok && clearAll) ok = Run(eraseAll.get());
-    for (auto key = dirtyKeys.begin(); ok && key != dirtyKeys.end(); ++key) {
-      auto found = values.find(*key);
-      ok = found == values.end() ? Erase(*key) : Upsert(*key, found->second);
-    }
-    if (ok) ok = Run(commit.get());
+    Rows rows{};
+    const std::size_t count = clearAll ? 0 : NewValuesOnly(values, dirtyKeys, rows);
+    const bool ok = count > 0 ? WriteRows(rows, count) : WriteInTransaction(values, dirtyKeys, clearAll);
     if (!ok && !sqlite3_get_autocommit(connection.get())) {
       const std::string error = lastError;
       Run(rollback.get());
       lastError = error;
     }
+    return ok;
+  }
+
+  // The rows of the changed keys when there are at most kRowsPerUpsert and none was deleted;
+  // else 0.
+  static std::size_t NewValuesOnly(const std::unordered_map<std::string, Value>& values,
+                                   const std::unordered_set<std::string>& dirtyKeys, Rows& rows) {
+    if (dirtyKeys.size() > kRowsPerUpsert) return 0;
+    std::size_t count = 0;
+    for (const std::string& key : dirtyKeys) {
+      auto found = values.find(key);
+      if (found == values.end()) return 0;
+      rows[count++] = &*found;
+    }
+    return count;
+  }
+
+  // One statement, which SQLite runs as a transaction of its own: all rows or none.
+  bool WriteRows(const Rows& rows, std::size_t count) {
+    sqlite3_stmt* stmt = Upsert(count);
+    if (stmt == nullptr) return false;
+    for (std::size_t row = 0; row < count; ++row) {
+      BindRow(stmt, static_cast<int>(row * 3 + 1), rows[row]->first, rows[row]->second);
+    }
+    return Run(stmt);
+  }
+
+  bool WriteInTransaction(const std::unordered_map<std::string, Value>& values,
+                          const std::unordered_set<std::string>& dirtyKeys, bool clearAll) {
+    bool ok = Run(begin.get());
+    if (ok && clearAll) ok = Run(eraseAll.get());
+    for (auto key = dirtyKeys.begin(); ok && key != dirtyKeys.end(); ++key) {
+      auto found = values.find(*key);
+      if (found == values.end()) {
+        ok = Erase(*key);
+        continue;
+      }
+      sqlite3_stmt* stmt = upserts[0].get();
+      BindRow(stmt, 1, found->first, found->second);
+      ok = Run(stmt);
+    }
+    if (ok) ok = Run(commit.get());
     return ok;
   }
 };
@@ -363,7 +437,7 @@ std::unique_ptr<PrefsStore> PrefsStore::OpenFile(const fs::path& file) {
   std::unordered_map<std::string, Value> values;
   try {
     sqlite3* raw = nullptr;
-    const int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(file.c_str(), &raw, kOpenFlags, nullptr);
     opener.db.reset(raw);
     if (rc != SQLITE_OK) opener.FailWith(rc);
     values = PrepareStore(opener, /*inMemory=*/false);
@@ -382,7 +456,7 @@ std::unique_ptr<PrefsStore> PrefsStore::OpenFile(const fs::path& file) {
 std::unique_ptr<PrefsStore> PrefsStore::OpenInMemory() {
   Opener opener(":memory:");
   sqlite3* raw = nullptr;
-  const int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  const int rc = sqlite3_open_v2(":memory:", &raw, kOpenFlags, nullptr);
   opener.db.reset(raw);
   if (rc != SQLITE_OK) opener.FailWith(rc);
   auto values = PrepareStore(opener, /*inMemory=*/true);

@@ -13,7 +13,8 @@
 // syncs the data to the disk itself.
 //
 // The store holds the file locked for its whole life, so a second copy of the game cannot write
-// the same progress at the same time. Not thread-safe: use it from the main thread.
+// the same progress at the same time. Not thread-safe: use it from the main thread (its SQLite
+// connection has no mutex of its own).
 
 #include <filesystem>
 #include <memory>

@@ -19,6 +19,7 @@ namespace {
 struct RebuildState {
   std::map<ObjectId, LayoutKey> keys;  // per controller, as of its last rebuild
   std::vector<Handle<RectTransform>> marked;
+  LayoutKey current;  // a controller's key as it is now, compared with the one kept
 };
 
 RebuildState& State() { return Engine::Current().Statics<RebuildState>(); }
@@ -84,6 +85,12 @@ LayoutKey KeyOf(Component& controller) {
   return key;
 }
 
+const LayoutKey& CurrentKeyOf(Component& controller, LayoutKey& key) {
+  key.Clear();
+  ComponentCast<ILayoutController>(&controller)->AppendLayoutKey(key);
+  return key;
+}
+
 }  // namespace
 
 void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform& rect) {
@@ -120,7 +127,7 @@ void LayoutRebuilder::RebuildChangedLayouts() {
       if (!controller->isActiveAndEnabled()) continue;
       ++live;
       const auto it = state.keys.find(controller->InstanceId());
-      const bool same = it != state.keys.end() && it->second == KeyOf(*controller);
+      const bool same = it != state.keys.end() && it->second == CurrentKeyOf(*controller, state.current);
       if (same) continue;
       keysChanged = true;
       if (auto* rect = controller->GetComponent<RectTransform>()) addRoot(*rect);

@@ -31,6 +31,8 @@ class LayoutKey {
     values_.push_back(id.index);
     values_.push_back(id.generation);
   }
+  // Empty again, keeping its room: the per-frame comparison reuses one key.
+  void Clear() { values_.clear(); }
   bool operator==(const LayoutKey&) const = default;
 
  private:

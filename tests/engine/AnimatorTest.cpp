@@ -154,6 +154,61 @@ TEST_F(AnimatorTest, TriggerWaitsUntilATransitionTestingItIsTakenAndOnlyThatOneI
   EXPECT_EQ(StateOf(*a), "Jump");
 }
 
+// A state whose transitions all failed is not tested again while nothing they read changes: a
+// later change of a parameter, a trigger consumed by another layer, or a jump by Play must still
+// be answered on the next frame.
+TEST_F(AnimatorTest, AStateThatSatStillAnswersTheNextChange) {
+  {
+    SCOPED_TRACE("a parameter set after frames of rest");
+    Animator* a = MakeAnimator();
+    Step(4, kDt);
+    a->SetFloat("Speed", 0.5f);
+    Step(1, kDt);
+    EXPECT_EQ(StateOf(*a), "Walk");
+  }
+  {
+    SCOPED_TRACE("the same value again is no change, a trigger is");
+    Animator* a = MakeAnimator();
+    a->SetFloat("Speed", 0.0f);
+    Step(3, kDt);
+    EXPECT_EQ(StateOf(*a), "Idle");
+    a->SetTrigger("Hit");
+    Step(1, kDt);
+    EXPECT_EQ(StateOf(*a), "Hit");
+  }
+  {
+    SCOPED_TRACE("Play into a state whose transition already holds");
+    Animator* a = MakeAnimator();
+    a->SetTrigger("Jump");  // nothing from Idle tests it
+    Step(3, kDt);
+    a->Play("Walk");
+    Step(1, kDt);
+    EXPECT_EQ(StateOf(*a), "Jump");
+  }
+  {
+    SCOPED_TRACE("a trigger consumed by a later layer");
+    WriteResource("Layers", R"({"asset": "AnimatorController", "fields": {
+      "parameters": [{"name": "Go", "type": "Trigger"}, {"name": "Speed", "type": "Float"}],
+      "layers": [
+        {"name": "Waiting", "states": [{"name": "Idle", "loop": true}, {"name": "Target", "loop": true}],
+         "transitions": [{"from": "Idle", "to": "Target", "conditions": [{"parameter": "Go", "mode": "IfNot"}]}]},
+        {"name": "Taking", "states": [{"name": "Idle", "loop": true}, {"name": "Walk", "loop": true}],
+         "transitions": [{"from": "Idle", "to": "Walk", "conditions": [
+           {"parameter": "Go", "mode": "If"}, {"parameter": "Speed", "mode": "Greater", "threshold": 0.1}]}]}]}})");
+    Animator* a = MakeAnimator("Layers");
+    a->SetTrigger("Go");
+    Step(3, kDt);
+    EXPECT_EQ(StateOf(*a, 0), "Idle");
+    a->SetFloat("Speed", 1.0f);
+    Step(1, kDt);  // the second layer takes Go after the first tested it
+    EXPECT_EQ(StateOf(*a, 1), "Walk");
+    EXPECT_EQ(StateOf(*a, 0), "Idle");
+    Step(1, kDt);
+    EXPECT_EQ(StateOf(*a, 0), "Target");
+  }
+  EXPECT_EQ(log().Count(LogLevel::Warning), 0);
+}
+
 TEST_F(AnimatorTest, AnyStateTransitionsComeFirstAndMayNotReenterWhenToldSo) {
   Animator* a = MakeAnimator();
   a->Play("Walk");

@@ -30,6 +30,18 @@ class Saw : public Component, public Sharp {
 class Rope : public Component {
   ENGINE_COMPONENT(Rope)
 };
+// The interface elsewhere in the object than in Saw: after another base, and before Component.
+class Grip {
+ public:
+  virtual ~Grip() = default;
+  double grip[3] = {};
+};
+class Knife : public Component, public Grip, public Sharp {
+  ENGINE_COMPONENT(Knife)
+};
+class Axe : public Sharp, public Component {
+  ENGINE_COMPONENT(Axe)
+};
 
 template <class T>
 std::vector<T*> ByDynamicCast(const GameObject& object) {
@@ -56,6 +68,9 @@ void ExpectEverySearchSameAsDynamicCast(const std::vector<GameObject*>& objects)
     ExpectSameAsDynamicCast<Sharp>(*object);
     ExpectSameAsDynamicCast<Saw>(*object);
     ExpectSameAsDynamicCast<Rope>(*object);
+    ExpectSameAsDynamicCast<Knife>(*object);
+    ExpectSameAsDynamicCast<Axe>(*object);
+    ExpectSameAsDynamicCast<Grip>(*object);
     ExpectSameAsDynamicCast<Component>(*object);
   }
 }
@@ -73,8 +88,12 @@ TEST_F(ComponentSearchTest, FindsWhatDynamicCastFindsForClassesSubclassesAndInte
   GameObject* sawAndRope = GameObject::Create("rope, saw");
   sawAndRope->AddComponent<Rope>();
   sawAndRope->AddComponent<Saw>();
+  GameObject* blades = GameObject::Create("saw, knife, axe");
+  blades->AddComponent<Saw>();
+  blades->AddComponent<Knife>();
+  blades->AddComponent<Axe>();
   GameObject* empty = GameObject::Create("empty");
-  const std::vector<GameObject*> objects{hammerFirst, malletFirst, sawAndRope, empty};
+  const std::vector<GameObject*> objects{hammerFirst, malletFirst, sawAndRope, blades, empty};
 
   // Twice: the second round answers from what the first learned of each class.
   ExpectEverySearchSameAsDynamicCast(objects);

@@ -1,6 +1,8 @@
 #include "engine/store/PrefsStore.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/store/PlayerPrefs.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -10,10 +12,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <ostream>
 #include <limits>
 #include <optional>
 #include <set>
@@ -332,6 +337,82 @@ TEST_F(PrefsStoreFileTest, CommittedFramesSurviveAKill) {
   // Each frame is one transaction: nothing of a frame whose lastFrame did not land.
   EXPECT_FALSE(store->HasKey(fmt::format("frame{}.key0", lastFrame + 1)));
 }
+
+// One frame's changes: a value to set, or (no value) a key to delete; "*" deletes everything.
+struct Change {
+  std::string key;
+  std::optional<Value> value;
+};
+using Frame = std::vector<Change>;
+
+struct RestartCase {
+  const char* name;
+  std::vector<Frame> frames;
+};
+
+void PrintTo(const RestartCase& c, std::ostream* os) { *os << c.name; }
+
+class PrefsStoreRestartTest : public PrefsStoreFileTest, public testing::WithParamInterface<RestartCase> {};
+
+// Frames of the shapes a commit takes: a few new values (any kinds, any mix), more than fit one
+// statement, deletions and DeleteAll among them. Each frame is played by an engine on the file,
+// the engine ends, and a new engine on the same file must read exactly what the first held.
+TEST_P(PrefsStoreRestartTest, ANewEngineReadsWhatTheFramesCommitted) {
+  std::map<std::string, Value> expected;
+  std::set<std::string> touched;
+  {
+    EngineOptions options;
+    options.prefs = PrefsStore::Open(file);
+    Engine engine(std::move(options));
+    for (const Frame& frame : GetParam().frames) {
+      for (const Change& change : frame) {
+        touched.insert(change.key);
+        if (change.key == "*") {
+          PlayerPrefs::DeleteAll();
+          expected.clear();
+        } else if (!change.value) {
+          PlayerPrefs::DeleteKey(change.key);
+          expected.erase(change.key);
+        } else {
+          Set(engine.prefs(), change.key, *change.value);
+          expected[change.key] = *change.value;
+        }
+      }
+      engine.Step(1.0f / 60.0f);
+      EXPECT_FALSE(engine.prefs().HasUncommittedChanges());
+    }
+  }
+  EngineOptions options;
+  options.prefs = PrefsStore::Open(file);
+  Engine engine(std::move(options));
+  for (const auto& [key, value] : expected) ExpectStored(engine.prefs(), key, value);
+  for (const std::string& key : touched) {
+    if (!expected.contains(key)) {
+      EXPECT_FALSE(PlayerPrefs::HasKey(key)) << key;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    CommitShapes, PrefsStoreRestartTest,
+    testing::Values(
+        RestartCase{"one value a frame", {{{"level", 1}}, {{"level", 2}}, {{"speed", 0.25f}}}},
+        RestartCase{"two of a kind, then changed",
+                    {{{"slot1/food", 3}, {"slot2/food", 4}}, {{"slot1/food", 5}, {"slot2/food", 6}}}},
+        RestartCase{"every kind in one frame",
+                    {{{"hp", -7}, {"xp", 1.5f}, {"item", std::string("111")}, {"nan", std::numeric_limits<float>::quiet_NaN()}}}},
+        RestartCase{"more values than one statement takes",
+                    {{{"a", 1}, {"b", 2.5f}, {"c", std::string("three")}, {"d", 4}, {"e", 5}}, {{"a", 10}, {"e", 50}}}},
+        RestartCase{"kinds replaced", {{{"k", 1}, {"j", std::string("x")}}, {{"k", std::string("one")}, {"j", 2.0f}}}},
+        RestartCase{"a deletion beside new values",
+                    {{{"gone", 1}, {"kept", 2}}, {{"gone", std::nullopt}, {"kept", 3}, {"new", 4}}}},
+        RestartCase{"values after DeleteAll",
+                    {{{"old1", 1}, {"old2", 2}}, {{"*", std::nullopt}, {"fresh", 7}}, {{"fresh", 8}, {"old1", 9}}}}),
+    [](const testing::TestParamInfo<RestartCase>& row) {
+      std::string name = row.param.name;
+      for (char& c : name) c = std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+      return name;
+    });
 
 struct UnreadableCase {
   const char* name;
