@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace engine {
@@ -189,8 +190,12 @@ Quaternion AngleAxis(float degrees, const Vector3& axis) {
   return glm::angleAxis(degrees * Mathf::Deg2Rad, unit);
 }
 
-Quaternion LookRotation(const Vector3& forward, const Vector3& up) {
-  const Vector3 f = Vec3::Normalized(forward);
+namespace {
+
+bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; }
+
+// LookRotation of a forward already normalised.
+Quaternion LookRotationOfUnit(const Vector3& f, const Vector3& up) {
   if (f == Vec3::Zero) return Identity;
   // World up, the usual case, is its own normalised value (a division by a length of exactly 1).
   const Vector3 right = glm::cross(up == Vec3::Up ? up : Vec3::Normalized(up), f);
@@ -198,6 +203,22 @@ Quaternion LookRotation(const Vector3& forward, const Vector3& up) {
   const Vector3 r = glm::normalize(right);
   const Vector3 u = glm::cross(f, r);
   return glm::normalize(glm::quat_cast(glm::mat3(r, u, f)));
+}
+
+}  // namespace
+
+Quaternion LookRotation(const Vector3& forward, const Vector3& up) {
+  return LookRotationOfUnit(Vec3::Normalized(forward), up);
+}
+
+Quaternion LookRotationMemo::operator()(const Vector3& forward, const Vector3& up) {
+  const Vector3 f = Vec3::Normalized(forward);
+  if (known_ && SameBits(f, unitForward_) && SameBits(up, up_)) return rotation_;
+  rotation_ = LookRotationOfUnit(f, up);
+  unitForward_ = f;
+  up_ = up;
+  known_ = true;
+  return rotation_;
 }
 
 Quaternion FromToRotation(const Vector3& from, const Vector3& to) {

@@ -238,6 +238,29 @@ TEST(Quat, LookRotationGivesTheSameBitsForAnyLengthOfUp) {
     }
 }
 
+// The memo answers with LookRotation's very bits whatever it was asked just before: the same
+// heading at another length (kept), another up, a signed zero, a zero forward, and back again.
+TEST(Quat, LookRotationMemoGivesTheBitsOfLookRotation) {
+  struct Ask {
+    Vector3 forward, up;
+  };
+  const Ask asks[] = {
+      {{0.3f, 0.0f, -0.7f}, Vec3::Up},      {{0.3f, 0.0f, -0.7f}, Vec3::Up},
+      {{0.6f, 0.0f, -1.4f}, Vec3::Up},      {{0.3f, 0.0f, -0.7f}, Vec3::Forward},
+      {{0.3f, 0.0f, -0.7f}, Vec3::Up},      {{0.3f, 0.0f, -0.70001f}, Vec3::Up},
+      {Vec3::Zero, Vec3::Up},               {{-0.0f, 0.0f, 1.0f}, Vec3::Right},
+      {{0.0f, 0.0f, 1.0f}, Vec3::Right},    {{0.0f, 0.0f, 1.0f}, {-0.0f, 1.0f, 0.0f}},
+      {{0.0f, 0.0f, 1.0f}, Vec3::Up},       {Vec3::Up, Vec3::Up},
+  };
+  Quat::LookRotationMemo memo;
+  for (const Ask& ask : asks) {
+    SCOPED_TRACE(glm::to_string(ask.forward) + " up " + glm::to_string(ask.up));
+    const Quaternion expected = Quat::LookRotation(ask.forward, ask.up);
+    const Quaternion remembered = memo(ask.forward, ask.up);
+    EXPECT_EQ(std::memcmp(&expected, &remembered, sizeof(Quaternion)), 0) << glm::to_string(remembered);
+  }
+}
+
 TEST(Quat, FromToRotation) {
   const std::pair<Vector3, Vector3> cases[] = {
       {Vec3::Forward, Vec3::Right}, {{1, 2, 3}, {-3, 0.5f, 2}}, {Vec3::Up, Vec3::Down},
