@@ -49,10 +49,26 @@ void Transform::Recompute() const {
   verifiedAt_ = changeClock_;
 }
 
-void Transform::SetDepthOfSubtree(std::uint8_t depth) {
+void Transform::SetPlaceOfSubtree(std::uint8_t depth, TreeStamps* stamps) {
   depth_ = depth;
+  stamps_ = stamps;
   const auto below = static_cast<std::uint8_t>(std::min(depth + 1, kStampDepths - 1));
-  for (Transform* child : children_) child->SetDepthOfSubtree(below);
+  for (Transform* child : children_) child->SetPlaceOfSubtree(below, stamps);
+}
+
+Transform::TreeStamps* Transform::StampsForChildren() {
+  if (parent_) return stamps_;
+  if (stamps_ == &childlessRoots_) {
+    if (!ownStamps_) ownStamps_ = std::make_unique<TreeStamps>();
+    stamps_ = ownStamps_.get();
+  }
+  return stamps_;
+}
+
+Transform::TreeStamps* Transform::StampsAsRoot() {
+  if (children_.empty()) return &childlessRoots_;
+  if (!ownStamps_) ownStamps_ = std::make_unique<TreeStamps>();
+  return ownStamps_.get();
 }
 
 const glm::mat4& Transform::CachedLocalToWorld() const {
@@ -226,7 +242,12 @@ void Transform::Reparent(Transform* parent, bool worldPositionStays) {
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
   // A root has depth 0, a child one more than its parent, up to the last stamped depth.
-  SetDepthOfSubtree(parent_ ? static_cast<std::uint8_t>(std::min(parent_->depth_ + 1, kStampDepths - 1)) : 0);
+  if (parent_) {
+    SetPlaceOfSubtree(static_cast<std::uint8_t>(std::min(parent_->depth_ + 1, kStampDepths - 1)),
+                      parent_->StampsForChildren());
+  } else {
+    SetPlaceOfSubtree(0, StampsAsRoot());
+  }
   MarkChanged();
   if (!worldPositionStays) return;
 
@@ -244,7 +265,7 @@ void Transform::RemoveFromParentList() {
   auto& siblings = parent_->children_;
   siblings.erase(std::find(siblings.begin(), siblings.end(), this));
   parent_ = nullptr;
-  SetDepthOfSubtree(0);
+  SetPlaceOfSubtree(0, StampsAsRoot());
   MarkChanged();
 }
 

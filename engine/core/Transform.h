@@ -8,9 +8,10 @@
 // (or that moves again first) builds no matrix. A change marks only the transform itself, so moving
 // an object costs the same however many children it has. Each recompute gives the world values a
 // new version; a read compares the versions up the parents and recomputes only what is behind.
-// Each change also stamps its depth in the hierarchy: a transform found current stays current
-// until something at or above its parent's depth changes, so a read walks no parents while only
-// deeper transforms (or those beside it) moved, e.g. the other objects of a crowd under one folder.
+// Each change also stamps its depth in its tree (a root and all below it): a transform found
+// current stays current until something in its tree at or above its parent's depth changes, so a
+// read walks no parents while only deeper transforms, those beside it (e.g. the other objects of a
+// crowd under one folder) or those of other trees moved.
 //
 // A Transform does not own its children. It is owned by its GameObject, and the object model must
 // destroy children first or re-parent them before destroying a parent. As a safety net, any
@@ -19,6 +20,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "engine/math/Math.h"
@@ -130,10 +132,19 @@ class Transform {
   void DetachChildren();
 
  private:
+  // Depths from the last one up share a stamp: there, a change invalidates its siblings too.
+  static constexpr int kStampDepths = 8;
+  // Counts changes of all trees.
+  static inline std::uint64_t changeClock_ = 0;
+  // One tree's stamps: changedAbove[d] is the count at the tree's last change above depth d.
+  struct TreeStamps {
+    std::array<std::uint64_t, kStampDepths> changedAbove;  // zero when made with {} or make_unique
+  };
+
   // Recomputes the cached world values of this transform and its parents where they are behind.
   // The check is inline: most reads find nothing to do.
   void UpdateWorld() const {
-    if (localChanged_ || verifiedAt_ < changedAbove_[depth_]) Recompute();
+    if (localChanged_ || verifiedAt_ < stamps_->changedAbove[depth_]) Recompute();
   }
   void Recompute() const;
   // The inverse of the world rotation, kept by world version: a child turned to a world rotation
@@ -161,27 +172,30 @@ class Transform {
   }
   void MarkChanged() {
     localChanged_ = true;
-    StampChange(depth_);
+    StampChange();
   }
-  // Records a change at `depth`: every transform deeper must check its parents at its next read.
-  static void StampChange(std::uint8_t depth) {
+  // Records a change at this depth: every transform deeper in the tree must check its parents at
+  // its next read.
+  void StampChange() {
     const std::uint64_t now = ++changeClock_;
-    for (int d = depth + 1 < kStampDepths ? depth + 1 : kStampDepths - 1; d < kStampDepths; ++d)
-      changedAbove_[d] = now;
+    for (int d = depth_ + 1 < kStampDepths ? depth_ + 1 : kStampDepths - 1; d < kStampDepths; ++d)
+      stamps_->changedAbove[d] = now;
   }
-  // The depth below the root, kept up to date for the whole subtree on a re-parent.
-  void SetDepthOfSubtree(std::uint8_t depth);
+  // The depth below the root and the tree's stamps, kept up to date for the whole subtree on a
+  // re-parent.
+  void SetPlaceOfSubtree(std::uint8_t depth, TreeStamps* stamps);
+  // The stamps this transform's children share: its tree's, made for a root's first child.
+  TreeStamps* StampsForChildren();
+  // The stamps of this transform as a root: its own once it has children.
+  TreeStamps* StampsAsRoot();
   // Moves under parent without checks or the hook.
   void Reparent(Transform* parent, bool worldPositionStays);
   void RemoveFromParentList();
 
   // Versions are unique across all transforms: the last one handed out is kept here.
   static inline std::uint64_t lastWorldVersion_ = 0;
-  // Depths from the last one up share a stamp: there, a change invalidates its siblings too.
-  static constexpr int kStampDepths = 8;
-  // Counts changes; changedAbove_[d] is the count at the last change above depth d.
-  static inline std::uint64_t changeClock_ = 0;
-  static inline std::array<std::uint64_t, kStampDepths> changedAbove_{};
+  // Shared by roots without children, which read only the stamp of depth 0 (never stamped).
+  static inline TreeStamps childlessRoots_{};
 
   // What a read checks on the way up, and the rotation it brings up to date, come first, to share
   // a cache line.
@@ -192,6 +206,7 @@ class Transform {
   mutable bool localChanged_ = true;              // local values or parent changed since
   std::uint8_t depth_ = 0;                        // clamped to the last stamped depth
   mutable Quaternion worldRotation_ = Quat::Identity;
+  TreeStamps* stamps_ = &childlessRoots_;         // of this transform's tree
   mutable std::uint64_t matrixVersion_ = 0;       // the world version worldMatrix_ belongs to
   mutable std::uint64_t inverseVersion_ = 0;      // the world version worldToLocal_ belongs to
   mutable std::uint64_t inverseRotationVersion_ = 0;  // the world version inverseRotation_ belongs to
@@ -203,6 +218,7 @@ class Transform {
   mutable glm::mat4 worldMatrix_{1.0f};
   mutable glm::mat4 worldToLocal_{1.0f};
   std::vector<Transform*> children_;
+  std::unique_ptr<TreeStamps> ownStamps_;  // a root's, for its tree; kept for a later turn as a root
 };
 
 }  // namespace engine
