@@ -248,19 +248,38 @@ Quaternion Lerp(const Quaternion& a, const Quaternion& b, float t) {
   return glm::normalize(a * (1.0f - t) + end * t);
 }
 
+namespace {
+
+// Sine and cosine of half the angle of the rotation taking a to b, both at least 0.
+struct HalfAngle {
+  float sine, cosine;
+};
+
+HalfAngle HalfAngleBetween(const Quaternion& a, const Quaternion& b) {
+  const Quaternion d = glm::inverse(a) * b;
+  return {glm::length(Vector3(d.x, d.y, d.z)), std::abs(d.w)};
+}
+
+float Degrees(const HalfAngle& half) { return 2.0f * std::atan2(half.sine, half.cosine) * Mathf::Rad2Deg; }
+
+// Half a degree in radians, less a thousandth: far more than the rounding of Degrees.
+constexpr float kHalfDegreeWithMargin = Mathf::Deg2Rad * 0.5f * 0.999f;
+
+}  // namespace
+
 Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegrees) {
-  const float angle = Angle(from, to);
+  const HalfAngle half = HalfAngleBetween(from, to);
+  // Since atan(x) <= x, a tangent of the half angle below half of maxDegrees (in radians, with a
+  // margin) is a turn within maxDegrees, for which the answer is `to`: no atan2 needed to tell.
+  if (half.sine <= half.cosine * (maxDegrees * kHalfDegreeWithMargin)) return to;
+  const float angle = Degrees(half);
   if (angle == 0.0f) return to;
   const float t = std::clamp(maxDegrees / angle, 1.0f - 180.0f / angle, 1.0f);
   if (t == 1.0f) return to;
   return SlerpUnclamped(from, to, t);
 }
 
-float Angle(const Quaternion& a, const Quaternion& b) {
-  const Quaternion d = glm::inverse(a) * b;
-  const float sinHalf = glm::length(Vector3(d.x, d.y, d.z));
-  return 2.0f * std::atan2(sinHalf, std::abs(d.w)) * Mathf::Rad2Deg;
-}
+float Angle(const Quaternion& a, const Quaternion& b) { return Degrees(HalfAngleBetween(a, b)); }
 
 }  // namespace Quat
 
