@@ -49,26 +49,22 @@ void Transform::Recompute() const {
   verifiedAt_ = changeClock_;
 }
 
-void Transform::SetPlaceOfSubtree(std::uint8_t depth, TreeStamps* stamps) {
+void Transform::SetPlaceOfSubtree(std::uint8_t depth, BranchStamps* inherited) {
   depth_ = depth;
-  stamps_ = stamps;
-  const auto below = static_cast<std::uint8_t>(std::min(depth + 1, kStampDepths - 1));
-  for (Transform* child : children_) child->SetPlaceOfSubtree(below, stamps);
-}
-
-Transform::TreeStamps* Transform::StampsForChildren() {
-  if (parent_) return stamps_;
-  if (stamps_ == &childlessRoots_) {
-    if (!ownStamps_) ownStamps_ = std::make_unique<TreeStamps>();
+  if (depth == 0) {
+    stamps_ = &rootStamps_;
+  } else if (depth == 1) {
+    if (!ownStamps_) ownStamps_ = std::make_unique<BranchStamps>();
     stamps_ = ownStamps_.get();
+  } else {
+    stamps_ = inherited;
   }
-  return stamps_;
+  const auto below = static_cast<std::uint8_t>(std::min(depth + 1, kStampDepths - 1));
+  for (Transform* child : children_) child->SetPlaceOfSubtree(below, stamps_);
 }
 
-Transform::TreeStamps* Transform::StampsAsRoot() {
-  if (children_.empty()) return &childlessRoots_;
-  if (!ownStamps_) ownStamps_ = std::make_unique<TreeStamps>();
-  return ownStamps_.get();
+void Transform::StampBranches(std::uint64_t now) {
+  for (Transform* child : children_) child->stamps_->changedAbove.fill(now);
 }
 
 const glm::mat4& Transform::CachedLocalToWorld() const {
@@ -242,12 +238,8 @@ void Transform::Reparent(Transform* parent, bool worldPositionStays) {
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
   // A root has depth 0, a child one more than its parent, up to the last stamped depth.
-  if (parent_) {
-    SetPlaceOfSubtree(static_cast<std::uint8_t>(std::min(parent_->depth_ + 1, kStampDepths - 1)),
-                      parent_->StampsForChildren());
-  } else {
-    SetPlaceOfSubtree(0, StampsAsRoot());
-  }
+  SetPlaceOfSubtree(parent_ ? static_cast<std::uint8_t>(std::min(parent_->depth_ + 1, kStampDepths - 1)) : 0,
+                    parent_ ? parent_->stamps_ : nullptr);
   MarkChanged();
   if (!worldPositionStays) return;
 
@@ -265,7 +257,7 @@ void Transform::RemoveFromParentList() {
   auto& siblings = parent_->children_;
   siblings.erase(std::find(siblings.begin(), siblings.end(), this));
   parent_ = nullptr;
-  SetPlaceOfSubtree(0, StampsAsRoot());
+  SetPlaceOfSubtree(0, nullptr);
   MarkChanged();
 }
 

@@ -333,10 +333,10 @@ TEST_F(DeepChain, MovedSubtreesSeeChangesAtTheirNewDepths) {
   ExpectEveryChangeSeen();
 }
 
-// Each tree keeps its own stamps: a subtree moved into another tree, a whole tree put under
-// another, a root getting its first child or losing its place must all hear of the changes above
-// them in the tree they are in now.
-TEST_F(DeepChain, SubtreesMovedBetweenTreesSeeChangesInTheirNewTree) {
+// Each branch (a child of a root and all below it) keeps its own stamps: a subtree moved into
+// another tree or branch, a whole tree put under another, a root getting its first child or a
+// child becoming a root must all hear of the changes above them where they are now.
+TEST_F(DeepChain, SubtreesMovedBetweenTreesAndBranchesSeeChangesAboveThem) {
   for (int i = 0; i < 3; ++i) {
     island.push_back(std::make_unique<Transform>(nullptr));
     if (i > 0) island.back()->SetParent(island[static_cast<size_t>(i - 1)].get(), false);
