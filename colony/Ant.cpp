@@ -119,11 +119,10 @@ bool Ant::TurnOnce(const engine::GameObject* target, float factor) {
     engine::Vector3 direction = engine::Vec3::Normalized(target->transform().position() - self.position());
     direction.y = 0.0f;
     if (!(engine::Vec3::Magnitude(direction) > 0.0f)) return false;
-    return TurnTo(engine::Quat::Slerp(self.rotation(), engine::Quat::LookRotation(direction), factor));
+    return TurnTo(engine::Quat::Slerp(self.rotation(), lookRotation_(direction), factor));
   }
   // Keeps the heading and removes any roll.
-  return TurnTo(
-      engine::Quat::Slerp(self.rotation(), engine::Quat::LookRotation(self.forward(), engine::Vec3::Up), factor));
+  return TurnTo(engine::Quat::Slerp(self.rotation(), lookRotation_(self.forward(), engine::Vec3::Up), factor));
 }
 
 bool Ant::TurnTo(const engine::Quaternion& rotation) {
@@ -166,7 +165,7 @@ void Ant::FollowWithAvatar() {
   const bool onWall = position.z > kWallBandMin && position.z < kWallBandMax;
   const engine::Vector3 normal = onWall ? engine::Vec3::Forward : engine::Vec3::Up;
   const engine::Vector3 along = engine::Vec3::Normalized(forward - normal * engine::Vec3::Dot(normal, forward));
-  const engine::Quaternion lean = engine::Quat::LookRotation(along, normal);
+  const engine::Quaternion lean = lookRotation_(along, normal);
   const engine::Quaternion leaned = engine::Quat::Lerp(current, lean, weight);
   // Once leaned, an ant that keeps its heading leaves the avatar's rotation alone.
   if (leaned != current) {

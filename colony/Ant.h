@@ -135,6 +135,8 @@ class Ant : public engine::Component {
     bool operator==(const SettledTurn&) const = default;
   };
   SettledTurn settledTurn_;
+  // Turning upright and the avatar's lean mostly ask for the rotation of the same heading.
+  engine::Quat::LookRotationMemo lookRotation_;
 };
 
 ENGINE_ENUM(Ant::Motion, "Move", "AnyWork", "Battle", "Weak", "Down");

@@ -49,10 +49,22 @@ void Transform::Recompute() const {
   verifiedAt_ = changeClock_;
 }
 
-void Transform::SetDepthOfSubtree(std::uint8_t depth) {
+void Transform::SetPlaceOfSubtree(std::uint8_t depth, BranchStamps* inherited) {
   depth_ = depth;
+  if (depth == 0) {
+    stamps_ = &rootStamps_;
+  } else if (depth == 1) {
+    if (!ownStamps_) ownStamps_ = std::make_unique<BranchStamps>();
+    stamps_ = ownStamps_.get();
+  } else {
+    stamps_ = inherited;
+  }
   const auto below = static_cast<std::uint8_t>(std::min(depth + 1, kStampDepths - 1));
-  for (Transform* child : children_) child->SetDepthOfSubtree(below);
+  for (Transform* child : children_) child->SetPlaceOfSubtree(below, stamps_);
+}
+
+void Transform::StampBranches(std::uint64_t now) {
+  for (Transform* child : children_) child->stamps_->changedAbove.fill(now);
 }
 
 const glm::mat4& Transform::CachedLocalToWorld() const {
@@ -226,7 +238,8 @@ void Transform::Reparent(Transform* parent, bool worldPositionStays) {
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
   // A root has depth 0, a child one more than its parent, up to the last stamped depth.
-  SetDepthOfSubtree(parent_ ? static_cast<std::uint8_t>(std::min(parent_->depth_ + 1, kStampDepths - 1)) : 0);
+  SetPlaceOfSubtree(parent_ ? static_cast<std::uint8_t>(std::min(parent_->depth_ + 1, kStampDepths - 1)) : 0,
+                    parent_ ? parent_->stamps_ : nullptr);
   MarkChanged();
   if (!worldPositionStays) return;
 
@@ -244,7 +257,7 @@ void Transform::RemoveFromParentList() {
   auto& siblings = parent_->children_;
   siblings.erase(std::find(siblings.begin(), siblings.end(), this));
   parent_ = nullptr;
-  SetDepthOfSubtree(0);
+  SetPlaceOfSubtree(0, nullptr);
   MarkChanged();
 }
 

@@ -6,11 +6,13 @@
 // matrix products up the parents each time. A change brings the rotation up to date at the next
 // read; the matrices follow only when first asked for, so an object whose rotation alone is read
 // (or that moves again first) builds no matrix. A change marks only the transform itself, so moving
-// an object costs the same however many children it has. Each recompute gives the world values a
+// an object costs the same however many descendants it has. Each recompute gives the world values a
 // new version; a read compares the versions up the parents and recomputes only what is behind.
-// Each change also stamps its depth in the hierarchy: a transform found current stays current
-// until something at or above its parent's depth changes, so a read walks no parents while only
-// deeper transforms (or those beside it) moved, e.g. the other objects of a crowd under one folder.
+// Each change also stamps its depth in its branch (a child of a root and all below it): a
+// transform found current stays current until something in its branch at or above its parent's
+// depth, or its root, changes, so a read walks no parents while only deeper transforms, those
+// beside it (e.g. the other objects of a crowd under one folder) or those of other branches moved.
+// A root's change stamps each of its branches: one write per child.
 //
 // A Transform does not own its children. It is owned by its GameObject, and the object model must
 // destroy children first or re-parent them before destroying a parent. As a safety net, any
@@ -19,6 +21,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "engine/math/Math.h"
@@ -130,10 +133,20 @@ class Transform {
   void DetachChildren();
 
  private:
+  // Depths from the last one up share a stamp: there, a change invalidates its siblings too.
+  static constexpr int kStampDepths = 8;
+  // Counts changes of all branches.
+  static inline std::uint64_t changeClock_ = 0;
+  // One branch's stamps: changedAbove[d] is the count at the last change above depth d in the
+  // branch or of its root.
+  struct BranchStamps {
+    std::array<std::uint64_t, kStampDepths> changedAbove;  // zero when made with {} or make_unique
+  };
+
   // Recomputes the cached world values of this transform and its parents where they are behind.
   // The check is inline: most reads find nothing to do.
   void UpdateWorld() const {
-    if (localChanged_ || verifiedAt_ < changedAbove_[depth_]) Recompute();
+    if (localChanged_ || verifiedAt_ < stamps_->changedAbove[depth_]) Recompute();
   }
   void Recompute() const;
   // The inverse of the world rotation, kept by world version: a child turned to a world rotation
@@ -161,27 +174,28 @@ class Transform {
   }
   void MarkChanged() {
     localChanged_ = true;
-    StampChange(depth_);
+    StampChange();
   }
-  // Records a change at `depth`: every transform deeper must check its parents at its next read.
-  static void StampChange(std::uint8_t depth) {
+  // Records a change at this depth: every transform deeper in the branch (all branches, for a
+  // root) must check its parents at its next read.
+  void StampChange() {
     const std::uint64_t now = ++changeClock_;
-    for (int d = depth + 1 < kStampDepths ? depth + 1 : kStampDepths - 1; d < kStampDepths; ++d)
-      changedAbove_[d] = now;
+    if (depth_ == 0) return StampBranches(now);
+    for (int d = depth_ + 1 < kStampDepths ? depth_ + 1 : kStampDepths - 1; d < kStampDepths; ++d)
+      stamps_->changedAbove[d] = now;
   }
-  // The depth below the root, kept up to date for the whole subtree on a re-parent.
-  void SetDepthOfSubtree(std::uint8_t depth);
+  void StampBranches(std::uint64_t now);
+  // The depth below the root and the branch's stamps (`inherited`, the parent's, below depth 1),
+  // kept up to date for the whole subtree on a re-parent.
+  void SetPlaceOfSubtree(std::uint8_t depth, BranchStamps* inherited);
   // Moves under parent without checks or the hook.
   void Reparent(Transform* parent, bool worldPositionStays);
   void RemoveFromParentList();
 
   // Versions are unique across all transforms: the last one handed out is kept here.
   static inline std::uint64_t lastWorldVersion_ = 0;
-  // Depths from the last one up share a stamp: there, a change invalidates its siblings too.
-  static constexpr int kStampDepths = 8;
-  // Counts changes; changedAbove_[d] is the count at the last change above depth d.
-  static inline std::uint64_t changeClock_ = 0;
-  static inline std::array<std::uint64_t, kStampDepths> changedAbove_{};
+  // Shared by the roots, which read only the stamp of depth 0 (never stamped).
+  static inline BranchStamps rootStamps_{};
 
   // What a read checks on the way up, and the rotation it brings up to date, come first, to share
   // a cache line.
@@ -192,6 +206,7 @@ class Transform {
   mutable bool localChanged_ = true;              // local values or parent changed since
   std::uint8_t depth_ = 0;                        // clamped to the last stamped depth
   mutable Quaternion worldRotation_ = Quat::Identity;
+  BranchStamps* stamps_ = &rootStamps_;           // of this transform's branch
   mutable std::uint64_t matrixVersion_ = 0;       // the world version worldMatrix_ belongs to
   mutable std::uint64_t inverseVersion_ = 0;      // the world version worldToLocal_ belongs to
   mutable std::uint64_t inverseRotationVersion_ = 0;  // the world version inverseRotation_ belongs to
@@ -203,6 +218,7 @@ class Transform {
   mutable glm::mat4 worldMatrix_{1.0f};
   mutable glm::mat4 worldToLocal_{1.0f};
   std::vector<Transform*> children_;
+  std::unique_ptr<BranchStamps> ownStamps_;  // for its branch while at depth 1; kept for a later turn
 };
 
 }  // namespace engine

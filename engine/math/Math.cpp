@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 namespace engine {
@@ -189,8 +190,12 @@ Quaternion AngleAxis(float degrees, const Vector3& axis) {
   return glm::angleAxis(degrees * Mathf::Deg2Rad, unit);
 }
 
-Quaternion LookRotation(const Vector3& forward, const Vector3& up) {
-  const Vector3 f = Vec3::Normalized(forward);
+namespace {
+
+bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; }
+
+// LookRotation of a forward already normalised.
+Quaternion LookRotationOfUnit(const Vector3& f, const Vector3& up) {
   if (f == Vec3::Zero) return Identity;
   // World up, the usual case, is its own normalised value (a division by a length of exactly 1).
   const Vector3 right = glm::cross(up == Vec3::Up ? up : Vec3::Normalized(up), f);
@@ -198,6 +203,22 @@ Quaternion LookRotation(const Vector3& forward, const Vector3& up) {
   const Vector3 r = glm::normalize(right);
   const Vector3 u = glm::cross(f, r);
   return glm::normalize(glm::quat_cast(glm::mat3(r, u, f)));
+}
+
+}  // namespace
+
+Quaternion LookRotation(const Vector3& forward, const Vector3& up) {
+  return LookRotationOfUnit(Vec3::Normalized(forward), up);
+}
+
+Quaternion LookRotationMemo::operator()(const Vector3& forward, const Vector3& up) {
+  const Vector3 f = Vec3::Normalized(forward);
+  if (known_ && SameBits(f, unitForward_) && SameBits(up, up_)) return rotation_;
+  rotation_ = LookRotationOfUnit(f, up);
+  unitForward_ = f;
+  up_ = up;
+  known_ = true;
+  return rotation_;
 }
 
 Quaternion FromToRotation(const Vector3& from, const Vector3& to) {
@@ -227,19 +248,38 @@ Quaternion Lerp(const Quaternion& a, const Quaternion& b, float t) {
   return glm::normalize(a * (1.0f - t) + end * t);
 }
 
+namespace {
+
+// Sine and cosine of half the angle of the rotation taking a to b, both at least 0.
+struct HalfAngle {
+  float sine, cosine;
+};
+
+HalfAngle HalfAngleBetween(const Quaternion& a, const Quaternion& b) {
+  const Quaternion d = glm::inverse(a) * b;
+  return {glm::length(Vector3(d.x, d.y, d.z)), std::abs(d.w)};
+}
+
+float Degrees(const HalfAngle& half) { return 2.0f * std::atan2(half.sine, half.cosine) * Mathf::Rad2Deg; }
+
+// Half a degree in radians, less a thousandth: far more than the rounding of Degrees.
+constexpr float kHalfDegreeWithMargin = Mathf::Deg2Rad * 0.5f * 0.999f;
+
+}  // namespace
+
 Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float maxDegrees) {
-  const float angle = Angle(from, to);
+  const HalfAngle half = HalfAngleBetween(from, to);
+  // Since atan(x) <= x, a tangent of the half angle below half of maxDegrees (in radians, with a
+  // margin) is a turn within maxDegrees, for which the answer is `to`: no atan2 needed to tell.
+  if (half.sine <= half.cosine * (maxDegrees * kHalfDegreeWithMargin)) return to;
+  const float angle = Degrees(half);
   if (angle == 0.0f) return to;
   const float t = std::clamp(maxDegrees / angle, 1.0f - 180.0f / angle, 1.0f);
   if (t == 1.0f) return to;
   return SlerpUnclamped(from, to, t);
 }
 
-float Angle(const Quaternion& a, const Quaternion& b) {
-  const Quaternion d = glm::inverse(a) * b;
-  const float sinHalf = glm::length(Vector3(d.x, d.y, d.z));
-  return 2.0f * std::atan2(sinHalf, std::abs(d.w)) * Mathf::Rad2Deg;
-}
+float Angle(const Quaternion& a, const Quaternion& b) { return Degrees(HalfAngleBetween(a, b)); }
 
 }  // namespace Quat
 

@@ -180,6 +180,20 @@ Quaternion RotateTowards(const Quaternion& from, const Quaternion& to, float max
 // Angle in degrees, [0, 180], of the rotation taking a to b.
 float Angle(const Quaternion& a, const Quaternion& b);
 
+// LookRotation that keeps its last answer: LookRotation reads forward only as a unit vector, so a
+// forward of the same direction (the same bits once normalised) with the same up gives that answer
+// back without working it out again. One per object whose callers ask about the same heading.
+class LookRotationMemo {
+ public:
+  Quaternion operator()(const Vector3& forward, const Vector3& up = Vec3::Up);
+
+ private:
+  Vector3 unitForward_{0.0f};
+  Vector3 up_{0.0f};
+  Quaternion rotation_ = Identity;
+  bool known_ = false;
+};
+
 }  // namespace Quat
 
 }  // namespace engine

@@ -3,6 +3,7 @@
 // navigation step (on scaled time) and the agent writes the result to its object's transform:
 // position (plus baseOffset) and, with updateRotation, facing along its velocity.
 
+#include <cstdint>
 #include <functional>
 
 #include "engine/core/Component.h"
@@ -121,6 +122,10 @@ class NavMeshAgent : public Component {
   bool finalStretch_ = false;  // near the end of its path: steers without avoidance  // the crowd heads for the reachable point nearest to destination_
   NavMeshPathStatus pathStatus_ = NavMeshPathStatus::Invalid;
   float distanceLeft_ = 0.0f;  // when it stopped (Arrived, Waiting)
+  // The point a standing agent last wrote to its transform, and the transform's world version just
+  // after: the same point onto the same world values would change nothing.
+  Vector3 standingPoint_{0.0f};
+  std::uint64_t standingVersion_ = 0;
   std::function<void(float)> haltListener_;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include <DetourCommon.h>
@@ -39,6 +40,8 @@ void Store(const Vector3& v, float* out) {
   out[1] = v.y;
   out[2] = v.z;
 }
+
+bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof(Vector3)) == 0; }
 
 bool IsRequesting(const dtCrowdAgent& agent) {
   return agent.targetState == DT_CROWDAGENT_TARGET_REQUESTING ||
@@ -468,8 +471,16 @@ void NavigationWorld::WriteTransform(NavMeshAgent& agent, const dtCrowdAgent& cr
   // The rotation is read before the move: moving does not change it, and a read after the move
   // would work out the whole world matrix only to be changed again by the turn.
   const Quaternion current = turns ? transform.rotation() : Quat::Identity;
-  transform.SetPosition(ToVector(crowdAgent.npos) + Vector3(0.0f, agent.baseOffset_, 0.0f));
-  if (!turns) return;
+  const Vector3 point = ToVector(crowdAgent.npos) + Vector3(0.0f, agent.baseOffset_, 0.0f);
+  if (!turns) {
+    // A standing agent mostly writes back the point it stands on.
+    if (agent.standingVersion_ == transform.worldVersion() && SameBits(point, agent.standingPoint_)) return;
+    transform.SetPosition(point);
+    agent.standingPoint_ = point;
+    agent.standingVersion_ = transform.worldVersion();
+    return;
+  }
+  transform.SetPosition(point);
   transform.SetRotation(Quat::RotateTowards(current, Quat::LookRotation(flat), agent.angularSpeed_ * dt));
 }
 

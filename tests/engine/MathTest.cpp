@@ -5,7 +5,10 @@
 #include "engine/testing/MathAssertions.h"
 
 #include <glm/gtx/string_cast.hpp>
+#include <algorithm>
 #include <cstring>
+#include <limits>
+#include <vector>
 
 #include "engine/math/Color.h"
 
@@ -238,6 +241,29 @@ TEST(Quat, LookRotationGivesTheSameBitsForAnyLengthOfUp) {
     }
 }
 
+// The memo answers with LookRotation's very bits whatever it was asked just before: the same
+// heading at another length (kept), another up, a signed zero, a zero forward, and back again.
+TEST(Quat, LookRotationMemoGivesTheBitsOfLookRotation) {
+  struct Ask {
+    Vector3 forward, up;
+  };
+  const Ask asks[] = {
+      {{0.3f, 0.0f, -0.7f}, Vec3::Up},      {{0.3f, 0.0f, -0.7f}, Vec3::Up},
+      {{0.6f, 0.0f, -1.4f}, Vec3::Up},      {{0.3f, 0.0f, -0.7f}, Vec3::Forward},
+      {{0.3f, 0.0f, -0.7f}, Vec3::Up},      {{0.3f, 0.0f, -0.70001f}, Vec3::Up},
+      {Vec3::Zero, Vec3::Up},               {{-0.0f, 0.0f, 1.0f}, Vec3::Right},
+      {{0.0f, 0.0f, 1.0f}, Vec3::Right},    {{0.0f, 0.0f, 1.0f}, {-0.0f, 1.0f, 0.0f}},
+      {{0.0f, 0.0f, 1.0f}, Vec3::Up},       {Vec3::Up, Vec3::Up},
+  };
+  Quat::LookRotationMemo memo;
+  for (const Ask& ask : asks) {
+    SCOPED_TRACE(glm::to_string(ask.forward) + " up " + glm::to_string(ask.up));
+    const Quaternion expected = Quat::LookRotation(ask.forward, ask.up);
+    const Quaternion remembered = memo(ask.forward, ask.up);
+    EXPECT_EQ(std::memcmp(&expected, &remembered, sizeof(Quaternion)), 0) << glm::to_string(remembered);
+  }
+}
+
 TEST(Quat, FromToRotation) {
   const std::pair<Vector3, Vector3> cases[] = {
       {Vec3::Forward, Vec3::Right}, {{1, 2, 3}, {-3, 0.5f, 2}}, {Vec3::Up, Vec3::Down},
@@ -291,6 +317,38 @@ TEST(Quat, RotateTowardsLimitsTheTurn) {
     EXPECT_NEAR(Quat::Angle(q, to), c.angleToTarget, 1e-2f);
   }
   EXPECT_TRUE(SameRotation(Quat::RotateTowards(to, to, 10.0f), to));
+}
+
+// RotateTowards must give the very bits of turning by the measured angle: `to` once the angle is
+// within maxDegrees, else the slerp of the share allowed. Turns of many sizes are tried with
+// limits just either side of their measured angle, where a shortcut would first go wrong.
+TEST(Quat, RotateTowardsGivesTheBitsOfTheMeasuredTurn) {
+  const auto measured = [](const Quaternion& from, const Quaternion& to, float maxDegrees) {
+    const float angle = Quat::Angle(from, to);
+    if (angle == 0.0f) return to;
+    const float t = std::clamp(maxDegrees / angle, 1.0f - 180.0f / angle, 1.0f);
+    return t == 1.0f ? to : Quat::SlerpUnclamped(from, to, t);
+  };
+  const Quaternion starts[] = {Quat::Identity, Quat::Euler(0, 37, 0), Quat::Euler(20, -110, 5)};
+  const Vector3 axes[] = {Vec3::Up, {1, 2, 3}, Vec3::Right};
+  const float turns[] = {0.0f, 1e-3f, 0.4f, 6.0f, 11.99f, 12.0f, 45.0f, 90.0f, 179.0f, 200.0f};
+  const float limits[] = {-1.0f, 0.0f, 0.3f, 0.5f, 0.9f, 0.998f, 0.999f, 1.0f, 1.001f, 1.002f, 2.0f, 1e9f};
+  for (const Quaternion& from : starts)
+    for (const Vector3& axis : axes)
+      for (const float turn : turns) {
+        const Quaternion to = from * Quat::AngleAxis(turn, axis);
+        const float angle = Quat::Angle(from, to);
+        std::vector<float> maxima = {std::numeric_limits<float>::infinity(), 12.0f, 0.0f, -0.0f};
+        for (const float share : limits) maxima.push_back(angle * share);
+        for (int ulps = -40; ulps <= 40; ++ulps) maxima.push_back(angle * (1.0f + static_cast<float>(ulps) * 2.5e-5f));
+        for (const float maxDegrees : maxima) {
+          const Quaternion expected = measured(from, to, maxDegrees);
+          const Quaternion turned = Quat::RotateTowards(from, to, maxDegrees);
+          ASSERT_EQ(std::memcmp(&expected, &turned, sizeof(Quaternion)), 0)
+              << "turn " << turn << " about " << glm::to_string(axis) << ", max " << maxDegrees << ": "
+              << glm::to_string(turned) << " instead of " << glm::to_string(expected);
+        }
+      }
 }
 
 TEST(Quat, AngleIsUnsignedAndAccurateWhenSmall) {

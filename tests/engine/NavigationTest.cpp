@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 
 #include "engine/core/Component.h"
+#include "engine/core/GameObject.h"
 #include "engine/flow/Time.h"
 #include "engine/navigation/NavFloor.h"
 #include "engine/navigation/NavMesh.h"
@@ -13,6 +15,7 @@
 #include "engine/navigation/NavObstacle.h"
 #include "engine/navigation/NavigationWorld.h"
 #include "engine/testing/EngineFixture.h"
+#include "engine/testing/MathAssertions.h"
 
 namespace engine {
 
@@ -405,6 +408,55 @@ TEST_F(NavigationTest, StoppedAgentHoldsStillKeepingItsPath) {
   agent->SetIsStopped(false);
   ASSERT_TRUE(StepUntil([&] { return Arrived(*agent); }));
   EXPECT_LE(FlatDistance(Position(*agent), {5, 0, 0}), 0.05f);
+}
+
+// Ways a standing agent's transform is moved between steps by something other than its agent.
+struct StandingMoveCase {
+  const char* name;
+  std::function<void(Transform& agent, Transform& parent)> move;
+};
+
+void PrintTo(const StandingMoveCase& row, std::ostream* out) { *out << row.name; }
+
+class StandingAgentTest : public NavigationTest, public ::testing::WithParamInterface<StandingMoveCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Moves, StandingAgentTest,
+    ::testing::Values(
+        StandingMoveCase{"ItsOwnPosition", [](Transform& a, Transform&) { a.SetPosition(a.position() + Vector3(1, 0, 0)); }},
+        StandingMoveCase{"ItsLocalPosition", [](Transform& a, Transform&) { a.SetLocalPosition(a.localPosition() * 2.0f); }},
+        StandingMoveCase{"ItsParent", [](Transform&, Transform& p) { p.SetPosition({0, 0, 2}); }},
+        StandingMoveCase{"ItsParentTurning", [](Transform&, Transform& p) { p.Rotate(Vec3::Up, 90.0f); }},
+        StandingMoveCase{"ANewParent",
+                         [](Transform& a, Transform&) {
+                           Transform& other = GameObject::Create("Other")->transform();
+                           other.SetPosition({3, 0, 0});
+                           a.SetParent(&other, false);
+                         }}),
+    [](const ::testing::TestParamInfo<StandingMoveCase>& param) { return std::string(param.param.name); });
+
+// Every step writes a standing agent's point to its transform; one that writes back where the
+// transform already stands changes nothing, but a transform moved meanwhile is put back.
+TEST_P(StandingAgentTest, TransformMovedByAnythingElseIsPutBackAtTheNextStep) {
+  Floor({0, 0, 0}, {20, 1, 20});
+  Transform& parent = GameObject::Create("Folder")->transform();
+  parent.SetPosition({1, 0, 1});
+  NavMeshAgent* agent = Agent({-3, 0, 2});
+  agent->transform().SetParent(&parent, true);
+  Step(5);
+  ASSERT_TRUE(agent->isOnNavMesh());
+  ASSERT_EQ(agent->velocity(), Vec3::Zero);
+  const Vector3 standing = Position(*agent);
+  const std::uint64_t version = agent->transform().worldVersion();
+  Step(3);
+  EXPECT_EQ(agent->transform().worldVersion(), version);  // writing back the same point is no change
+
+  GetParam().move(agent->transform(), parent);
+  ASSERT_FALSE(testing::Near(Position(*agent), standing));
+  Step();
+  EXPECT_TRUE(testing::Near(Position(*agent), standing));
+  Step(3);
+  EXPECT_TRUE(testing::Near(Position(*agent), standing));
 }
 
 TEST_F(NavigationTest, PausedTimeFreezesAgents) {

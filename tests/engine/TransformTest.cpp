@@ -288,6 +288,7 @@ class DeepChain : public ::testing::Test {
       all.push_back(links[static_cast<size_t>(i)].get());
       all.push_back(leaves[static_cast<size_t>(i)].get());
     }
+    for (const auto& t : island) all.push_back(t.get());
     return all;
   }
   // Reads `read`, changes `changed`, reads `read` again: both reads must give the current world.
@@ -316,6 +317,7 @@ class DeepChain : public ::testing::Test {
       }
   }
   std::vector<std::unique_ptr<Transform>> links, leaves;
+  std::vector<std::unique_ptr<Transform>> island;  // another tree, where a test makes one
 };
 
 TEST_F(DeepChain, EveryChangeReachesEveryTransformBelowIt) { ExpectEveryChangeSeen(); }
@@ -328,6 +330,31 @@ TEST_F(DeepChain, MovedSubtreesSeeChangesAtTheirNewDepths) {
   ASSERT_TRUE(fromTheMiddle.SetParent(nullptr, false));  // a root
   ExpectEveryChangeSeen();
   ASSERT_TRUE(fromTheMiddle.SetParent(leaves[3].get(), true));
+  ExpectEveryChangeSeen();
+}
+
+// Each branch (a child of a root and all below it) keeps its own stamps: a subtree moved into
+// another tree or branch, a whole tree put under another, a root getting its first child or a
+// child becoming a root must all hear of the changes above them where they are now.
+TEST_F(DeepChain, SubtreesMovedBetweenTreesAndBranchesSeeChangesAboveThem) {
+  for (int i = 0; i < 3; ++i) {
+    island.push_back(std::make_unique<Transform>(nullptr));
+    if (i > 0) island.back()->SetParent(island[static_cast<size_t>(i - 1)].get(), false);
+    island.back()->SetLocalPositionAndRotation({0.25f, 0.5f, 0.0f}, Quat::Euler(5, 20.0f * i, 0));
+  }
+  ExpectEveryChangeSeen();
+  ASSERT_TRUE(links[10]->SetParent(island[1].get(), true));  // half the chain into the island
+  ExpectEveryChangeSeen();
+  ASSERT_TRUE(links[10]->SetParent(leaves[4].get(), true));  // and back, elsewhere
+  ExpectEveryChangeSeen();
+  ASSERT_TRUE(island[0]->SetParent(links[15].get(), true));  // the whole island into the chain
+  ExpectEveryChangeSeen();
+  ASSERT_TRUE(island[0]->SetParent(nullptr, true));  // a tree of its own again
+  ExpectEveryChangeSeen();
+  ASSERT_TRUE(links[3]->SetParent(nullptr, true));  // the chain split in two trees
+  ExpectEveryChangeSeen();
+  island[2]->DetachChildren();
+  ASSERT_TRUE(links[0]->SetParent(island[2].get(), true));  // a leaf root's first child
   ExpectEveryChangeSeen();
 }
 
