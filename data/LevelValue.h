@@ -69,9 +69,11 @@ class LevelValue : public SaveManager {
  private:
   // The shared value of the current key. Values are never dropped from the registry, so the one
   // found for a key stays valid; only a change of key looks it up again. The key is compared only
-  // after the constID or the object's name changed: most reads find both as they were.
+  // after the constID or, when it names the key, the object's name changed: most reads find both
+  // as they were.
   engine::ReactiveProperty<int>& Shared() const {
-    if (cachedLevel_ && cachedConstIDVersion_ == constIDVersion_ && cachedNameVersion_ == gameObject()->nameVersion()) {
+    if (cachedLevel_ && cachedConstIDVersion_ == constIDVersion_ &&
+        (!constID_.empty() || cachedNameVersion_ == gameObject()->nameVersion())) {
       return *cachedLevel_;
     }
     return SharedOfCurrentKey();

@@ -159,6 +159,13 @@ INSTANTIATE_TEST_SUITE_P(
         KeyChange{"ConstIDSet", "", [](LevelValue& v) { v.SetConstID("Fixed"); }, "Fixed"},
         KeyChange{"ConstIDChanged", "Fixed", [](LevelValue& v) { v.SetConstID("Other", true); }, "Other"},
         KeyChange{"ConstIDCleared", "Fixed", [](LevelValue& v) { v.SetConstID(""); }, "First"},
+        KeyChange{"ObjectRenamedUnderConstIDThenConstIDCleared", "Fixed",
+                  [](LevelValue& v) {
+                    v.gameObject()->SetName("Second");
+                    (void)v.Value();
+                    v.SetConstID("");
+                  },
+                  "Second"},
         KeyChange{"ConstIDPathReplaced", "Game/Sand", [](LevelValue& v) { v.ReplacePath("Game", "Game2"); }, "Game2/Sand"},
         KeyChange{"ConstIDFromPath", "", [](LevelValue& v) { v.SetConstIDFromPath("Level"); }, "FirstLevel"},
         KeyChange{"ConstIDReadFromContent", "",
