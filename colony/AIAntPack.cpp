@@ -306,14 +306,14 @@ void AIAntPack::WalkTo(Worker& ant, const engine::Vector3& destination, bool cal
   if (callsBack) {
     const engine::Handle<AIAntPack> self(this);
     // Re-plans replace walks all the time: a replaced walk ends quietly.
-    engine::Forget(ant.MoveToActionAsync(destination,
-                                         [self] {
-                                           if (AIAntPack* slot = self.Get()) slot->FindAnyWorkingPoint();
-                                         },
-                                         ant.Ct),
-                   engine::ForgetOptions(label).OnCanceled([] {}));
+    ant.StartMoveToAction(
+        destination,
+        [self] {
+          if (AIAntPack* slot = self.Get()) slot->FindAnyWorkingPoint();
+        },
+        label);
   } else {
-    engine::Forget(ant.MoveToAsync(destination, ant.Ct), label);
+    ant.StartMoveTo(destination, label);
   }
   // Only the one walk just begun is this slot's; anything else happening meanwhile keeps none.
   const bool began = ant.WalkNumber() == before + 1;

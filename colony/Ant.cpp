@@ -135,14 +135,18 @@ bool Ant::TurnTo(const engine::Quaternion& rotation) {
 
 void Ant::CheckArrival() {
   // The cheap tests first; none of them changes anything.
-  if (IsWaitingAnimation || OnNavMoveCompletedOneShot.Empty()) return;
+  if (!arrivalCallsMayWait_ || IsWaitingAnimation) return;
+  if (arrivalCalls_.Empty()) {
+    arrivalCallsMayWait_ = false;
+    return;
+  }
   const engine::NavMeshAgent* agent = nav.Get();
   if (!agent || agent->pathPending()) return;
   if (!agent->RemainingDistanceAtMost(agent->stoppingDistance() * 2.0f)) return;
   // This walk has arrived: a walk its callbacks start must not cancel it.
   walk_ = engine::CancellationSource();
   ++walkNumber_;
-  OnNavMoveCompletedOneShot.InvokeSwapped();
+  arrivalCalls_.InvokeSwapped();
   OnNavMoveCompleted();
 }
 
@@ -182,23 +186,33 @@ void Ant::BeginWalk() {
   // Cancelling removes the earlier walk's callback and ends its task; Clear drops any other.
   engine::CancellationSource previous = std::exchange(walk_, engine::CancellationSource());
   previous.Cancel();
-  OnNavMoveCompletedOneShot.Clear();
+  arrivalCalls_.Clear();
+  arrivalCallsMayWait_ = false;  // a fire under way keeps only what it took, and that is not waiting
   ++walkNumber_;
   walkSetOff_ = false;
 }
 
+void Ant::SetOff(const engine::Vector3& destination) {
+  BeginWalk();
+  walkSetOff_ = nav->SetDestination(destination);
+  walkMeshPoint_ = nav->destination();
+}
+
+void Ant::AddArrivalCall(std::function<void()> call, const engine::CancellationToken& lifetime) {
+  arrivalCalls_.Add(std::move(call), lifetime);
+  arrivalCallsMayWait_ = true;
+}
+
 bool Ant::IsStillWalking(std::uint64_t number, bool callsBack) const {
   if (number != walkNumber_ || _beginMotion != Motion::Move || IsWaitingAnimation) return false;
-  if (OnNavMoveCompletedOneShot.Empty() == callsBack) return false;
+  if (arrivalCalls_.Empty() == callsBack) return false;
   const engine::NavMeshAgent* agent = nav.Get();
   return walkSetOff_ && agent && (agent->pathPending() || agent->hasPath()) && agent->destination() == walkMeshPoint_;
 }
 
 engine::Task<> Ant::MoveToAsync(engine::Vector3 destination, engine::CancellationToken ct) {
   if (!IsNavOnLine()) co_return;
-  BeginWalk();
-  walkSetOff_ = nav->SetDestination(destination);
-  walkMeshPoint_ = nav->destination();
+  SetOff(destination);
   co_await SetMotionAsync(Motion::Move, ct);
 }
 
@@ -216,13 +230,36 @@ engine::Task<> Ant::MoveToActionAsync(engine::Vector3 destination, std::function
   co_await std::move(walking);
   // A walk replaced while it waited for its motion adds nothing: the token is already cancelled.
   engine::CompletionSource<> arrived;
-  OnNavMoveCompletedOneShot.Add(
+  AddArrivalCall(
       [onArrived = std::move(onArrived), arrived]() mutable {
         arrived.TrySetResult();
         if (onArrived) onArrived();
       },
       walk.Token());
   co_await arrived.GetTask(walk.Token());
+}
+
+void Ant::StartMoveToAction(engine::Vector3 destination, std::function<void()> onArrived, const char* label) {
+  if (!IsNavOnLine() || !SetsMotionAtOnce(Motion::Move)) {
+    engine::Forget(MoveToActionAsync(destination, std::move(onArrived), Ct), engine::ForgetOptions(label).OnCanceled([] {}));
+    return;
+  }
+  // What the task does up to its wait for the arrival, which nobody here awaits. Its walk token
+  // only ever ends the call where the next walk clears the list anyway, so the ant's own will do.
+  SetOff(destination);
+  SetMotionAtOnce(Motion::Move);
+  if (!onArrived) onArrived = [] {};  // the call counts as waiting, as the task's would
+  AddArrivalCall(std::move(onArrived), Ct);
+}
+
+void Ant::StartMoveTo(engine::Vector3 destination, const char* label) {
+  if (!IsNavOnLine()) return;
+  if (!SetsMotionAtOnce(Motion::Move)) {
+    engine::Forget(MoveToAsync(destination, Ct), label);
+    return;
+  }
+  SetOff(destination);
+  SetMotionAtOnce(Motion::Move);
 }
 
 void Ant::MoveCancel() { engine::Forget(MoveToAsync(transform().position(), Ct), "Ant.MoveCancel"); }
@@ -265,21 +302,31 @@ float Ant::GetNavGoalDistance() const {
 
 // ---- motion ----------------------------------------------------------------------------------
 
-engine::Task<> Ant::SetMotionAsync(Motion motion, engine::CancellationToken ct) {
-  if (motion == _beginMotion) co_return;
-  const Motion previous = _beginMotion;
+bool Ant::SetsMotionAtOnce(Motion motion) const {
+  if (motion == _beginMotion || _beginMotion != Motion::Battle || IsPlayer || !animator) return true;
+  const engine::AnimatorStateInfo state = animator->GetCurrentAnimatorStateInfo(0);
+  return !(state.length > state.normalizedTime);
+}
+
+void Ant::SetMotionAtOnce(Motion motion) {
+  if (motion == _beginMotion) return;
   _beginMotion = motion;
-  if (!animator) co_return;
-  if (previous == Motion::Battle && !IsPlayer) {
-    const engine::AnimatorStateInfo state = animator->GetCurrentAnimatorStateInfo(0);
-    if (state.length > state.normalizedTime) {
-      // The caller's token may outlive the ant: the wait also ends with the ant.
-      const engine::CancellationSource linked = engine::CancellationSource::CreateLinked({ct, Ct});
-      const BattleWaitScope scope{engine::Handle<Ant>(this)};
-      IsWaitingAnimation = true;
-      if (engine::NavMeshAgent* agent = nav.Get()) agent->SetIsStopped(true);
-      co_await WaitForCurrentAnimationToEndAsync(linked.Token());
-    }
+  if (engine::Animator* body = animator.Get()) body->SetInteger(MotionNumberId(), static_cast<int>(_beginMotion));
+}
+
+engine::Task<> Ant::SetMotionAsync(Motion motion, engine::CancellationToken ct) {
+  if (SetsMotionAtOnce(motion)) {
+    SetMotionAtOnce(motion);
+    co_return;
+  }
+  _beginMotion = motion;
+  {
+    // The caller's token may outlive the ant: the wait also ends with the ant.
+    const engine::CancellationSource linked = engine::CancellationSource::CreateLinked({ct, Ct});
+    const BattleWaitScope scope{engine::Handle<Ant>(this)};
+    IsWaitingAnimation = true;
+    if (engine::NavMeshAgent* agent = nav.Get()) agent->SetIsStopped(true);
+    co_await WaitForCurrentAnimationToEndAsync(linked.Token());
   }
   if (engine::Animator* body = animator.Get()) body->SetInteger(MotionNumberId(), static_cast<int>(_beginMotion));
 }

@@ -5,6 +5,7 @@
 // level. The AI, the work spaces and the player controller drive ants only through these
 // operations.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -42,8 +43,7 @@ class Ant : public engine::Component {
   Motion _beginMotion = Motion::Move;  // the motion last requested
   engine::CancellationToken Ct;        // ends with the ant's object
   engine::Handle<engine::GameObject> LookTarget;
-  engine::OneShotEvent<> OnNavMoveCompletedOneShot;  // arrival callbacks of the current walk only
-  engine::Event<> OnNavMoveCompleted;                // every arrival, after the one-shot list
+  engine::Event<> OnNavMoveCompleted;  // every arrival, after the current walk's arrival calls
   bool IsPlayer = false;
   bool IsWaitingAnimation = false;  // a motion change waits for the attack animation to end
 
@@ -67,7 +67,15 @@ class Ant : public engine::Component {
   // called back at once.
   engine::Task<> MoveToActionAsync(engine::Vector3 destination, std::function<void()> onArrived,
                                    engine::CancellationToken ct);
+  // As Forget(MoveToActionAsync(destination, onArrived, Ct)) whose replaced walks end quietly,
+  // named `label`: the same walk and the same arrival call. An ant on the mesh that takes the
+  // Move motion at once needs no task for it: the call waits in the walk's arrival list alone.
+  void StartMoveToAction(engine::Vector3 destination, std::function<void()> onArrived, const char* label);
+  // As Forget(MoveToAsync(destination, Ct), label), likewise without a task when it needs none.
+  void StartMoveTo(engine::Vector3 destination, const char* label);
   void MoveCancel();
+  // Arrival calls of the walk in progress still waiting (one at most).
+  std::size_t ArrivalCallCount() const { return arrivalCalls_.Count(); }
   // Names the walk in progress: a later walk, or this one's arrival, gives a new number.
   std::uint64_t WalkNumber() const { return walkNumber_; }
   // Whether walk `number` is still under way as it began: moving (no other motion asked for),
@@ -106,6 +114,15 @@ class Ant : public engine::Component {
   bool ReachedLastEquipment() const;
   // Ends the walk in progress that has not arrived yet, dropping its arrival callbacks.
   void BeginWalk();
+  // Begins a walk to `destination` (on the mesh only): the agent gets it as its destination.
+  void SetOff(const engine::Vector3& destination);
+  // Adds the walk's arrival call; it goes with its fire, the next walk, or `lifetime` cancelled.
+  void AddArrivalCall(std::function<void()> call, const engine::CancellationToken& lifetime);
+  // Whether SetMotionAsync(motion) ends at once: only leaving Battle waits, for an ant that is not
+  // the player's, while the attack animation has not played out.
+  bool SetsMotionAtOnce(Motion motion) const;
+  // What SetMotionAsync does when it ends at once.
+  void SetMotionAtOnce(Motion motion);
   void TurnToLookTarget(float speed);  // speed: MoveSpeed this frame
   // One step towards the target (nullptr: upright, keeping the heading); true when it turned.
   bool TurnOnce(const engine::GameObject* target, float factor);
@@ -114,6 +131,10 @@ class Ant : public engine::Component {
   void FollowWithAvatar();
 
   bool levelSubscribed_ = false;
+  engine::OneShotEvent<> arrivalCalls_;  // arrival calls of the current walk only
+  // False only while arrivalCalls_ is surely empty: arrivals are checked every frame, and most
+  // ants have no call waiting; this spares them reading the list.
+  bool arrivalCallsMayWait_ = false;
   engine::CancellationSource walk_;  // cancelled when a later walk replaces the one in progress
   std::uint64_t walkNumber_ = 0;
   bool walkSetOff_ = false;              // the walk in progress gave the agent its destination

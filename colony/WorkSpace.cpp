@@ -162,7 +162,7 @@ void WorkSpace::DropDestroyedWorkers() {
                                    [](const engine::Handle<Worker>& worker) { return !worker.IsAlive(); });
   if (dead == BeginWorkers.end()) return;
   BeginWorkers.erase(dead, BeginWorkers.end());
-  ForgetStandingAnswer();
+  standing_.known = false;
   if (BeginWorkers.empty()) OnEmptyWorker();
   UpdateGauges();
 }
@@ -254,11 +254,25 @@ bool WorkSpace::IsAnyStopActiveWorker() const {
   const std::uint64_t epoch = WorkSpaceEpoch::Current();
   const bool holds = standing_.known && standing_.epoch == epoch && (!standing_.any || standing_.witness.IsAlive());
   if (!holds) {
+    ++standingWalks_;
     Worker* standing = FindStandingWorker();
     standing_ = {true, epoch, standing != nullptr, engine::Handle<Worker>(standing)};
   }
   assert(standing_.any == (FindStandingWorker() != nullptr) && "a kept standing answer went stale unseen");
   return standing_.any;
+}
+
+void WorkSpace::StandingWorkerLeaves(const Worker& worker) {
+  if (standing_.any && standing_.witness.Get() == &worker) standing_.known = false;
+}
+
+void WorkSpace::StandingWorkerJoins(Worker& worker) {
+  // A stale answer is worked out again when asked; a yes stands whoever joins.
+  if (!standing_.known || standing_.any) return;
+  if (IsHeadedHere(worker) && !(worker.MoveSpeed() > StillSpeed)) {
+    standing_.any = true;
+    standing_.witness = engine::Handle<Worker>(&worker);
+  }
 }
 
 std::vector<Worker*> WorkSpace::Contributors() const {

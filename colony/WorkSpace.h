@@ -106,11 +106,17 @@ class WorkSpace : public CompleteEvent {
   std::vector<Worker*> BeginFastWorkers() const;
   // Those of BeginFastWorkers that stand still (move speed at most 0.1).
   std::vector<Worker*> StopBeginActiveWorkers() const;
-  // As !StopBeginActiveWorkers().empty(); asked on every re-plan, so the answer is kept until
-  // one of its inputs changes (see ForgetStandingAnswer) and costs nothing to ask again.
+  // As !StopBeginActiveWorkers().empty(); asked on every re-plan, so the answer is kept and
+  // brought up to date by every change of its inputs, and costs nothing to ask again.
   bool IsAnyStopActiveWorker() const;
-  // An admitted ant's heading, work list or speed changed: the kept answer no longer holds.
-  void ForgetStandingAnswer() { standing_.known = false; }
+  // Told by an admitted ant headed here before a change that may stop it counting (its heading,
+  // its work list): a yes it gave is dropped, any other answer stands.
+  void StandingWorkerLeaves(const Worker& worker);
+  // Told by an admitted ant after a change that may make it count (its heading, its work list, a
+  // stop): standing and headed here, it turns a kept no into a yes.
+  void StandingWorkerJoins(Worker& worker);
+  // How often IsAnyStopActiveWorker had to walk the admitted ants, kept answers aside.
+  std::uint64_t StandingAnswerWalks() const { return standingWalks_; }
   // The fill of gaugeImage, when one is set.
   void SetGaugeValue(float value);
 
@@ -144,6 +150,7 @@ class WorkSpace : public CompleteEvent {
     engine::Handle<Worker> witness;
   };
   mutable StandingAnswer standing_;
+  mutable std::uint64_t standingWalks_ = 0;
 
   // The attached work. When it is a scene object, the handle tells whether it still lives.
   IWork* work_ = nullptr;

@@ -160,18 +160,27 @@ float Worker::GetWorkSpeed(WorkSpace::WorkType workType) const {
 
 void Worker::SetTargetWorkSpace(WorkSpace* workSpace) {
   if (targetWorkSpace_.Get() == workSpace) return;
-  ForgetHeadingAnswer();
+  LeaveHeadingAnswer();
   targetWorkSpace_ = workSpace;
-  ForgetHeadingAnswer();
+  JoinHeadingAnswer();
 }
 
-void Worker::ForgetHeadingAnswer() const {
+WorkSpace* Worker::CountingWorkSpace() const {
   WorkSpace* heading = targetWorkSpace_.Get();
   for (auto work = BeginWorks.begin(); !heading && work != BeginWorks.end(); ++work) heading = work->Get();
   // It counts only where it is admitted, and its list holds exactly the work spaces that admitted it.
   if (heading && std::find(BeginWorks.begin(), BeginWorks.end(), engine::Handle<WorkSpace>(heading)) != BeginWorks.end()) {
-    heading->ForgetStandingAnswer();
+    return heading;
   }
+  return nullptr;
+}
+
+void Worker::LeaveHeadingAnswer() const {
+  if (WorkSpace* counting = CountingWorkSpace()) counting->StandingWorkerLeaves(*this);
+}
+
+void Worker::JoinHeadingAnswer() {
+  if (WorkSpace* counting = CountingWorkSpace()) counting->StandingWorkerJoins(*this);
 }
 
 void Worker::WatchHalts() {
@@ -181,8 +190,8 @@ void Worker::WatchHalts() {
   const engine::Handle<Worker> self(this);
   // An ant that already counted as standing changes no answer by stopping.
   agent->SetHaltListener([self](float speedBefore) {
-    const Worker* worker = self.Get();
-    if (worker && speedBefore > WorkSpace::StillSpeed) worker->ForgetHeadingAnswer();
+    Worker* worker = self.Get();
+    if (worker && speedBefore > WorkSpace::StillSpeed) worker->JoinHeadingAnswer();
   });
 }
 
@@ -190,7 +199,7 @@ bool Worker::SetWork(WorkSpace& workSpace) {
   const engine::Handle<WorkSpace> added(&workSpace);
   if (std::find(BeginWorks.begin(), BeginWorks.end(), added) != BeginWorks.end()) return false;
   WatchHalts();
-  ForgetHeadingAnswer();
+  LeaveHeadingAnswer();
   BeginWorks.push_back(added);
   SortMyWorks();
   if (workSpace.IsSpreadWork()) ResetPrimalWorkTimer();
@@ -198,21 +207,21 @@ bool Worker::SetWork(WorkSpace& workSpace) {
 }
 
 void Worker::SortMyWorks() {
-  ForgetHeadingAnswer();
+  LeaveHeadingAnswer();
   std::erase_if(BeginWorks, [](const engine::Handle<WorkSpace>& w) { return !w; });
   std::stable_sort(BeginWorks.begin(), BeginWorks.end(),
                    [](const engine::Handle<WorkSpace>& a, const engine::Handle<WorkSpace>& b) {
                      return a->QueueOffset() < b->QueueOffset();
                    });
-  ForgetHeadingAnswer();
+  JoinHeadingAnswer();
 }
 
 void Worker::RemoveWork(WorkSpace& workSpace) {
   const auto it = std::find(BeginWorks.begin(), BeginWorks.end(), engine::Handle<WorkSpace>(&workSpace));
   if (it == BeginWorks.end()) return;
-  ForgetHeadingAnswer();
+  LeaveHeadingAnswer();
   BeginWorks.erase(it);
-  ForgetHeadingAnswer();
+  JoinHeadingAnswer();
   workSpace.Remove(*this);  // calls back here and finds nothing left to do
   SetLookTarget(nullptr);
   if (Indicator* indicator = spreadIndicator.Get()) indicator->gameObject()->SetActive(false);

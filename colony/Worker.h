@@ -135,11 +135,14 @@ class Worker : public Ant {
  private:
   void SetFood(int value);
   void ParentUnderAntsManager(engine::GameObject* object);
-  // The work space this ant is headed for (its target, else the first of its list) keeps an
-  // answer about the admitted ants headed there: called around every change of its heading or
-  // speed.
-  void ForgetHeadingAnswer() const;
-  // Has the agent report its stops between navigation steps (see ForgetHeadingAnswer).
+  // The work space this ant is headed for (its target, else the first of its list) when it is
+  // admitted there: that one keeps an answer about its admitted ants headed there and standing.
+  WorkSpace* CountingWorkSpace() const;
+  // Around every change of the ant's heading or speed: before it, the work space it counted in
+  // hears that it may leave; after it, the one it counts in now hears that it may have joined.
+  void LeaveHeadingAnswer() const;
+  void JoinHeadingAnswer();
+  // Has the agent report its stops between navigation steps (a stop may join an answer).
   void WatchHalts();
 
   engine::Handle<WorkSpace> targetWorkSpace_;

@@ -1,6 +1,17 @@
 #include "data/LevelValue.h"
 
-std::string LevelValue::Key() const { return constID.empty() ? name() : constID; }
+std::string LevelValue::Key() const { return constID_.empty() ? name() : constID_; }
+
+engine::ReactiveProperty<int>& LevelValue::SharedOfCurrentKey() const {
+  const std::string& key = constID_.empty() ? name() : constID_;
+  if (!cachedLevel_ || cachedKey_ != key) {
+    cachedLevel_ = GetLevelValue(key, defaultValue);
+    cachedKey_ = key;
+  }
+  cachedConstIDVersion_ = constIDVersion_;
+  cachedNameVersion_ = gameObject()->nameVersion();
+  return *cachedLevel_;
+}
 
 void LevelValue::SetValue(int value) {
   const SharedReactive<int> level = Level();
@@ -32,4 +43,4 @@ std::string LevelValue::ReplaceAll(const std::string& text, const std::string& f
   return result + text.substr(start);
 }
 
-void LevelValue::ReplacePath(const std::string& from, const std::string& to) { constID = ReplaceAll(constID, from, to); }
+void LevelValue::ReplacePath(const std::string& from, const std::string& to) { SetConstID(ReplaceAll(constID_, from, to)); }

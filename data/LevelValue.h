@@ -1,7 +1,8 @@
 #pragma once
-// A saved integer carried by a scene object. Its key is `constID` when set, otherwise the name of
-// its object, worked out again on every access.
+// A saved integer carried by a scene object. Its key is its constID when set, otherwise the name
+// of its object, as they stand at each access.
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -13,12 +14,12 @@ class LevelValue : public SaveManager {
   ENGINE_COMPONENT(LevelValue)
  public:
   int defaultValue = 0;  // while the store holds nothing for the key
-  std::string constID;   // the key when not empty
   bool isUpOnly = false; // setting Value can never lower it
 
   void Fields(engine::FieldVisitor& f) override {
     f("defaultValue", defaultValue);
-    f("constID", constID);
+    f("constID", constID_);
+    if (f.IsReading()) ++constIDVersion_;
     f("isUpOnly", isUpOnly);
   }
 
@@ -49,30 +50,42 @@ class LevelValue : public SaveManager {
   // An object's names from the root, joined by "/", as saved keys take them: without trailing
   // slashes and without the design tool's template-editing root.
   static std::string ScenePath(const engine::GameObject& object);
-  void SetConstIDFromPath(const std::string& exPath) { constID = Path() + exPath; }
+  void SetConstIDFromPath(const std::string& exPath) { SetConstID(Path() + exPath); }
   void SetConstID(const std::string& s, bool setDirty) {
     (void)setDirty;  // only meaningful in the level editor
-    constID = s;
+    SetConstID(s);
+  }
+  // The key when not empty.
+  void SetConstID(std::string id) {
+    constID_ = std::move(id);
+    ++constIDVersion_;
   }
   void ReplacePath(const std::string& from, const std::string& to);
   // `text` with every occurrence of `from` replaced by `to` (unchanged for an empty `from`).
   static std::string ReplaceAll(const std::string& text, const std::string& from, const std::string& to);
-  bool IsConstIDActive() const { return !constID.empty(); }
-  const std::string& ConstID() const { return constID; }
+  bool IsConstIDActive() const { return !constID_.empty(); }
+  const std::string& ConstID() const { return constID_; }
 
  private:
   // The shared value of the current key. Values are never dropped from the registry, so the one
-  // found for a key stays valid; only a change of key looks it up again.
+  // found for a key stays valid; only a change of key looks it up again. The key is compared only
+  // after the constID or, when it names the key, the object's name changed: most reads find both
+  // as they were.
   engine::ReactiveProperty<int>& Shared() const {
-    const std::string& key = constID.empty() ? name() : constID;
-    if (!cachedLevel_ || cachedKey_ != key) {
-      cachedLevel_ = GetLevelValue(key, defaultValue);
-      cachedKey_ = key;
+    if (cachedLevel_ && cachedConstIDVersion_ == constIDVersion_ &&
+        (!constID_.empty() || cachedNameVersion_ == gameObject()->nameVersion())) {
+      return *cachedLevel_;
     }
-    return *cachedLevel_;
+    return SharedOfCurrentKey();
   }
+  engine::ReactiveProperty<int>& SharedOfCurrentKey() const;
+
+  std::string constID_;
+  std::uint64_t constIDVersion_ = 0;  // moves on with every write of constID_
   mutable SharedReactive<int> cachedLevel_;
   mutable std::string cachedKey_;
+  mutable std::uint64_t cachedConstIDVersion_ = 0;
+  mutable std::uint32_t cachedNameVersion_ = 0;
 };
 
 // The design tool's root object while an object template is edited on its own; never part of a

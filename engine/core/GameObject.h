@@ -25,7 +25,12 @@ class GameObject final : public Object {
   ~GameObject() override;
 
   const std::string& name() const { return name_; }
-  void SetName(std::string name) { name_ = std::move(name); }
+  void SetName(std::string name) {
+    name_ = std::move(name);
+    ++nameVersion_;
+  }
+  // Changes with every rename: whoever keeps something worked out from the name compares this.
+  std::uint32_t nameVersion() const { return nameVersion_; }
   const std::string& tag() const { return tag_; }
   void SetTag(std::string tag) { tag_ = std::move(tag); }
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
@@ -85,6 +90,7 @@ class GameObject final : public Object {
   std::string name_;
   std::string tag_ = "Untagged";
   int layer_ = 0;
+  std::uint32_t nameVersion_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool inLimbo_ = true;  // built but not yet placed in a scene (content loading, templates)

@@ -37,7 +37,7 @@ class BattleTutorialTest : public BattleFixture {
     data->SetActive(false);
     auto* manager = data->AddComponent<DataManager>();
     auto* wave = data->AddComponent<LevelValue>();
-    wave->constID = "CurrentWaveLevel";
+    wave->SetConstID("CurrentWaveLevel");
     manager->currentWaveLevel = wave;
     data->SetActive(true);
     wave->SetValue(waveLevel);

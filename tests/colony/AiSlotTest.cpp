@@ -390,7 +390,7 @@ TEST_P(SameTargetTest, AReplanToTheTargetAlreadyWalkedToKeepsTheWalk) {
   Frames();
   EXPECT_EQ(slot.TargetWorkingPoint(), chosen);
   EXPECT_EQ(ant.WalkNumber() == walk, GetParam().keepsWalk);
-  EXPECT_FALSE(ant.OnNavMoveCompletedOneShot.Empty());  // one arrival call waits, kept or new
+  EXPECT_EQ(ant.ArrivalCallCount(), 1u);  // one arrival call waits, kept or new
   EXPECT_EQ(ant._beginMotion, Ant::Motion::Move);
 
   // Either way the ant gets there and its arrival makes it choose again.

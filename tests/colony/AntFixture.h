@@ -96,7 +96,7 @@ inline engine::NavFloor* MakeFloor(Vector3 size = {20, 1, 20}) {
 
 inline LevelValue* MakeSaved(GameObject& owner, const std::string& key, int defaultValue) {
   auto* saved = owner.AddComponent<LevelValue>();
-  saved->constID = key;
+  saved->SetConstID(key);
   saved->defaultValue = defaultValue;
   return saved;
 }

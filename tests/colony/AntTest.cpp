@@ -182,7 +182,7 @@ TEST_F(AntTest, ManyWalksInARowKeepOnlyTheLastWalksCallback) {
     const Vector3 destination(6, 0, walk % 2 == 0 ? 4.0f : -4.0f);  // far: none arrives on the way
     engine::Forget(ant->MoveToActionAsync(destination, [&arrived, walk] { arrived.push_back(walk); }, ant->Ct),
                    engine::ForgetOptions("walk").OnCanceled([&] { ++canceled; }));
-    ASSERT_LE(ant->OnNavMoveCompletedOneShot.Count(), 1u) << "walk " << walk;
+    ASSERT_LE(ant->ArrivalCallCount(), 1u) << "walk " << walk;
     if (walk % 4 == 0) Frames();  // some replaced at once, some on the way
   }
   ASSERT_GE(FramesUntil([&] { return !arrived.empty(); }), 0);
@@ -190,7 +190,7 @@ TEST_F(AntTest, ManyWalksInARowKeepOnlyTheLastWalksCallback) {
   EXPECT_EQ(arrived, std::vector<int>{kWalks - 1});
   EXPECT_EQ(everyArrival, 1);
   EXPECT_EQ(canceled, kWalks - 1);
-  EXPECT_TRUE(ant->OnNavMoveCompletedOneShot.Empty());
+  EXPECT_EQ(ant->ArrivalCallCount(), 0u);
   EXPECT_TRUE(Near(ant->transform().position(), Vector3(6, 0, -4), 0.2f));
 }
 
@@ -217,7 +217,7 @@ TEST_P(AntReplacedWalkTest, TheReplacedWalksCallbackNeverFires) {
   Frames(60);  // long enough for any walk here to arrive, also at the replaced walk's target
   EXPECT_EQ(replacedCalls, 0);
   EXPECT_TRUE(replacedCanceled);
-  EXPECT_TRUE(ant->OnNavMoveCompletedOneShot.Empty());
+  EXPECT_EQ(ant->ArrivalCallCount(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -268,6 +268,68 @@ TEST_F(AntTest, AWalkStartedByAnArrivalCallbackLeavesTheArrivedWalkComplete) {
   EXPECT_FALSE(log().Contains("canceled"));
 }
 
+// The two ways a walk whose end nobody awaits is started: its task handed to the scheduler, or
+// without a task while the ant can set off at once. Nothing the walk does may tell them apart.
+struct UnawaitedWalk {
+  const char* name;
+  std::function<void(Ant&, Vector3, std::function<void()>)> start;
+};
+
+void PrintTo(const UnawaitedWalk& row, std::ostream* out) { *out << row.name; }
+
+class AntUnawaitedWalkTest : public AntTest, public ::testing::WithParamInterface<UnawaitedWalk> {};
+
+TEST_P(AntUnawaitedWalkTest, WaitsForTheAttackAnimationCallsOnlyTheLastWalkOnArrivalAndNothingOnceTheAntIsGone) {
+  Ant* ant = FightingAnt({.position = {-5, 0, 0}});
+  std::vector<std::string> calls;
+  const auto start = [&](Vector3 destination, std::function<void()> call) { GetParam().start(*ant, destination, std::move(call)); };
+  const auto record = [&](const char* name) { return [&calls, name] { calls.emplace_back(name); }; };
+
+  start(Vector3(5, 0, 0), record("first"));
+  EXPECT_TRUE(ant->IsWaitingAnimation);
+  EXPECT_EQ(ant->ArrivalCallCount(), 0u);
+  start(Vector3(5, 0, 3), record("second"));  // replaced while the first still waits
+  ASSERT_GE(FramesUntil([&] { return !calls.empty(); }), 0);
+  Frames(5);
+  EXPECT_EQ(calls, std::vector<std::string>{"second"});
+  EXPECT_TRUE(Near(ant->transform().position(), Vector3(5, 0, 3), 0.2f));
+
+  // An arrival call that sends the ant on, as a re-plan does; then a walk replaced on its way.
+  calls.clear();
+  start(Vector3(0, 0, 3), [&] {
+    calls.emplace_back("third");
+    start(Vector3(0, 0, -3), record("fourth"));
+  });
+  ASSERT_GE(FramesUntil([&] { return calls.size() == 2; }), 0);
+  start(Vector3(-5, 0, -3), record("fifth"));
+  Frames(2);
+  start(Vector3(-5, 0, 3), record("sixth"));
+  ASSERT_GE(FramesUntil([&] { return calls.size() == 3; }), 0);
+  Frames(5);
+  EXPECT_EQ(calls, (std::vector<std::string>{"third", "fourth", "sixth"}));
+  EXPECT_EQ(ant->ArrivalCallCount(), 0u);
+
+  start(Vector3(5, 0, 0), record("gone"));
+  EXPECT_EQ(ant->ArrivalCallCount(), 1u);
+  engine::Destroy(ant->gameObject());
+  Frames(60);
+  EXPECT_EQ(calls.size(), 3u);
+  EXPECT_FALSE(log().Contains("canceled"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Starts, AntUnawaitedWalkTest,
+    ::testing::Values(UnawaitedWalk{"Task",
+                                    [](Ant& ant, Vector3 destination, std::function<void()> call) {
+                                      engine::Forget(ant.MoveToActionAsync(destination, std::move(call), ant.Ct),
+                                                     engine::ForgetOptions("walk").OnCanceled([] {}));
+                                    }},
+                      UnawaitedWalk{"WithoutTask",
+                                    [](Ant& ant, Vector3 destination, std::function<void()> call) {
+                                      ant.StartMoveToAction(destination, std::move(call), "walk");
+                                    }}),
+    [](const ::testing::TestParamInfo<UnawaitedWalk>& param) { return std::string(param.param.name); });
+
 struct OffMeshCase {
   const char* name;
   bool agent;
@@ -287,7 +349,7 @@ TEST_P(AntOffMeshTest, AnAntOffTheMeshWarpsAndArrivesAtOnce) {
   engine::Forget(ant->MoveToActionAsync(Vector3(3, 0, 0), [&] { ++arrivals; }, ant->Ct));
   EXPECT_EQ(arrivals, 1);
   EXPECT_TRUE(Near(ant->transform().position(), Vector3(3, 0, 0)));
-  EXPECT_TRUE(ant->OnNavMoveCompletedOneShot.Empty());
+  EXPECT_EQ(ant->ArrivalCallCount(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Bodies, AntOffMeshTest,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -480,6 +481,84 @@ TEST_F(WorkSpaceTest, KeptStandingAnswerFollowsEveryChangeTheGameMakesWithinAFra
     SCOPED_TRACE("StandingAntDestroyed");
     const auto answers = destroyBeforeProbe(ant->gameObject());
     EXPECT_EQ(answers, (std::vector<std::pair<bool, bool>>{{true, true}, {false, false}}));
+  }
+}
+
+// One ant's change between two questions, the answer after it, and whether that answer had to
+// walk the admitted ants rather than come from the kept one brought up to date.
+struct StandingUpdate {
+  const char* name;
+  std::function<void()> change;
+  bool standing;
+  bool walks;
+};
+
+TEST_F(WorkSpaceTest, KeptStandingAnswerIsBroughtUpToDateByOneAntsChangeRatherThanWorkedOutAgain) {
+  GameObject* floor = GameObject::Create("Floor");
+  floor->transform().SetPosition(Vector3(0, -0.5f, 0));
+  floor->AddComponent<engine::NavFloor>()->size = {60, 1, 60};
+  const auto makeLongZone = [&](int queueOffset) {
+    WorkSpace* zone = MakeZone(WorkType::Battle, [&](WorkSpace& s) {
+      s.baseWorkTime = 100;
+      s.queueOffset = queueOffset;
+      s.workCollider->GetComponent<engine::BoxCollider>()->size = {40, 2, 4};
+    });
+    Attach(*zone);
+    return zone;
+  };
+  WorkSpace* space = makeLongZone(0);
+  WorkSpace* before = makeLongZone(-1);  // ahead of `space` in an ant's list
+  WorkSpace* goal = makeLongZone(0);     // never admits: only a target
+  goal->gameObject()->transform().SetPosition(Vector3(0, 0, -20));
+  // Off the triggers and apart: the standing ants are never pushed, the walker passes behind them.
+  const auto makeAnt = [&](const std::string& name, Vector3 position) {
+    Worker* ant = MakeWorker(name);
+    auto* agent = ant->gameObject()->AddComponent<engine::NavMeshAgent>();
+    agent->SetSpeed(1);
+    ant->nav = agent;
+    ant->transform().SetPosition(position);
+    return ant;
+  };
+  Worker* first = makeAnt("First", Vector3(-10, 0, 10));
+  Worker* second = makeAnt("Second", Vector3(0, 0, 10));
+  Worker* late = makeAnt("Late", Vector3(10, 0, 10));
+  Worker* walker = makeAnt("Walker", Vector3(-15, 0, 18));
+  Frames(2);
+  for (Worker* ant : {first, second, walker}) {
+    space->OnTriggerEnter(*ant->myCollider);
+    ant->SetTargetWorkSpace(goal);
+  }
+  ASSERT_TRUE(walker->nav->SetDestination(Vector3(15, 0, 18)));
+  Frames(4);
+  ASSERT_GT(walker->MoveSpeed(), WorkSpace::StillSpeed);
+  const auto headFor = [](Worker* ant, WorkSpace* target) { return [ant, target] { ant->SetTargetWorkSpace(target); }; };
+
+  const std::vector<StandingUpdate> steps = {
+      {"NobodyHeadedHere", [] {}, false, false},
+      {"MovingAntHeadedHere", headFor(walker, space), false, false},
+      {"StandingAntHeadedHere", headFor(first, space), true, false},
+      {"SecondStandingAntHeadedHere", headFor(second, space), true, false},
+      {"StandingAntThatGaveNoAnswerLeaves", headFor(second, goal), true, false},
+      {"MovingAntLeaves", headFor(walker, goal), true, false},
+      {"AntThatGaveTheAnswerLeavesAnotherStands", [&] { second->SetTargetWorkSpace(space); first->SetTargetWorkSpace(goal); }, true, true},
+      {"AntThatGaveTheAnswerLeavesNoneStands", headFor(second, goal), false, true},
+      {"StandingAntAdmittedWithoutTarget", [&] { space->OnTriggerEnter(*late->myCollider); }, true, false},
+      {"AntThatGaveTheAnswerLeftTheList", [&] { space->OnTriggerExit(*late->myCollider); }, false, true},
+      {"StandingAntAdmittedAheadElsewhere", [&] { before->OnTriggerEnter(*late->myCollider); space->OnTriggerEnter(*late->myCollider); }, false, false},
+      {"StandingAntLeftTheListAhead", [&] { before->OnTriggerExit(*late->myCollider); }, true, false},
+      {"AntThatGaveTheAnswerHeadedElsewhere", headFor(late, goal), false, true},
+      {"MovingAntHeadedHereAgain", headFor(walker, space), false, false},
+      {"MovingAntStopped", [&] { walker->nav->SetIsStopped(true); }, true, false},
+  };
+  for (const StandingUpdate& step : steps) {
+    SCOPED_TRACE(step.name);
+    (void)space->IsAnyStopActiveWorker();  // asked before: kept across the change
+    step.change();
+    const std::uint64_t walksBefore = space->StandingAnswerWalks();
+    const bool kept = space->IsAnyStopActiveWorker();
+    EXPECT_EQ(kept, !space->StopBeginActiveWorkers().empty());
+    EXPECT_EQ(kept, step.standing);
+    EXPECT_EQ(space->StandingAnswerWalks() != walksBefore, step.walks);
   }
 }
 

@@ -507,7 +507,7 @@ TEST_F(BalanceFileTest, BattleAntsLiveInSharedSavedValues) {
   // Repair writes the shared values directly: an up-only holder of the key is lowered too.
   engine().scenes().CreateScene("Holder");
   auto* holder = GameObject::Create("Holder")->AddComponent<LevelValue>();
-  holder->constID = "Battle2/Hp0";
+  holder->SetConstID("Battle2/Hp0");
   holder->isUpOnly = true;
   holder->SetValue(2000);
   data.DebugRepairAllAnts();

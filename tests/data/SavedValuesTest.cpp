@@ -1,7 +1,11 @@
 // Saved integers, shared keys, the up-only rule, clearing, key paths and the kit helpers.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
+#include <map>
+#include <ostream>
+#include <string>
 
 #include "data/DataManager.h"
 #include "data/DataTypes.h"
@@ -26,7 +30,7 @@ class SavedValuesTest : public engine::testing::EngineFixture {
     auto* value = GameObject::Create(objectName)->AddComponent<LevelValue>();
     value->defaultValue = defaultValue;
     value->isUpOnly = upOnly;
-    value->constID = std::move(constID);
+    value->SetConstID(std::move(constID));
     return value;
   }
 };
@@ -116,9 +120,63 @@ TEST_F(SavedValuesTest, RenamingTheObjectMovesTheValueToTheNewKey) {
   value->SetValue(8);
   EXPECT_EQ(GetInt("First"), 5);
   EXPECT_EQ(GetInt("Second"), 8);
-  value->constID = "Fixed";
+  value->SetConstID("Fixed");
   EXPECT_EQ(value->Key(), "Fixed");
 }
+
+// A change of the key after a read, which found the key as it stood and kept its value.
+struct KeyChange {
+  const char* name;
+  std::string constID;  // before the change
+  std::function<void(LevelValue&)> change;
+  std::string key;  // after it
+};
+
+void PrintTo(const KeyChange& row, std::ostream* out) { *out << row.name; }
+
+class SavedValueKeyChangeTest : public SavedValuesTest, public ::testing::WithParamInterface<KeyChange> {};
+
+TEST_P(SavedValueKeyChangeTest, ReadsAfterAKeyChangeUseTheNewKey) {
+  const KeyChange& row = GetParam();
+  const std::map<std::string, int> stored = {{"First", 1},     {"Second", 2},    {"Fixed", 3},
+                                             {"Other", 4},     {"Game/Sand", 5}, {"Game2/Sand", 6},
+                                             {"FirstLevel", 7}};
+  for (const auto& [key, value] : stored) engine::PlayerPrefs::SetInt(key, value);
+  LevelValue* value = MakeValue("First", 0, false, row.constID);
+  ASSERT_EQ(value->Value(), stored.at(value->Key()));
+  row.change(*value);
+  EXPECT_EQ(value->Key(), row.key);
+  EXPECT_EQ(value->Value(), stored.at(row.key));
+  value->SetValue(10);
+  EXPECT_EQ(GetInt(row.key), 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, SavedValueKeyChangeTest,
+    ::testing::Values(
+        KeyChange{"ObjectRenamed", "", [](LevelValue& v) { v.gameObject()->SetName("Second"); }, "Second"},
+        KeyChange{"ObjectRenamedUnderConstID", "Fixed", [](LevelValue& v) { v.gameObject()->SetName("Second"); }, "Fixed"},
+        KeyChange{"ConstIDSet", "", [](LevelValue& v) { v.SetConstID("Fixed"); }, "Fixed"},
+        KeyChange{"ConstIDChanged", "Fixed", [](LevelValue& v) { v.SetConstID("Other", true); }, "Other"},
+        KeyChange{"ConstIDCleared", "Fixed", [](LevelValue& v) { v.SetConstID(""); }, "First"},
+        KeyChange{"ObjectRenamedUnderConstIDThenConstIDCleared", "Fixed",
+                  [](LevelValue& v) {
+                    v.gameObject()->SetName("Second");
+                    (void)v.Value();
+                    v.SetConstID("");
+                  },
+                  "Second"},
+        KeyChange{"ConstIDPathReplaced", "Game/Sand", [](LevelValue& v) { v.ReplacePath("Game", "Game2"); }, "Game2/Sand"},
+        KeyChange{"ConstIDFromPath", "", [](LevelValue& v) { v.SetConstIDFromPath("Level"); }, "FirstLevel"},
+        KeyChange{"ConstIDReadFromContent", "",
+                  [](LevelValue& v) {
+                    const engine::Json fields = {{"constID", "Fixed"}};
+                    engine::FieldReadContext context("test");
+                    engine::FieldVisitor visitor(fields, context);
+                    v.Fields(visitor);
+                  },
+                  "Fixed"}),
+    [](const ::testing::TestParamInfo<KeyChange>& param) { return std::string(param.param.name); });
 
 TEST_F(SavedValuesTest, SubscriptionEndsWithItsTokenObject) {
   LevelValue* value = MakeValue("V", 0);

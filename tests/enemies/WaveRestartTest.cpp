@@ -155,7 +155,7 @@ TEST(WaveWorldsTest, EachWorldRestoresOnlyItsOwnWaveAfterARestart) {
     ASSERT_EQ(game.waves->WaveEnemies.size(), 1u);
     EXPECT_EQ(game.First()->name(), laterWorld ? laterWorldEnemy : firstWorldEnemy);
     // Both worlds' first waves name their enemy alike; its values are kept apart by world.
-    const std::string spawnKey = game.First()->spawnRange->constID;
+    const std::string spawnKey = game.First()->spawnRange->ConstID();
     EXPECT_EQ(spawnKey, game.First()->name() + "/SpawnRange" + (laterWorld ? "Game2" : ""));
     EXPECT_EQ(game.First()->MyBox()->myPath.rfind("Game2/", 0) == 0, laterWorld) << game.First()->MyBox()->myPath;
   }

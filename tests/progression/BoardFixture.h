@@ -69,7 +69,7 @@ class BoardFixture : public engine::testing::EngineFixture {
   HaveGemCounter* MakeCounter(int kind, bool hideWhenZero = false) {
     const std::string name = "Gem" + std::to_string(kind);
     auto* saved = GameObject::Create(name + "Saved")->AddComponent<LevelValue>();
-    saved->constID = name;
+    saved->SetConstID(name);
     GameObject* object = GameObject::Create(name + "Counter");
     object->SetActive(false);  // fields first, then Awake subscribes
     auto* counter = object->AddComponent<HaveGemCounter>();

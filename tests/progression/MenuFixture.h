@@ -125,7 +125,7 @@ class MenuScene {
   static HaveGemCounter* MakeCounter(int kind) {
     const std::string name = kGemKeys[static_cast<std::size_t>(kind)];
     auto* saved = GameObject::Create(name + " Saved")->AddComponent<LevelValue>();
-    saved->constID = name;
+    saved->SetConstID(name);
     GameObject* object = GameObject::Create(name + " Counter");
     object->SetActive(false);  // fields first, then Awake subscribes
     auto* counter = object->AddComponent<HaveGemCounter>();

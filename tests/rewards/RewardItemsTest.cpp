@@ -64,9 +64,9 @@ TEST_F(RewardItemsTest, AnEmitterShowsItsItemEveryIntervalOfGameTimeAndStandsSti
 TEST_F(RewardItemsTest, AGatedEmitterUnlocksWhenItsValueRisesAndSavesTheUnlock) {
   auto* gateObject = GameObject::Create("Gate");
   auto* gate = gateObject->AddComponent<LevelValue>();
-  gate->constID = "firstIron";
+  gate->SetConstID("firstIron");
   auto* flag = GameObject::Create("Flag")->AddComponent<LevelValue>();
-  flag->constID = "ironEmitterActive";
+  flag->SetConstID("ironEmitterActive");
   auto* gemEmitter = engine::FindObjectOfType<RewardItemEmitter>(true);
   ASSERT_EQ(gemEmitter->item.Get(), scene.gemItem);
   gemEmitter->firstGetFlagGem = gate;

@@ -57,7 +57,7 @@ struct RewardScene {
   }
   static LevelValue* Saved(GameObject* parent, const std::string& key) {
     auto* value = Child(parent, key)->AddComponent<LevelValue>();
-    value->constID = key;
+    value->SetConstID(key);
     return value;
   }
   static RewardButton* AdButton(GameObject* dialog) {
