@@ -180,6 +180,32 @@ class WorkSpaceTest : public engine::testing::EngineFixture {
   }
   static float Gauge(const WorkSpace& space) { return space.gaugeImage->fillAmount; }
 
+  // A floor for walking ants, 60 by 60 around the origin.
+  static void MakeWalkFloor() {
+    GameObject* floor = GameObject::Create("Floor");
+    floor->transform().SetPosition(Vector3(0, -0.5f, 0));
+    floor->AddComponent<engine::NavFloor>()->size = {60, 1, 60};
+  }
+  // A battle zone 40 wide that takes long to work, attached to the queen.
+  WorkSpace* MakeLongBattleZone(int queueOffset) {
+    WorkSpace* zone = MakeZone(WorkType::Battle, [&](WorkSpace& s) {
+      s.baseWorkTime = 100;
+      s.queueOffset = queueOffset;
+      s.workCollider->GetComponent<engine::BoxCollider>()->size = {40, 2, 4};
+    });
+    Attach(*zone);
+    return zone;
+  }
+  // A worker with a navigation agent of speed 1 at `position`.
+  Worker* MakeWalkingWorker(const std::string& name, const Vector3& position) {
+    Worker* ant = MakeWorker(name);
+    auto* agent = ant->gameObject()->AddComponent<engine::NavMeshAgent>();
+    agent->SetSpeed(1);
+    ant->nav = agent;
+    ant->transform().SetPosition(position);
+    return ant;
+  }
+
  private:
   int zones_ = 0;
   int workers_ = 0;
@@ -390,31 +416,13 @@ struct StandingStep {
 };
 
 TEST_F(WorkSpaceTest, KeptStandingAnswerFollowsEveryChangeTheGameMakesWithinAFrame) {
-  GameObject* floor = GameObject::Create("Floor");
-  floor->transform().SetPosition(Vector3(0, -0.5f, 0));
-  floor->AddComponent<engine::NavFloor>()->size = {60, 1, 60};
-  const auto makeLongZone = [&](int queueOffset) {
-    WorkSpace* zone = MakeZone(WorkType::Battle, [&](WorkSpace& s) {
-      s.baseWorkTime = 100;
-      s.queueOffset = queueOffset;
-      s.workCollider->GetComponent<engine::BoxCollider>()->size = {40, 2, 4};
-    });
-    Attach(*zone);
-    return zone;
-  };
-  WorkSpace* space = makeLongZone(0);
-  WorkSpace* before = makeLongZone(-1);  // ahead of `space` in an ant's list
-  WorkSpace* goal = makeLongZone(0);     // never admits: only a target
+  MakeWalkFloor();
+  WorkSpace* space = MakeLongBattleZone(0);
+  WorkSpace* before = MakeLongBattleZone(-1);  // ahead of `space` in an ant's list
+  WorkSpace* goal = MakeLongBattleZone(0);     // never admits: only a target
   goal->gameObject()->transform().SetPosition(Vector3(0, 0, -20));
   // Off the triggers: ants join and leave the lists only by the calls below.
-  const auto makeAnt = [&](const std::string& name, float x) {
-    Worker* ant = MakeWorker(name);
-    auto* agent = ant->gameObject()->AddComponent<engine::NavMeshAgent>();
-    agent->SetSpeed(1);
-    ant->nav = agent;
-    ant->transform().SetPosition(Vector3(x, 0, 10));
-    return ant;
-  };
+  const auto makeAnt = [&](const std::string& name, float x) { return MakeWalkingWorker(name, Vector3(x, 0, 10)); };
   Worker* ant = makeAnt("Ant", -15);
   Worker* other = makeAnt("Other", 15);
   Frames(2);
@@ -494,31 +502,13 @@ struct StandingUpdate {
 };
 
 TEST_F(WorkSpaceTest, KeptStandingAnswerIsBroughtUpToDateByOneAntsChangeRatherThanWorkedOutAgain) {
-  GameObject* floor = GameObject::Create("Floor");
-  floor->transform().SetPosition(Vector3(0, -0.5f, 0));
-  floor->AddComponent<engine::NavFloor>()->size = {60, 1, 60};
-  const auto makeLongZone = [&](int queueOffset) {
-    WorkSpace* zone = MakeZone(WorkType::Battle, [&](WorkSpace& s) {
-      s.baseWorkTime = 100;
-      s.queueOffset = queueOffset;
-      s.workCollider->GetComponent<engine::BoxCollider>()->size = {40, 2, 4};
-    });
-    Attach(*zone);
-    return zone;
-  };
-  WorkSpace* space = makeLongZone(0);
-  WorkSpace* before = makeLongZone(-1);  // ahead of `space` in an ant's list
-  WorkSpace* goal = makeLongZone(0);     // never admits: only a target
+  MakeWalkFloor();
+  WorkSpace* space = MakeLongBattleZone(0);
+  WorkSpace* before = MakeLongBattleZone(-1);  // ahead of `space` in an ant's list
+  WorkSpace* goal = MakeLongBattleZone(0);     // never admits: only a target
   goal->gameObject()->transform().SetPosition(Vector3(0, 0, -20));
   // Off the triggers and apart: the standing ants are never pushed, the walker passes behind them.
-  const auto makeAnt = [&](const std::string& name, Vector3 position) {
-    Worker* ant = MakeWorker(name);
-    auto* agent = ant->gameObject()->AddComponent<engine::NavMeshAgent>();
-    agent->SetSpeed(1);
-    ant->nav = agent;
-    ant->transform().SetPosition(position);
-    return ant;
-  };
+  const auto makeAnt = [&](const std::string& name, Vector3 position) { return MakeWalkingWorker(name, position); };
   Worker* first = makeAnt("First", Vector3(-10, 0, 10));
   Worker* second = makeAnt("Second", Vector3(0, 0, 10));
   Worker* late = makeAnt("Late", Vector3(10, 0, 10));
