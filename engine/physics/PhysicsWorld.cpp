@@ -152,12 +152,16 @@ void PhysicsWorld::RefreshMembers() {
       held_.push_back(static_cast<std::uint32_t>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits))));
     }
   }
+  const std::size_t count = held_.size();
+  // Whether each collider lives, asked of the object table in one tight run so that the
+  // lookups overlap; nothing below destroys anything.
+  alive_.resize(count);
+  for (std::size_t k = 0; k < count; ++k) alive_[k] = members_[held_[k]].handle ? 1 : 0;
   // Colliders and transforms lie apart in memory: asking for those a few slots ahead lets
   // their loads overlap the work on the ones before. A live collider's transform is read a
   // little later for its parent, which its world version looks at too.
   constexpr std::size_t kFar = 8;
   constexpr std::size_t kNear = 4;
-  const std::size_t count = held_.size();
   for (std::size_t k = 0; k < count; ++k) {
     if (k + kFar < count) {
       const Member& far = members_[held_[k + kFar]];
@@ -165,16 +169,15 @@ void PhysicsWorld::RefreshMembers() {
       PrefetchBytes(far.transform, sizeof(Transform));
     }
     if (k + kNear < count) {
-      const Member& near = members_[held_[k + kNear]];
-      if (near.handle) {
-        if (const Transform* parent = near.transform->parent()) __builtin_prefetch(parent);
+      if (alive_[k + kNear]) {
+        if (const Transform* parent = members_[held_[k + kNear]].transform->parent()) __builtin_prefetch(parent);
       }
     }
     const std::size_t slot = held_[k];
     Member& m = members_[slot];
     // Members leave through OnDisable before they die; should one ever be found dead anyway,
     // it is dropped without touching its memory.
-    if (!m.handle) {
+    if (!alive_[k]) {
       Forget(m.order);
       Vacate(slot);
       continue;

@@ -160,6 +160,7 @@ class PhysicsWorld {
   // Scratch, kept to reuse memory.
   std::vector<std::uint8_t> changed_;  // per slot: shape, trigger flag or collider changed
   std::vector<std::uint32_t> held_;    // the occupied slots, in order
+  std::vector<std::uint8_t> alive_;    // by place in held_: whether its collider lives
   std::vector<Broadphase::IndexPair> candidates_;
   std::vector<BoxPair> merged_;
   std::vector<Pair> current_;
