@@ -229,7 +229,26 @@ void Broadphase::TakeChangedPairs(std::vector<IndexPair>& pairs) {
   const bool grewOrShrank = present_ > 2 * presentAtLayout_ + 16 || 2 * present_ + 16 < presentAtLayout_;
   const bool mostlyEmpty = grid_.size() > 4 * entryCount_ + 1024;  // boxes left many cells behind
   if (!laidOut_ || grewOrShrank || mostlyEmpty) Layout();
-  for (const std::uint32_t id : changed_) {
+  // What PairsOf reads lies behind three pointers: the record's cell list, each cell, each
+  // cell's boxes. Each is asked for a stage ahead of the next, so the loads overlap.
+  constexpr std::size_t kCellsAhead = 15;
+  constexpr std::size_t kListsAhead = 10;
+  constexpr std::size_t kIdsAhead = 5;
+  const std::size_t count = changed_.size();
+  for (std::size_t k = 0; k < count; ++k) {
+    if (k + kCellsAhead < count) {
+      const Record& ahead = records_[changed_[k + kCellsAhead]];
+      if (!ahead.cells.empty()) __builtin_prefetch(ahead.cells.data());
+    }
+    if (k + kListsAhead < count) {
+      for (const CellList* list : records_[changed_[k + kListsAhead]].cells) __builtin_prefetch(list);
+    }
+    if (k + kIdsAhead < count) {
+      for (const CellList* list : records_[changed_[k + kIdsAhead]].cells) {
+        if (!list->wanted.empty()) __builtin_prefetch(list->wanted.data());
+      }
+    }
+    const std::uint32_t id = changed_[k];
     if (records_[id].present) PairsOf(id, pairs);
   }
   for (const std::uint32_t id : changed_) records_[id].changed = false;

@@ -1,6 +1,8 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstring>
 #include <exception>
 #include <iterator>
@@ -47,10 +49,12 @@ void PhysicsWorld::Add(Collider& collider) {
   }
   Member& m = members_[slot];
   m.collider = &collider;
+  m.transform = &collider.transform();
   m.handle = Handle<Collider>(&collider);
   m.order = collider.creationOrder();
   m.object = collider.gameObject();
   m.worldVersion = 0;  // no transform has it: the first refresh works the shape out
+  MarkOccupied(slot, true);
   collider.worldSlot_ = slot;
 }
 
@@ -65,11 +69,20 @@ void PhysicsWorld::Remove(Collider& collider) {
 void PhysicsWorld::Vacate(std::size_t slot) {
   Member& m = members_[slot];
   m.collider = nullptr;
+  m.transform = nullptr;
   m.handle.Reset();
   m.object = nullptr;
+  MarkOccupied(slot, false);
   // A filed slot still stands in the broadphase and in box pairs: it is cleared at the next
   // update, before it is handed out again.
   (m.filed ? vacated_ : freeSlots_).push_back(static_cast<std::uint32_t>(slot));
+}
+
+void PhysicsWorld::MarkOccupied(std::size_t slot, bool occupied) {
+  const std::size_t word = slot / 64;
+  if (word >= occupied_.size()) occupied_.resize(word + 1, 0);
+  const std::uint64_t bit = std::uint64_t{1} << (slot % 64);
+  occupied_[word] = occupied ? occupied_[word] | bit : occupied_[word] & ~bit;
 }
 
 void PhysicsWorld::Forget(std::uint64_t order) {
@@ -115,18 +128,56 @@ bool SameBits(const Geometry::Shape& a, const Geometry::Shape& b) {
       a);
 }
 
+// Asks for every cache line of the bytes ahead of their use.
+void PrefetchBytes(const void* begin, std::size_t bytes) {
+  constexpr std::uintptr_t kLine = 64;
+  const auto start = reinterpret_cast<std::uintptr_t>(begin);
+  for (std::uintptr_t line = start & ~(kLine - 1); line < start + bytes; line += kLine) {
+    __builtin_prefetch(reinterpret_cast<const void*>(line));
+  }
+}
+
+constexpr std::size_t kColliderBytes = std::max({sizeof(BoxCollider), sizeof(SphereCollider), sizeof(CapsuleCollider)});
+
 }  // namespace
 
 void PhysicsWorld::RefreshMembers() {
   // Nothing below adds slots.
   const std::size_t slots = members_.size();
   changed_.assign(slots, 0);
-  for (std::size_t slot = 0; slot < slots; ++slot) {
+  // The held slots from their bits: free runs cost nothing.
+  held_.clear();
+  for (std::size_t word = 0; word < occupied_.size(); ++word) {
+    for (std::uint64_t bits = occupied_[word]; bits != 0; bits &= bits - 1) {
+      held_.push_back(static_cast<std::uint32_t>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits))));
+    }
+  }
+  const std::size_t count = held_.size();
+  // Whether each collider lives, asked of the object table in one tight run so that the
+  // lookups overlap; nothing below destroys anything.
+  alive_.resize(count);
+  for (std::size_t k = 0; k < count; ++k) alive_[k] = members_[held_[k]].handle ? 1 : 0;
+  // Colliders and transforms lie apart in memory: asking for those a few slots ahead lets
+  // their loads overlap the work on the ones before. A live collider's transform is read a
+  // little later for its parent, which its world version looks at too.
+  constexpr std::size_t kFar = 8;
+  constexpr std::size_t kNear = 4;
+  for (std::size_t k = 0; k < count; ++k) {
+    if (k + kFar < count) {
+      const Member& far = members_[held_[k + kFar]];
+      PrefetchBytes(far.collider, kColliderBytes);
+      PrefetchBytes(far.transform, sizeof(Transform));
+    }
+    if (k + kNear < count) {
+      if (alive_[k + kNear]) {
+        if (const Transform* parent = members_[held_[k + kNear]].transform->parent()) __builtin_prefetch(parent);
+      }
+    }
+    const std::size_t slot = held_[k];
     Member& m = members_[slot];
-    if (!m.collider) continue;
     // Members leave through OnDisable before they die; should one ever be found dead anyway,
     // it is dropped without touching its memory.
-    if (!m.handle) {
+    if (!alive_[k]) {
       Forget(m.order);
       Vacate(slot);
       continue;
@@ -135,7 +186,7 @@ void PhysicsWorld::RefreshMembers() {
     // The shape is worked out again only when what it comes from changed, and counts as
     // changed only when its bits did.
     bool reshaped = !m.filed;
-    const std::uint64_t worldVersion = c.transform().worldVersion();
+    const std::uint64_t worldVersion = m.transform->worldVersion();
     const Collider::ShapeSettings settings = c.Settings();
     if (worldVersion != m.worldVersion || settings != m.settings) {
       m.worldVersion = worldVersion;

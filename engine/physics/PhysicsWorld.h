@@ -95,6 +95,9 @@ class PhysicsWorld {
   struct Member {
     // What each update reads of a collider that stands still comes first.
     Collider* collider = nullptr;
+    // The collider's own, kept here so the update reaches it without going through the
+    // collider and its object: a collider never changes object.
+    const Transform* transform = nullptr;
     Handle<Collider> handle;
     // What `shape` was worked out from: while the transform's world version and the settings
     // stay, so does the shape, and it is not worked out again.
@@ -135,6 +138,7 @@ class PhysicsWorld {
   void Add(Collider& collider);
   void Remove(Collider& collider);
   void Vacate(std::size_t slot);
+  void MarkOccupied(std::size_t slot, bool occupied);
   void Forget(std::uint64_t order);
   bool IsListed(const Pair& pair) const;
 
@@ -147,6 +151,7 @@ class PhysicsWorld {
   LayerMatrix matrix_;
   Broadphase broadphase_;
   std::vector<Member> members_;          // by slot
+  std::vector<std::uint64_t> occupied_;  // a bit per slot: set while a collider holds it
   std::vector<std::uint32_t> freeSlots_;  // not filed, no box pairs
   std::vector<std::uint32_t> vacated_;    // still filed: freed at the next update
   std::vector<BoxPair> boxPairs_;
@@ -154,6 +159,8 @@ class PhysicsWorld {
 
   // Scratch, kept to reuse memory.
   std::vector<std::uint8_t> changed_;  // per slot: shape, trigger flag or collider changed
+  std::vector<std::uint32_t> held_;    // the occupied slots, in order
+  std::vector<std::uint8_t> alive_;    // by place in held_: whether its collider lives
   std::vector<Broadphase::IndexPair> candidates_;
   std::vector<BoxPair> merged_;
   std::vector<Pair> current_;
