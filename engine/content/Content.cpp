@@ -272,7 +272,7 @@ GameObject* ContentReader::CopyObject(const RecordedTree& tree, const RecordedOb
     Component* component = object->AddComponent(*recordedComponent.type);
     copies_.push_back(component);
     component->enabled_ = recordedComponent.enabled;
-    FieldVisitor fields(recordedComponent.fields, copying);
+    FieldVisitor fields(&recordedComponent.fields, copying);
     component->Fields(fields);
     fields.CheckAllConsumed();
   }

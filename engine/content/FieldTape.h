@@ -133,9 +133,9 @@ void CopyField(const T& from, T& to, FieldCopyContext& c) {
     }
   } else if constexpr (FieldCodec<T>::kCopy == FieldCopy::Record) {
     FieldTape tape;
-    FieldVisitor record(tape, c.writer);
+    FieldVisitor record(&tape, c.writer);
     const_cast<T&>(from).Fields(record);
-    FieldVisitor play(tape, c);
+    FieldVisitor play(&tape, c);
     to.Fields(play);
     play.CheckAllConsumed();
   } else if constexpr (FieldCodec<T>::kCopy == FieldCopy::Reference) {

@@ -39,8 +39,8 @@ void FieldReadContext::AddFixup(std::string id, std::function<bool(Object*)> ass
   fixups_.push_back(Fixup{std::move(id), std::move(assign), Where(), std::move(expected)});
 }
 
-FieldVisitor::FieldVisitor(const FieldTape& tape, FieldCopyContext& context)
-    : read_(&context.read), playTape_(&tape), copy_(&context) {}
+FieldVisitor::FieldVisitor(const FieldTape* tape, FieldCopyContext& context)
+    : read_(&context.read), playTape_(tape), copy_(&context) {}
 
 const FieldTapeEntry* FieldVisitor::TakeEntry(const char* name) {
   const std::vector<FieldTapeEntry>& entries = playTape_->entries();

@@ -116,10 +116,11 @@ class FieldVisitor {
   FieldVisitor(const Json& source, FieldReadContext& context) : readJson_(&source), read_(&context) {}
   FieldVisitor(Json& target, FieldWriteContext& context) : writeJson_(&target), write_(&context) {}
   // Records the values on `tape` (a write: IsReading is false); what cannot be copied is
-  // recorded as JSON written in `context`.
-  FieldVisitor(FieldTape& tape, FieldWriteContext& context) : write_(&context), recordTape_(&tape) {}
+  // recorded as JSON written in `context`. Tapes are passed by pointer so that a Json argument
+  // never weighs a conversion to a tape (which clang rejects while the tape is incomplete).
+  FieldVisitor(FieldTape* tape, FieldWriteContext& context) : write_(&context), recordTape_(tape) {}
   // Reads the values `tape` recorded (a read: IsReading is true).
-  FieldVisitor(const FieldTape& tape, FieldCopyContext& context);
+  FieldVisitor(const FieldTape* tape, FieldCopyContext& context);
 
   bool IsReading() const { return read_ != nullptr; }
 

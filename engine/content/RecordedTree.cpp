@@ -37,7 +37,7 @@ RecordedObject RecordedTree::Record(const GameObject& object) const {
     RecordedComponent& entry = recorded.components.emplace_back();
     entry.type = &component->GetComponentType();
     entry.enabled = component->enabled();
-    FieldVisitor fields(entry.fields, writer_);
+    FieldVisitor fields(&entry.fields, writer_);
     component->Fields(fields);
   }
   recorded.children.reserve(static_cast<std::size_t>(t.childCount()));
