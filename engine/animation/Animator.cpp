@@ -1,6 +1,8 @@
 #include "engine/animation/Animator.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <set>
 
 #include "engine/core/Engine.h"
@@ -55,11 +57,16 @@ void Animator::Advance(float deltaTime) {
 
 AnimatorController* Animator::runtimeController() const { return Bound(); }
 
-AnimatorController* Animator::Bound() const {
-  if (runtime_.boundName == controller.name()) {
-    if (runtime_.missing) return nullptr;
-    if (AnimatorController* bound = runtime_.controller.Get()) return bound;
-  }
+AnimatorController* Animator::Rebound() const {
+  const bool same = runtime_.checked && runtime_.boundName == controller.name() && (runtime_.missing || runtime_.handle);
+  if (!same) Bind();
+  runtime_.sets = controller.sets();
+  runtime_.freed = AnimatorController::freedCount();
+  runtime_.checked = true;
+  return runtime_.controller;
+}
+
+void Animator::Bind() const {
   runtime_ = Runtime{};
   runtime_.boundName = controller.name();
   AnimatorController* loaded = controller.Get();
@@ -69,11 +76,11 @@ AnimatorController* Animator::Bound() const {
       WarnOnce("controller|" + controller.name(),
                fmt::format("Animator on '{}': no animator controller '{}'", gameObject()->Path(), controller.name()));
     }
-    return nullptr;
+    return;
   }
-  runtime_.controller = Handle<AnimatorController>(loaded);
+  runtime_.controller = loaded;
+  runtime_.handle = Handle<AnimatorController>(loaded);
   ResetRuntime(*loaded);
-  return loaded;
 }
 
 void Animator::Rebind() {
@@ -125,7 +132,7 @@ AnimatorParameterValue* Animator::Parameter(int id, AnimatorParameterType type, 
 // A value that compares equal (0 and -0 too) passes every condition as the old one did.
 void Animator::SetFloat(int id, float value, std::string_view name) {
   auto* slot = Parameter(id, AnimatorParameterType::Float, name);
-  if (!slot) return;
+  if (!slot || std::bit_cast<std::uint32_t>(slot->floatValue) == std::bit_cast<std::uint32_t>(value)) return;
   if (!(slot->floatValue == value)) Changed(*slot);
   slot->floatValue = value;
 }
@@ -181,7 +188,7 @@ int Animator::GetLayerIndex(std::string_view name) const {
 }
 
 std::string Animator::GetLayerName(int layer) const {
-  const AnimatorController* bound = Layer(layer) ? runtime_.controller.Get() : nullptr;
+  const AnimatorController* bound = Layer(layer) ? runtime_.controller : nullptr;
   return bound ? bound->layers[static_cast<std::size_t>(layer)].name : std::string();
 }
 
@@ -206,7 +213,7 @@ const AnimatorLayerPlayback* Animator::Layer(int layer) const {
 
 AnimatorStateInfo Animator::InfoOf(int layer, const AnimatorStatePlayback& playback) const {
   AnimatorStateInfo info;
-  const AnimatorController* bound = runtime_.controller.Get();
+  const AnimatorController* bound = runtime_.controller;
   if (!bound || playback.state < 0) return info;
   const AnimatorState& state =
       bound->layers[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(playback.state)];

@@ -11,6 +11,7 @@
 #include "engine/core/Component.h"
 #include "engine/content/Resources.h"
 #include "engine/animation/AnimatorController.h"
+#include "engine/animation/AnimatorControllerRef.h"
 #include "engine/animation/AnimatorLayerPlayback.h"
 
 namespace engine {
@@ -45,7 +46,7 @@ class Animator : public Component {
   // After every game Update, so parameters set this frame are seen this frame.
   static constexpr int RunOrder = 20000;
 
-  ResourceRef<AnimatorController> controller;
+  AnimatorControllerRef controller;
   float speed = 1;
   AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
 
@@ -111,7 +112,13 @@ class Animator : public Component {
  private:
   struct Runtime {
     std::string boundName;
-    Handle<AnimatorController> controller;
+    // The controller bound, kept as found: it stays the one to run while `controller` was not
+    // set again (`sets`), no controller was freed (`freed`) and it is not destroyed.
+    AnimatorController* controller = nullptr;
+    Handle<AnimatorController> handle;  // the same, for when a controller was freed
+    std::uint32_t sets = 0;
+    std::uint64_t freed = 0;
+    bool checked = false;  // sets and freed were taken
     std::vector<AnimatorParameterValue> parameters;
     std::vector<AnimatorLayerPlayback> layers;
     bool missing = false;  // the name finds no controller; not looked up again until it changes
@@ -128,7 +135,17 @@ class Animator : public Component {
   // Tells every layer that the value in `slot` changed.
   void Changed(const AnimatorParameterValue& slot);
   // Builds the runtime for the controller named now, if that is not the one running.
-  AnimatorController* Bound() const;
+  AnimatorController* Bound() const {
+    if (runtime_.checked && runtime_.sets == controller.sets() && runtime_.freed == AnimatorController::freedCount() &&
+        (runtime_.missing || !runtime_.controller->IsDestroyed())) {
+      return runtime_.controller;
+    }
+    return Rebound();
+  }
+  // Checks the binding the long way (names, handle), binding again when it changed.
+  AnimatorController* Rebound() const;
+  // The runtime for the controller named now, from its defaults.
+  void Bind() const;
   void ResetRuntime(const AnimatorController& bound) const;
   const AnimatorLayerPlayback* Layer(int layer) const;
   AnimatorStateInfo InfoOf(int layer, const AnimatorStatePlayback& playback) const;
