@@ -106,33 +106,50 @@ void Animator::WarnOnce(const std::string& key, const std::string& text) const {
 }
 
 AnimatorParameterValue* Animator::Parameter(int id, AnimatorParameterType type, std::string_view name) const {
+  if (const AnimatorController* bound = Bound()) {
+    const int index = bound->FindParameter(id);
+    if (index >= 0 && bound->parameters[static_cast<std::size_t>(index)].type == type) {
+      return &runtime_.parameters[static_cast<std::size_t>(index)];
+    }
+  }
+  WarnNoParameter(id, type, name);
+  return nullptr;
+}
+
+void Animator::WarnNoParameter(int id, AnimatorParameterType type, std::string_view name) const {
   const auto label = [&] { return name.empty() ? fmt::format("#{}", id) : std::string(name); };
-  AnimatorController* bound = Bound();
+  const AnimatorController* bound = Bound();
   if (!bound) {
     WarnOnce("none|" + controller.name() + "|" + label(),
              fmt::format("Animator on '{}' runs no controller; parameter '{}' ignored", gameObject()->Path(), label()));
-    return nullptr;
+    return;
   }
   const int index = bound->FindParameter(id);
   if (index < 0) {
     WarnOnce(bound->name() + "|" + label(), fmt::format("Animator on '{}': controller '{}' has no parameter '{}'",
                                                         gameObject()->Path(), bound->name(), label()));
-    return nullptr;
+    return;
   }
   const AnimatorParameter& parameter = bound->parameters[static_cast<std::size_t>(index)];
-  if (parameter.type != type) {
-    WarnOnce(bound->name() + "|" + label() + "|" + std::string(ParameterTypeName(type)),
-             fmt::format("Animator on '{}': parameter '{}' of '{}' is a {}, not a {}", gameObject()->Path(), parameter.name,
-                         bound->name(), ParameterTypeName(parameter.type), ParameterTypeName(type)));
-    return nullptr;
-  }
-  return &runtime_.parameters[static_cast<std::size_t>(index)];
+  WarnOnce(bound->name() + "|" + label() + "|" + std::string(ParameterTypeName(type)),
+           fmt::format("Animator on '{}': parameter '{}' of '{}' is a {}, not a {}", gameObject()->Path(), parameter.name,
+                       bound->name(), ParameterTypeName(parameter.type), ParameterTypeName(type)));
 }
 
 // A value that compares equal (0 and -0 too) passes every condition as the old one did.
 void Animator::SetFloat(int id, float value, std::string_view name) {
-  auto* slot = Parameter(id, AnimatorParameterType::Float, name);
-  if (!slot || std::bit_cast<std::uint32_t>(slot->floatValue) == std::bit_cast<std::uint32_t>(value)) return;
+  // Game code sets one float most frames (a speed): its slot is kept, found again only when
+  // another float is set or the binding starts over.
+  AnimatorParameterValue* slot = nullptr;
+  if (Bound() && runtime_.lastFloatId == id && runtime_.lastFloatSlot >= 0) {
+    slot = &runtime_.parameters[static_cast<std::size_t>(runtime_.lastFloatSlot)];
+  } else {
+    slot = Parameter(id, AnimatorParameterType::Float, name);
+    if (!slot) return;
+    runtime_.lastFloatId = id;
+    runtime_.lastFloatSlot = static_cast<int>(slot - runtime_.parameters.data());
+  }
+  if (std::bit_cast<std::uint32_t>(slot->floatValue) == std::bit_cast<std::uint32_t>(value)) return;
   if (!(slot->floatValue == value)) Changed(*slot);
   slot->floatValue = value;
 }

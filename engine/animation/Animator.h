@@ -122,6 +122,9 @@ class Animator : public Component {
     std::vector<AnimatorParameterValue> parameters;
     std::vector<AnimatorLayerPlayback> layers;
     bool missing = false;  // the name finds no controller; not looked up again until it changes
+    // The float parameter set last and its slot; -1 for none.
+    int lastFloatId = 0;
+    int lastFloatSlot = -1;
   };
 
   void SetFloat(int id, float value, std::string_view name);
@@ -132,6 +135,8 @@ class Animator : public Component {
   bool GetFlag(int id, AnimatorParameterType type, std::string_view name) const;
   // The parameter's value slot, or nullptr (after a warning) when there is none of that type.
   AnimatorParameterValue* Parameter(int id, AnimatorParameterType type, std::string_view name) const;
+  // Why Parameter found none, once per controller and name.
+  void WarnNoParameter(int id, AnimatorParameterType type, std::string_view name) const;
   // Tells every layer that the value in `slot` changed.
   void Changed(const AnimatorParameterValue& slot);
   // Builds the runtime for the controller named now, if that is not the one running.

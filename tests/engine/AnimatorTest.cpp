@@ -444,6 +444,37 @@ TEST_F(AnimatorTest, SceneContentNamesTheControllerAndSwitchingItStartsOver) {
   EXPECT_EQ(a->layerCount(), 1);
 }
 
+TEST_F(AnimatorTest, FloatsSetInTurnOrAfterASwitchLandInTheirOwnParameter) {
+  WriteResource("Floats", R"({"asset": "AnimatorController", "fields": {
+    "parameters": [{"name": "Brake", "type": "Bool"}, {"name": "Lean", "type": "Float"}, {"name": "Speed", "type": "Float"}],
+    "layers": [{"states": [{"name": "Idle", "loop": true}, {"name": "Walk", "loop": true}],
+      "transitions": [{"from": "Idle", "to": "Walk", "conditions": [{"parameter": "Speed", "mode": "Greater", "threshold": 0.1}]}]}]}})");
+  {
+    SCOPED_TRACE("two floats set in turn");
+    Animator* a = MakeAnimator("Floats");
+    a->SetFloat("Speed", 0.0f);
+    a->SetFloat("Lean", 2.0f);
+    a->SetFloat("Speed", 0.0f);
+    a->SetFloat("Lean", 3.0f);
+    EXPECT_EQ(a->GetFloat("Lean"), 3.0f);
+    EXPECT_EQ(a->GetFloat("Speed"), 0.0f);
+    Step(1, kDt);
+    EXPECT_EQ(StateOf(*a), "Idle");
+  }
+  {
+    SCOPED_TRACE("the same float after a switch to a controller that keeps it elsewhere");
+    Animator* a = MakeAnimator("Ant");  // Speed comes first there
+    a->SetFloat("Speed", 0.5f);
+    a->controller = ResourceRef<AnimatorController>("Floats");
+    a->SetFloat("Speed", 1.0f);
+    EXPECT_EQ(a->GetFloat("Speed"), 1.0f);
+    EXPECT_EQ(a->GetFloat("Lean"), 0.0f);
+    Step(1, kDt);
+    EXPECT_EQ(StateOf(*a), "Walk");
+  }
+  EXPECT_EQ(log().Count(LogLevel::Warning), 0);
+}
+
 // ---- keeping the binding ------------------------------------------------------------------------
 
 // What happens to a walking animator's controller between two reads, and whether the animator
