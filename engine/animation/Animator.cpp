@@ -1,6 +1,8 @@
 #include "engine/animation/Animator.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <set>
 
 #include "engine/core/Engine.h"
@@ -55,11 +57,16 @@ void Animator::Advance(float deltaTime) {
 
 AnimatorController* Animator::runtimeController() const { return Bound(); }
 
-AnimatorController* Animator::Bound() const {
-  if (runtime_.boundName == controller.name()) {
-    if (runtime_.missing) return nullptr;
-    if (AnimatorController* bound = runtime_.controller.Get()) return bound;
-  }
+AnimatorController* Animator::Rebound() const {
+  const bool same = runtime_.checked && runtime_.boundName == controller.name() && (runtime_.missing || runtime_.handle);
+  if (!same) Bind();
+  runtime_.sets = controller.sets();
+  runtime_.freed = AnimatorController::freedCount();
+  runtime_.checked = true;
+  return runtime_.controller;
+}
+
+void Animator::Bind() const {
   runtime_ = Runtime{};
   runtime_.boundName = controller.name();
   AnimatorController* loaded = controller.Get();
@@ -69,11 +76,11 @@ AnimatorController* Animator::Bound() const {
       WarnOnce("controller|" + controller.name(),
                fmt::format("Animator on '{}': no animator controller '{}'", gameObject()->Path(), controller.name()));
     }
-    return nullptr;
+    return;
   }
-  runtime_.controller = Handle<AnimatorController>(loaded);
+  runtime_.controller = loaded;
+  runtime_.handle = Handle<AnimatorController>(loaded);
   ResetRuntime(*loaded);
-  return loaded;
 }
 
 void Animator::Rebind() {
@@ -99,33 +106,50 @@ void Animator::WarnOnce(const std::string& key, const std::string& text) const {
 }
 
 AnimatorParameterValue* Animator::Parameter(int id, AnimatorParameterType type, std::string_view name) const {
+  if (const AnimatorController* bound = Bound()) {
+    const int index = bound->FindParameter(id);
+    if (index >= 0 && bound->parameters[static_cast<std::size_t>(index)].type == type) {
+      return &runtime_.parameters[static_cast<std::size_t>(index)];
+    }
+  }
+  WarnNoParameter(id, type, name);
+  return nullptr;
+}
+
+void Animator::WarnNoParameter(int id, AnimatorParameterType type, std::string_view name) const {
   const auto label = [&] { return name.empty() ? fmt::format("#{}", id) : std::string(name); };
-  AnimatorController* bound = Bound();
+  const AnimatorController* bound = Bound();
   if (!bound) {
     WarnOnce("none|" + controller.name() + "|" + label(),
              fmt::format("Animator on '{}' runs no controller; parameter '{}' ignored", gameObject()->Path(), label()));
-    return nullptr;
+    return;
   }
   const int index = bound->FindParameter(id);
   if (index < 0) {
     WarnOnce(bound->name() + "|" + label(), fmt::format("Animator on '{}': controller '{}' has no parameter '{}'",
                                                         gameObject()->Path(), bound->name(), label()));
-    return nullptr;
+    return;
   }
   const AnimatorParameter& parameter = bound->parameters[static_cast<std::size_t>(index)];
-  if (parameter.type != type) {
-    WarnOnce(bound->name() + "|" + label() + "|" + std::string(ParameterTypeName(type)),
-             fmt::format("Animator on '{}': parameter '{}' of '{}' is a {}, not a {}", gameObject()->Path(), parameter.name,
-                         bound->name(), ParameterTypeName(parameter.type), ParameterTypeName(type)));
-    return nullptr;
-  }
-  return &runtime_.parameters[static_cast<std::size_t>(index)];
+  WarnOnce(bound->name() + "|" + label() + "|" + std::string(ParameterTypeName(type)),
+           fmt::format("Animator on '{}': parameter '{}' of '{}' is a {}, not a {}", gameObject()->Path(), parameter.name,
+                       bound->name(), ParameterTypeName(parameter.type), ParameterTypeName(type)));
 }
 
 // A value that compares equal (0 and -0 too) passes every condition as the old one did.
 void Animator::SetFloat(int id, float value, std::string_view name) {
-  auto* slot = Parameter(id, AnimatorParameterType::Float, name);
-  if (!slot) return;
+  // Game code sets one float most frames (a speed): its slot is kept, found again only when
+  // another float is set or the binding starts over.
+  AnimatorParameterValue* slot = nullptr;
+  if (Bound() && runtime_.lastFloatId == id && runtime_.lastFloatSlot >= 0) {
+    slot = &runtime_.parameters[static_cast<std::size_t>(runtime_.lastFloatSlot)];
+  } else {
+    slot = Parameter(id, AnimatorParameterType::Float, name);
+    if (!slot) return;
+    runtime_.lastFloatId = id;
+    runtime_.lastFloatSlot = static_cast<int>(slot - runtime_.parameters.data());
+  }
+  if (std::bit_cast<std::uint32_t>(slot->floatValue) == std::bit_cast<std::uint32_t>(value)) return;
   if (!(slot->floatValue == value)) Changed(*slot);
   slot->floatValue = value;
 }
@@ -181,7 +205,7 @@ int Animator::GetLayerIndex(std::string_view name) const {
 }
 
 std::string Animator::GetLayerName(int layer) const {
-  const AnimatorController* bound = Layer(layer) ? runtime_.controller.Get() : nullptr;
+  const AnimatorController* bound = Layer(layer) ? runtime_.controller : nullptr;
   return bound ? bound->layers[static_cast<std::size_t>(layer)].name : std::string();
 }
 
@@ -206,7 +230,7 @@ const AnimatorLayerPlayback* Animator::Layer(int layer) const {
 
 AnimatorStateInfo Animator::InfoOf(int layer, const AnimatorStatePlayback& playback) const {
   AnimatorStateInfo info;
-  const AnimatorController* bound = runtime_.controller.Get();
+  const AnimatorController* bound = runtime_.controller;
   if (!bound || playback.state < 0) return info;
   const AnimatorState& state =
       bound->layers[static_cast<std::size_t>(layer)].states[static_cast<std::size_t>(playback.state)];

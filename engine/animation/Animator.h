@@ -11,6 +11,7 @@
 #include "engine/core/Component.h"
 #include "engine/content/Resources.h"
 #include "engine/animation/AnimatorController.h"
+#include "engine/animation/AnimatorControllerRef.h"
 #include "engine/animation/AnimatorLayerPlayback.h"
 
 namespace engine {
@@ -45,7 +46,7 @@ class Animator : public Component {
   // After every game Update, so parameters set this frame are seen this frame.
   static constexpr int RunOrder = 20000;
 
-  ResourceRef<AnimatorController> controller;
+  AnimatorControllerRef controller;
   float speed = 1;
   AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
 
@@ -111,10 +112,19 @@ class Animator : public Component {
  private:
   struct Runtime {
     std::string boundName;
-    Handle<AnimatorController> controller;
+    // The controller bound, kept as found: it stays the one to run while `controller` was not
+    // set again (`sets`), no controller was freed (`freed`) and it is not destroyed.
+    AnimatorController* controller = nullptr;
+    Handle<AnimatorController> handle;  // the same, for when a controller was freed
+    std::uint32_t sets = 0;
+    std::uint64_t freed = 0;
+    bool checked = false;  // sets and freed were taken
     std::vector<AnimatorParameterValue> parameters;
     std::vector<AnimatorLayerPlayback> layers;
     bool missing = false;  // the name finds no controller; not looked up again until it changes
+    // The float parameter set last and its slot; -1 for none.
+    int lastFloatId = 0;
+    int lastFloatSlot = -1;
   };
 
   void SetFloat(int id, float value, std::string_view name);
@@ -125,10 +135,22 @@ class Animator : public Component {
   bool GetFlag(int id, AnimatorParameterType type, std::string_view name) const;
   // The parameter's value slot, or nullptr (after a warning) when there is none of that type.
   AnimatorParameterValue* Parameter(int id, AnimatorParameterType type, std::string_view name) const;
+  // Why Parameter found none, once per controller and name.
+  void WarnNoParameter(int id, AnimatorParameterType type, std::string_view name) const;
   // Tells every layer that the value in `slot` changed.
   void Changed(const AnimatorParameterValue& slot);
   // Builds the runtime for the controller named now, if that is not the one running.
-  AnimatorController* Bound() const;
+  AnimatorController* Bound() const {
+    if (runtime_.checked && runtime_.sets == controller.sets() && runtime_.freed == AnimatorController::freedCount() &&
+        (runtime_.missing || !runtime_.controller->IsDestroyed())) {
+      return runtime_.controller;
+    }
+    return Rebound();
+  }
+  // Checks the binding the long way (names, handle), binding again when it changed.
+  AnimatorController* Rebound() const;
+  // The runtime for the controller named now, from its defaults.
+  void Bind() const;
   void ResetRuntime(const AnimatorController& bound) const;
   const AnimatorLayerPlayback* Layer(int layer) const;
   AnimatorStateInfo InfoOf(int layer, const AnimatorStatePlayback& playback) const;

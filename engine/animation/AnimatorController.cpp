@@ -73,6 +73,8 @@ void AnimatorController::Fields(FieldVisitor& f) {
   }
 }
 
+AnimatorController::~AnimatorController() { freed_.fetch_add(1, std::memory_order_relaxed); }
+
 int AnimatorController::FindParameter(int hash) const {
   for (std::size_t i = 0; i < parameters.size(); ++i) {
     if (parameters[i].nameHash == hash) return static_cast<int>(i);

@@ -14,6 +14,8 @@
 // mode that does not fit its parameter's type, or a transition that could never wait (no
 // conditions and no exit time) is a ContentError naming the file.
 
+#include <atomic>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -118,12 +120,21 @@ class AnimatorController : public Asset {
   std::vector<AnimatorParameter> parameters;
   std::vector<AnimatorLayer> layers;
 
+  ~AnimatorController() override;
+
   void Fields(FieldVisitor& f) override;
   // Works out hashes and indices from the names; returns the first problem, or "" when sound.
   // Reading content does this; code that builds a controller by hand calls it itself.
   std::string Resolve();
 
   int FindParameter(int hash) const;  // -1 when none
+
+  // Controllers freed so far, in any engine: while it stays the same, a controller pointer kept
+  // earlier still points at live memory (it may be destroyed, see Object::IsDestroyed).
+  static std::uint64_t freedCount() { return freed_.load(std::memory_order_relaxed); }
+
+ private:
+  static inline std::atomic<std::uint64_t> freed_{0};
 };
 
 }  // namespace engine

@@ -46,8 +46,11 @@ Canvas* Canvas::rootCanvas() const {
 
 float Canvas::scaleFactor() const {
   const Canvas* root = rootCanvas();
-  if (root->renderMode == RenderMode::WorldSpace) return 1.0f;
-  const auto* scaler = root->GetComponent<CanvasScaler>();
+  return root->renderMode == RenderMode::WorldSpace ? 1.0f : root->ownScaleFactor();
+}
+
+float Canvas::ownScaleFactor() const {
+  const auto* scaler = GetComponent<CanvasScaler>();
   return scaler && scaler->enabled() ? scaler->CurrentScaleFactor() : 1.0f;
 }
 

@@ -36,6 +36,9 @@ class Canvas : public Component {
   Canvas* rootCanvas() const;
   // Pixels per canvas unit: the root canvas's scaler decides.
   float scaleFactor() const;
+  // What this canvas's own scaler gives, without looking up: scaleFactor() of a root canvas
+  // that covers the screen.
+  float ownScaleFactor() const;
   // The order this canvas draws at: its own for roots and override canvases, else its parent's.
   int renderOrder() const;
 

@@ -14,7 +14,8 @@ void PlacementWatch::ReadCanvases(std::vector<CanvasState>& out) const {
     CanvasState state;
     state.canvas = &canvas;
     state.coversScreen = canvas.isRootCanvas() && canvas.renderMode != Canvas::RenderMode::WorldSpace;
-    if (state.coversScreen) state.scaleFactor = canvas.scaleFactor();
+    // A canvas that covers the screen is its own root: no walk up for its scale factor.
+    if (state.coversScreen) state.scaleFactor = canvas.ownScaleFactor();
     state.localScale = canvas.transform().localScale();
     out.push_back(state);
   });

@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <fstream>
 
 #include "engine/animation/AnimationComponents.h"
@@ -175,6 +176,18 @@ TEST_F(AnimatorTest, AStateThatSatStillAnswersTheNextChange) {
     a->SetTrigger("Hit");
     Step(1, kDt);
     EXPECT_EQ(StateOf(*a), "Hit");
+  }
+  {
+    SCOPED_TRACE("a zero of the other sign is kept as set, and is no change");
+    Animator* a = MakeAnimator();
+    a->SetFloat("Speed", 0.0f);
+    Step(3, kDt);
+    a->SetFloat("Speed", -0.0f);
+    EXPECT_TRUE(std::signbit(a->GetFloat("Speed")));
+    a->SetFloat("Speed", 0.0f);
+    EXPECT_FALSE(std::signbit(a->GetFloat("Speed")));
+    Step(1, kDt);
+    EXPECT_EQ(StateOf(*a), "Idle");
   }
   {
     SCOPED_TRACE("Play into a state whose transition already holds");
@@ -430,6 +443,79 @@ TEST_F(AnimatorTest, SceneContentNamesTheControllerAndSwitchingItStartsOver) {
   EXPECT_EQ(StateOf(*a), "Target");
   EXPECT_EQ(a->layerCount(), 1);
 }
+
+TEST_F(AnimatorTest, FloatsSetInTurnOrAfterASwitchLandInTheirOwnParameter) {
+  WriteResource("Floats", R"({"asset": "AnimatorController", "fields": {
+    "parameters": [{"name": "Brake", "type": "Bool"}, {"name": "Lean", "type": "Float"}, {"name": "Speed", "type": "Float"}],
+    "layers": [{"states": [{"name": "Idle", "loop": true}, {"name": "Walk", "loop": true}],
+      "transitions": [{"from": "Idle", "to": "Walk", "conditions": [{"parameter": "Speed", "mode": "Greater", "threshold": 0.1}]}]}]}})");
+  {
+    SCOPED_TRACE("two floats set in turn");
+    Animator* a = MakeAnimator("Floats");
+    a->SetFloat("Speed", 0.0f);
+    a->SetFloat("Lean", 2.0f);
+    a->SetFloat("Speed", 0.0f);
+    a->SetFloat("Lean", 3.0f);
+    EXPECT_EQ(a->GetFloat("Lean"), 3.0f);
+    EXPECT_EQ(a->GetFloat("Speed"), 0.0f);
+    Step(1, kDt);
+    EXPECT_EQ(StateOf(*a), "Idle");
+  }
+  {
+    SCOPED_TRACE("the same float after a switch to a controller that keeps it elsewhere");
+    Animator* a = MakeAnimator("Ant");  // Speed comes first there
+    a->SetFloat("Speed", 0.5f);
+    a->controller = ResourceRef<AnimatorController>("Floats");
+    a->SetFloat("Speed", 1.0f);
+    EXPECT_EQ(a->GetFloat("Speed"), 1.0f);
+    EXPECT_EQ(a->GetFloat("Lean"), 0.0f);
+    Step(1, kDt);
+    EXPECT_EQ(StateOf(*a), "Walk");
+  }
+  EXPECT_EQ(log().Count(LogLevel::Warning), 0);
+}
+
+// ---- keeping the binding ------------------------------------------------------------------------
+
+// What happens to a walking animator's controller between two reads, and whether the animator
+// keeps its state (Walk) or starts over from the controller's defaults (Idle).
+struct BindingCase {
+  const char* what;
+  void (*change)(Animator& a);
+  const char* state;
+};
+
+void PrintTo(const BindingCase& row, std::ostream* out) { *out << row.what; }
+
+class AnimatorBindingTest : public AnimatorTest, public ::testing::WithParamInterface<BindingCase> {};
+
+TEST_P(AnimatorBindingTest, KeepsItsControllerUntilTheNameOrTheControllerChanges) {
+  WriteResource("Ant2", kAnt);
+  WriteResource("Spare", kAnt);
+  Animator* a = MakeAnimator();
+  a->SetFloat("Speed", 1);
+  Step(1, kDt);
+  ASSERT_EQ(StateOf(*a), "Walk");
+  // Read between the controller's destruction and the freeing of its memory, at the frame's end.
+  std::string atEndOfFrame;
+  engine().AddPhaseHook(FramePhase::EndOfFrame, [&] { atEndOfFrame = StateOf(*a); });
+  GetParam().change(*a);
+  Step(1, kDt);
+  EXPECT_EQ(atEndOfFrame, GetParam().state);
+  EXPECT_EQ(StateOf(*a), GetParam().state);
+  EXPECT_EQ(log().Count(LogLevel::Warning), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AnimatorBindingTest,
+    ::testing::Values(
+        BindingCase{"nothing", [](Animator&) {}, "Walk"},
+        BindingCase{"the same name set again", [](Animator& a) { a.controller = ResourceRef<AnimatorController>("Ant"); }, "Walk"},
+        BindingCase{"a copy of itself set", [](Animator& a) { a.controller = AnimatorControllerRef(a.controller); }, "Walk"},
+        BindingCase{"another name", [](Animator& a) { a.controller = ResourceRef<AnimatorController>("Ant2"); }, "Idle"},
+        BindingCase{"another controller destroyed",
+                    [](Animator&) { Destroy(ResourceRef<AnimatorController>("Spare").Get()); }, "Walk"},
+        BindingCase{"its controller destroyed", [](Animator& a) { Destroy(a.runtimeController()); }, "Idle"}));
 
 // ---- broken controllers -----------------------------------------------------------------------
 
