@@ -41,18 +41,10 @@ SceneFile::~SceneFile() { FreeFromLeaves(json_); }
 std::shared_ptr<SceneFile> SceneFile::Read(const std::filesystem::path& path, std::string label) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ContentError(label + ": file not found (" + path.string() + ")");
-  const std::string text = ReadContentText(in, label);
-  const Engine* engine = Engine::TryCurrent();
-  if (!engine || engine->options().cacheRoot.empty()) return FromText(text, std::move(label));
-  const ParsedJsonCache cache(engine->options().cacheRoot / "content");
-  if (std::optional<Json> parsed = cache.Read(path, text); parsed && parsed->is_object()) {
-    auto file = std::make_shared<SceneFile>();
-    file->json_ = std::move(*parsed);
-    file->label_ = std::move(label);
-    return file;
-  }
-  auto file = FromText(text, std::move(label));
-  cache.Write(path, text, file->json_);
+  auto file = std::make_shared<SceneFile>();
+  file->json_ = ReadContentJson(in, path, label);
+  if (!file->json_.is_object()) throw ContentError(label + ": expected a JSON object at the top");
+  file->label_ = std::move(label);
   return file;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/content/CborRead.h"
 #include "engine/content/CheckedFile.h"
 #include "engine/content/ContentJson.h"
+#include "engine/core/Engine.h"
 
 namespace engine {
 
@@ -50,6 +51,17 @@ void ParsedJsonCache::Write(const std::filesystem::path& source, std::string_vie
   std::string bytes = Header(text);
   Json::to_cbor(parsed, bytes);
   WriteCheckedFile(FileOf(source), std::move(bytes));  // a file not kept is parsed again next time
+}
+
+Json ReadContentJson(std::istream& in, const std::filesystem::path& source, const std::string& label) {
+  const std::string text = ReadContentText(in, label);
+  const Engine* engine = Engine::TryCurrent();
+  if (!engine || engine->options().cacheRoot.empty()) return ParseContentJson(text, label);
+  const ParsedJsonCache cache(engine->options().cacheRoot / "content");
+  if (std::optional<Json> parsed = cache.Read(source, text)) return std::move(*parsed);
+  Json parsed = ParseContentJson(text, label);
+  cache.Write(source, text, parsed);
+  return parsed;
 }
 
 }  // namespace engine

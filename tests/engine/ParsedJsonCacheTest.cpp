@@ -11,6 +11,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "engine/content/CheckedFile.h"
 #include "engine/content/Content.h"
@@ -149,6 +150,24 @@ TEST_F(ParsedJsonCacheTest, AnErrorInTheTextIsNamedWhateverTheCacheHolds) {
   } catch (const ContentError& e) {
     EXPECT_EQ(std::string(e.what()), "scenes/Tiny.json: at 'objects[0].name': key 'name' is given twice");
   }
+}
+
+// Settings read at every start go through the cache too: a changed text, even one of the same
+// size, is read anew, and an unchanged one gives what it gave before.
+TEST_F(ParsedJsonCacheTest, SettingsReadAtStartFollowTheirText) {
+  const fs::path contentRoot = folder_ / "content";
+  fs::create_directories(contentRoot / "settings");
+  const auto namesAtStart = [&](const std::string& text) {
+    WriteFile(contentRoot / "settings" / "Layers.json", text);
+    EngineOptions options = Options(folder_ / "cache");
+    options.contentRoot = contentRoot;
+    Engine engine(options);
+    return std::pair(engine.layers().NameToLayer("Ants"), engine.layers().NameToLayer("Bees"));
+  };
+  EXPECT_EQ(namesAtStart(R"({"layers": ["Default", "Ants"]})"), std::pair(1, -1));
+  EXPECT_TRUE(fs::exists(cache_.FileOf(contentRoot / "settings" / "Layers.json")));
+  EXPECT_EQ(namesAtStart(R"({"layers": ["Default", "Ants"]})"), std::pair(1, -1));
+  EXPECT_EQ(namesAtStart(R"({"layers": ["Default", "Bees"]})"), std::pair(-1, 1));
 }
 
 }  // namespace
