@@ -41,18 +41,10 @@ SceneFile::~SceneFile() { FreeFromLeaves(json_); }
 std::shared_ptr<SceneFile> SceneFile::Read(const std::filesystem::path& path, std::string label) {
   std::ifstream in(path, std::ios::binary);
   if (!in) throw ContentError(label + ": file not found (" + path.string() + ")");
-  const std::string text = ReadContentText(in, label);
-  const Engine* engine = Engine::TryCurrent();
-  if (!engine || engine->options().cacheRoot.empty()) return FromText(text, std::move(label));
-  const ParsedJsonCache cache(engine->options().cacheRoot / "content");
-  if (std::optional<Json> parsed = cache.Read(path, text); parsed && parsed->is_object()) {
-    auto file = std::make_shared<SceneFile>();
-    file->json_ = std::move(*parsed);
-    file->label_ = std::move(label);
-    return file;
-  }
-  auto file = FromText(text, std::move(label));
-  cache.Write(path, text, file->json_);
+  auto file = std::make_shared<SceneFile>();
+  file->json_ = ReadContentJson(in, path, label);
+  if (!file->json_.is_object()) throw ContentError(label + ": expected a JSON object at the top");
+  file->label_ = std::move(label);
   return file;
 }
 
@@ -68,16 +60,41 @@ std::shared_ptr<SceneFile> SceneFile::FromText(std::string_view text, std::strin
 
 namespace {
 
-// A record's values under the keys a reader knows, found in one pass over the record; the first
-// other key (in the record's order) fails at Check.
-template <std::size_t N>
+constexpr std::array<std::string_view, 10> kObjectKeys{"name",       "id",       "tag",      "layer",    "active",
+                                                       "transform",  "components", "children", "template", "overrides"};
+constexpr std::array<std::string_view, 3> kOverrideKeys{"path", "type", "fields"};
+constexpr std::array<std::string_view, 3> kTransformKeys{"position", "rotation", "scale"};
+constexpr std::array<std::string_view, 4> kComponentKeys{"type", "id", "enabled", "fields"};
+
+// A record's values under the keys a reader knows (`Names`), found in one pass over the record;
+// the first other key (in the record's order) fails at Check.
+template <const auto& Names>
 class KnownKeys {
+  static constexpr std::size_t N = Names.size();
+
  public:
-  KnownKeys(const Json& record, const std::array<std::string_view, N>& names) : names_(names) {
+  // One of the names, found in the list when the program is compiled: a name not in it does not
+  // compile, and a look-up costs nothing.
+  class Key {
+   public:
+    consteval Key(const char* name) : index_(IndexOf(name)) {}  // NOLINT: implicit, for keys["name"]
+    std::size_t index() const { return index_; }
+
+   private:
+    static consteval std::size_t IndexOf(std::string_view name) {
+      std::size_t i = 0;
+      while (i < N && Names[i] != name) ++i;
+      if (i == N) throw "not a key of this record";  // fails the compile
+      return i;
+    }
+    std::size_t index_;
+  };
+
+  explicit KnownKeys(const Json& record) {
     for (auto it = record.begin(); it != record.end(); ++it) {
       const std::string& key = it.key();
       std::size_t i = 0;
-      while (i < N && names_[i] != key) ++i;
+      while (i < N && Names[i] != key) ++i;
       if (i < N) {
         values_[i] = &*it;
       } else if (!unknown_) {
@@ -86,28 +103,16 @@ class KnownKeys {
     }
   }
 
-  const Json* operator[](std::string_view name) const {
-    for (std::size_t i = 0; i < N; ++i) {
-      if (names_[i] == name) return values_[i];
-    }
-    return nullptr;
-  }
+  const Json* operator[](Key key) const { return values_[key.index()]; }
 
   void Check(FieldReadContext& c, const char* what) const {
     if (unknown_) c.Fail(std::string("unknown ") + what + " key '" + *unknown_ + "'");
   }
 
  private:
-  const std::array<std::string_view, N>& names_;
   std::array<const Json*, N> values_{};
   const std::string* unknown_ = nullptr;
 };
-
-constexpr std::array<std::string_view, 10> kObjectKeys{"name",       "id",       "tag",      "layer",    "active",
-                                                       "transform",  "components", "children", "template", "overrides"};
-constexpr std::array<std::string_view, 3> kOverrideKeys{"path", "type", "fields"};
-constexpr std::array<std::string_view, 3> kTransformKeys{"position", "rotation", "scale"};
-constexpr std::array<std::string_view, 4> kComponentKeys{"type", "id", "enabled", "fields"};
 
 }  // namespace
 
@@ -147,7 +152,7 @@ GameObject* ContentReader::BuildObject(const Json& description, GameObject* pare
   context_.PushObject(parentPath + "?");
   context_.SetComponent("");
   if (!description.is_object()) context_.Fail("an object must be a JSON object");
-  const KnownKeys keys(description, kObjectKeys);
+  const KnownKeys<kObjectKeys> keys(description);
   const Json* templateName = keys["template"];
   if (templateName && !templateName->is_string()) context_.Fail("'template' must name an object template");
   const Json* name = keys["name"];
@@ -289,7 +294,7 @@ void ContentReader::ReadOverride(const Json& change, const std::string& instance
   context_.PushObject(instancePath);
   context_.SetComponent("");
   if (!change.is_object()) context_.Fail("an override must be a JSON object");
-  const KnownKeys keys(change, kOverrideKeys);
+  const KnownKeys<kOverrideKeys> keys(change);
   keys.Check(context_, "override");
   std::string target = instancePath;
   if (const Json* relative = keys["path"]) {
@@ -325,7 +330,7 @@ void ContentReader::ReadTransform(const Json* transform, GameObject& object) {
   if (!transform) return;
   context_.PushField("transform");
   if (!transform->is_object()) context_.Fail("expected a record");
-  KnownKeys(*transform, kTransformKeys).Check(context_, "transform");
+  KnownKeys<kTransformKeys>(*transform).Check(context_, "transform");
   Vector3 position = object.transform().localPosition();
   Quaternion rotation = object.transform().localRotation();
   Vector3 scale = object.transform().localScale();
@@ -341,7 +346,7 @@ void ContentReader::ReadTransform(const Json* transform, GameObject& object) {
 
 void ContentReader::ReadComponent(const Json& description, GameObject& object) {
   if (!description.is_object()) context_.Fail("a component must be a JSON object");
-  const KnownKeys keys(description, kComponentKeys);
+  const KnownKeys<kComponentKeys> keys(description);
   const Json* type = keys["type"];
   if (!type || !type->is_string()) context_.Fail("a component needs a 'type' text");
   const std::string typeName = type->get<std::string>();

@@ -7,7 +7,9 @@
 // saves time; what it gives back equals what the text parses to.
 
 #include <filesystem>
+#include <iosfwd>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "engine/content/Fields.h"
@@ -30,5 +32,10 @@ class ParsedJsonCache {
  private:
   std::filesystem::path folder_;
 };
+
+// The content text `in` holds, read from `source`, parsed as ParseContentJson parses it (errors
+// named by `label`): taken from the current engine's cache when that holds it for this text, else
+// parsed and kept there. Without an engine or a cache folder it is parsed.
+Json ReadContentJson(std::istream& in, const std::filesystem::path& source, const std::string& label);
 
 }  // namespace engine

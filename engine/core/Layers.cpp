@@ -4,7 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/ContentError.h"
-#include "engine/content/ContentJson.h"
+#include "engine/content/ParsedJsonCache.h"
 
 namespace engine {
 
@@ -19,7 +19,7 @@ Layers::Layers() {
 void Layers::Load(const std::filesystem::path& file) {
   std::ifstream in(file);
   if (!in) return;
-  const nlohmann::json doc = ParseContentJson(in, file.string());
+  const nlohmann::json doc = ReadContentJson(in, file, file.string());
   const auto it = doc.find("layers");
   if (it == doc.end() || !it->is_array() || it->size() > kCount) {
     throw ContentError(file.string() + ": field 'layers': expected a list of at most 32 names");

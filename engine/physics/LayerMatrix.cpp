@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/content/ContentError.h"
-#include "engine/content/ContentJson.h"
+#include "engine/content/ParsedJsonCache.h"
 
 namespace engine {
 
@@ -20,7 +20,7 @@ LayerMatrix LayerMatrix::Load(const std::filesystem::path& file, const Layers& l
   LayerMatrix matrix;
   std::ifstream in(file);
   if (!in) return matrix;
-  const nlohmann::json doc = ParseContentJson(in, file.string());
+  const nlohmann::json doc = ReadContentJson(in, file, file.string());
   if (!doc.is_object()) return matrix;
   const auto list = doc.find("ignore");
   if (list == doc.end()) return matrix;

@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "engine/content/ContentError.h"
-#include "engine/content/ContentJson.h"
+#include "engine/content/ParsedJsonCache.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/services/ServiceQueue.h"
@@ -78,7 +78,7 @@ std::map<std::string, std::string> LocalAnalytics::ReadRemoteConfig(const Analyt
 std::map<std::string, std::string> LocalAnalytics::ReadRemoteConfig(const std::filesystem::path& file) {
   std::ifstream in(file);
   if (!in) throw ContentError(file.string() + ": remote configuration file not found");
-  const nlohmann::json json = ParseContentJson(in, file.string());
+  const nlohmann::json json = ReadContentJson(in, file, file.string());
   const auto values = json.is_object() ? json.find("values") : json.end();
   if (!json.is_object() || values == json.end() || !values->is_object()) {
     throw ContentError(file.string() + ": field 'values': expected an object of keys and values");

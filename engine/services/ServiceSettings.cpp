@@ -8,7 +8,7 @@
 #include <utility>
 
 #include "engine/content/ContentError.h"
-#include "engine/content/ContentJson.h"
+#include "engine/content/ParsedJsonCache.h"
 #include "engine/core/Engine.h"
 
 namespace engine::services {
@@ -234,7 +234,7 @@ ServiceSettings& ServiceSettings::Current() { return Engine::Current().Statics<C
 ServiceSettings ServiceSettings::Load(const std::filesystem::path& file) {
   std::ifstream in(file);
   if (!in) return {};
-  return FromJson(ParseContentJson(in, file.string()), file.string());
+  return FromJson(ReadContentJson(in, file, file.string()), file.string());
 }
 
 ServiceSettings ServiceSettings::FromJson(const Json& json, const std::string& label) {

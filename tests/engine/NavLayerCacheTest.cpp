@@ -105,11 +105,13 @@ class NavLayerCacheTest : public ::testing::Test {
   }
   ~NavLayerCacheTest() override { fs::remove_all(folder_); }
 
+  // The navigation's files in the cache folder (the parsed settings an engine reads are kept
+  // beside them, under "content").
   std::vector<fs::path> CacheFiles() const {
     std::vector<fs::path> files;
     if (!fs::exists(folder_)) return files;
     for (const auto& entry : fs::recursive_directory_iterator(folder_)) {
-      if (entry.is_regular_file()) files.push_back(entry.path());
+      if (entry.is_regular_file() && entry.path().parent_path() != folder_ / "content") files.push_back(entry.path());
     }
     return files;
   }

@@ -4,12 +4,16 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <ostream>
 #include <string>
+#include <string_view>
+#include <utility>
 
+#include "engine/content/CheckedFile.h"
 #include "engine/content/Content.h"
 #include "engine/content/ContentError.h"
 #include "engine/content/ContentJson.h"
@@ -32,6 +36,17 @@ void WriteFile(const fs::path& file, const std::string& bytes) {
 std::string ReadFile(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Rewrites a checked file's body with `change` and puts `checksum` of the new body after it.
+void RewriteChecked(const fs::path& file, const std::function<void(std::string& body)>& change,
+                    const std::function<std::uint64_t(std::string_view)>& checksum) {
+  std::string body = ReadFile(file);
+  body.resize(body.size() - sizeof(std::uint64_t));
+  change(body);
+  const std::uint64_t sum = checksum(body);
+  body.append(reinterpret_cast<const char*>(&sum), sizeof(sum));
+  WriteFile(file, body);
 }
 
 class ParsedJsonCacheTest : public ::testing::Test {
@@ -114,7 +129,16 @@ INSTANTIATE_TEST_SUITE_P(
                    kText, false},
         CacheState{"cut short", [](const fs::path& file) { WriteFile(file, ReadFile(file).substr(0, 30)); }, kText,
                    false},
-        CacheState{"empty", [](const fs::path& file) { WriteFile(file, ""); }, kText, false}));
+        CacheState{"empty", [](const fs::path& file) { WriteFile(file, ""); }, kText, false},
+        // Intact files of other layouts: checked by the hash files had before, or named as another.
+        CacheState{"checked by another hash",
+                   [](const fs::path& file) {
+                     RewriteChecked(file, [](std::string&) {}, std::hash<std::string_view>{});
+                   },
+                   kText, false},
+        CacheState{"of another layout",
+                   [](const fs::path& file) { RewriteChecked(file, [](std::string& body) { body[7] ^= 1; }, CheckedFileHash); },
+                   kText, false}));
 
 TEST_F(ParsedJsonCacheTest, AnErrorInTheTextIsNamedWhateverTheCacheHolds) {
   ReadThroughEngine();
@@ -126,6 +150,24 @@ TEST_F(ParsedJsonCacheTest, AnErrorInTheTextIsNamedWhateverTheCacheHolds) {
   } catch (const ContentError& e) {
     EXPECT_EQ(std::string(e.what()), "scenes/Tiny.json: at 'objects[0].name': key 'name' is given twice");
   }
+}
+
+// Settings read at every start go through the cache too: a changed text, even one of the same
+// size, is read anew, and an unchanged one gives what it gave before.
+TEST_F(ParsedJsonCacheTest, SettingsReadAtStartFollowTheirText) {
+  const fs::path contentRoot = folder_ / "content";
+  fs::create_directories(contentRoot / "settings");
+  const auto namesAtStart = [&](const std::string& text) {
+    WriteFile(contentRoot / "settings" / "Layers.json", text);
+    EngineOptions options = Options(folder_ / "cache");
+    options.contentRoot = contentRoot;
+    Engine engine(options);
+    return std::pair(engine.layers().NameToLayer("Ants"), engine.layers().NameToLayer("Bees"));
+  };
+  EXPECT_EQ(namesAtStart(R"({"layers": ["Default", "Ants"]})"), std::pair(1, -1));
+  EXPECT_TRUE(fs::exists(cache_.FileOf(contentRoot / "settings" / "Layers.json")));
+  EXPECT_EQ(namesAtStart(R"({"layers": ["Default", "Ants"]})"), std::pair(1, -1));
+  EXPECT_EQ(namesAtStart(R"({"layers": ["Default", "Bees"]})"), std::pair(-1, 1));
 }
 
 }  // namespace
