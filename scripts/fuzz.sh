@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs a fuzz target for a while:  scripts/fuzz.sh TARGET SECONDS
 # TARGET is one of the targets in fuzz/ (scene, template, asset, item_save, wave_save, json_record,
-# prefs_file, command_line; the fuzz_ prefix may be given) or "all" for each in turn. It builds
+# prefs_file, cbor_cache, command_line; the fuzz_ prefix may be given) or "all" for each in turn. It builds
 # the fuzz preset (clang, libFuzzer, ASan + UBSan) first. Inputs that reach new code are kept in
 # build/fuzz/corpus/TARGET; the checked-in fuzz/corpus/TARGET and the shipped content seed it. A
 # crash, a hang (one input over 10 s) or memory over 2 GB is written to build/fuzz/findings/TARGET/
@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-targets=(scene template asset item_save wave_save json_record prefs_file command_line)
+targets=(scene template asset item_save wave_save json_record prefs_file cbor_cache command_line)
 
 if [ $# -ne 2 ] || ! [[ "$2" =~ ^[0-9]+$ ]]; then
   echo "usage: scripts/fuzz.sh TARGET SECONDS   (TARGET: all ${targets[*]})" >&2
