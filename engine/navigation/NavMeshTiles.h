@@ -140,6 +140,7 @@ class NavMeshTiles {
   std::vector<bool> tileBuilt_;
   // Tile cache mode: compressed tiles already turned into mesh, and the queued work.
   std::set<dtCompressedTileRef> cachedTilesBuilt_;
+  bool cachedTilesAdded_ = false;  // to the tile cache since the last look for tiles never built
   std::set<dtCompressedTileRef> pendingTiles_;
   int pendingRequests_ = 0;
   bool warnedFull_ = false;
