@@ -50,6 +50,8 @@ class NavMeshTiles {
   // Builds the tiles never built and re-carves those touched by obstacle changes. True when any
   // tile changed.
   bool Flush();
+  // The next flush looks over every tile for one never built, as if the tile cache had grown.
+  void LookOverAllTilesAgain() { cachedTilesAdded_ = true; }
 
  private:
   struct Piece {

@@ -166,7 +166,8 @@ void NavigationWorld::PollFloors() {
   if (meshDirty_) return;
   for (FloorEntry& entry : floors_) {
     const NavFloor* floor = entry.floor.Get();
-    if (!floor || FloorMoved(entry, *floor)) {
+    const bool moved = !floor || (skipsUnchanged_ ? FloorMoved(entry, *floor) : floor->WorldCorners() != entry.corners);
+    if (moved) {
       meshDirty_ = true;
       return;
     }
@@ -231,12 +232,13 @@ bool NavigationWorld::ApplyObstacleChanges() {
       ++it;
     }
   }
+  if (!skipsUnchanged_) tiles_->LookOverAllTilesAgain();
   return tiles_->Flush();
 }
 
 const ObstacleShape& NavigationWorld::ShapeOf(ObstacleEntry& entry, const NavObstacle& obstacle) {
   const std::uint64_t version = obstacle.transform().worldVersion();
-  if (!entry.shape || entry.shapeVersion != version || !SameBits(entry.shapeCenter, obstacle.center) ||
+  if (!skipsUnchanged_ || !entry.shape || entry.shapeVersion != version || !SameBits(entry.shapeCenter, obstacle.center) ||
       !SameBits(entry.shapeSize, obstacle.size)) {
     entry.shape = obstacle.CarvedShape(settings_);
     entry.shapeVersion = version;
@@ -359,7 +361,7 @@ bool NavigationWorld::Join(NavMeshAgent& agent) {
 }
 
 void NavigationWorld::JoinWaitingAgents() {
-  if (!someoneOffCrowd_) return;
+  if (skipsUnchanged_ && !someoneOffCrowd_) return;
   someoneOffCrowd_ = false;
   for (std::size_t i = 0; i < agents_.size(); ++i) {
     NavMeshAgent* agent = agents_[i].Get();
@@ -489,9 +491,9 @@ void NavigationWorld::AfterCrowdUpdate(float dt) {
         const float stopAt = std::max(agent->stoppingDistance_, kArrivalTolerance);
         // After a move the distance matters only if it may be within stopAt now: else the old
         // one, longer than stopAt, leads to the same.
-        if (left && *left > stopAt && !agent->autoBraking_ && !agent->stopped_ &&
-            KeepFullSpeed(*agent, crowdAgent, *left, nextCorner, dt) && !FartherThan(crowdAgent, stopAt)) {
-          left = DistanceToEndIfNear(crowdAgent);
+        if (left && *left > stopAt && !agent->autoBraking_ && !agent->stopped_) {
+          const bool moved = KeepFullSpeed(*agent, crowdAgent, *left, nextCorner, dt);
+          if (!skipsUnchanged_ || (moved && !FartherThan(crowdAgent, stopAt))) left = DistanceToEndIfNear(crowdAgent);
         }
         if (left && *left <= stopAt) {
           crowd_->resetMoveTarget(index);

@@ -77,6 +77,10 @@ class NavigationWorld {
   bool HasPath(const NavMeshAgent& agent) const;
   Vector3 Velocity(const NavMeshAgent& agent) const;
 
+  // Off, every step redoes the work it otherwise skips as provably unchanged: both give the same
+  // results, to the bit.
+  void SetSkipsUnchanged(bool skips) { skipsUnchanged_ = skips; }
+
   dtNavMesh* navMesh() const;
   dtCrowd* crowd() const { return crowd_.get(); }
   int crowdCapacity() const { return crowdCapacity_; }
@@ -139,6 +143,7 @@ class NavigationWorld {
   // Set whenever an agent may be outside the crowd; the join pass clears it once all are in.
   bool someoneOffCrowd_ = true;
   bool meshDirty_ = true;
+  bool skipsUnchanged_ = true;
 
   // Destroyed crowd first, then the query, then the mesh they both use.
   std::unique_ptr<NavMeshTiles> tiles_;
