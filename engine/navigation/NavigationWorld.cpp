@@ -238,8 +238,9 @@ bool NavigationWorld::ApplyObstacleChanges() {
 
 const ObstacleShape& NavigationWorld::ShapeOf(ObstacleEntry& entry, const NavObstacle& obstacle) {
   const std::uint64_t version = obstacle.transform().worldVersion();
-  if (!skipsUnchanged_ || !entry.shape || entry.shapeVersion != version || !SameBits(entry.shapeCenter, obstacle.center) ||
-      !SameBits(entry.shapeSize, obstacle.size)) {
+  const bool same = entry.shape && entry.shapeVersion == version && SameBits(entry.shapeCenter, obstacle.center) &&
+                    SameBits(entry.shapeSize, obstacle.size);
+  if (!skipsUnchanged_ || !same) {
     entry.shape = obstacle.CarvedShape(settings_);
     entry.shapeVersion = version;
     entry.shapeCenter = obstacle.center;

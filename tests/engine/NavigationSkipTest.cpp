@@ -41,7 +41,8 @@ NavFloor* MakeFloor(Vector3 center, Vector3 size) {
   return floor;
 }
 
-NavMeshAgent* MakeAgent(Actors& actors, Vector3 from, Vector3 to, const std::function<void(NavMeshAgent&)>& setup = {}) {
+NavMeshAgent* MakeAgent(Actors& actors, Vector3 from, Vector3 to,
+                        const std::function<void(NavMeshAgent&)>& setup = {}) {
   GameObject* o = GameObject::Create("Agent");
   o->transform().SetPosition(from);
   auto* agent = o->AddComponent<NavMeshAgent>();
