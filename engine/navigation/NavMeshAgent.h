@@ -118,8 +118,8 @@ class NavMeshAgent : public Component {
   nav::NavigationWorld* world_ = nullptr;
   Travel travel_ = Travel::None;
   Vector3 destination_{0.0f};
-  bool unreachable_ = false;
-  bool finalStretch_ = false;  // near the end of its path: steers without avoidance  // the crowd heads for the reachable point nearest to destination_
+  bool unreachable_ = false;  // the crowd heads for the reachable point nearest to destination_
+  bool finalStretch_ = false;  // near the end of its path: steers without avoidance
   NavMeshPathStatus pathStatus_ = NavMeshPathStatus::Invalid;
   float distanceLeft_ = 0.0f;  // when it stopped (Arrived, Waiting)
   // The point a standing agent last wrote to its transform, and the transform's world version just

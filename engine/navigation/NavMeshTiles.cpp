@@ -225,6 +225,7 @@ bool NavMeshTiles::AddCachedLayers(const NavLayerCache& cache) {
       CreateTileCache();  // without the layers added so far
       return false;
     }
+    cachedTilesAdded_ = true;
   }
   layersKept_ = true;
   firstLayers_ = std::move(contents->layers);
@@ -303,9 +304,10 @@ void NavMeshTiles::AddTileLayers(int tx, int tz, std::vector<LayerData>* built) 
     }
     if (dtStatusFailed(tileCache_->addTile(data, size, DT_COMPRESSEDTILE_FREE_DATA, nullptr))) {
       dtFree(data);
-    } else if (built) {
-      built->emplace_back(data, data + size);
+      continue;
     }
+    cachedTilesAdded_ = true;
+    if (built) built->emplace_back(data, data + size);
   }
 }
 
@@ -534,6 +536,9 @@ bool NavMeshTiles::FlushTileCache() {
 }
 
 bool NavMeshTiles::BuildMissingCachedTiles(bool build) {
+  // Every tile the cache held at the last look is built already.
+  if (!cachedTilesAdded_) return false;
+  cachedTilesAdded_ = false;
   bool changed = false;
   for (int i = 0; i < tileCache_->getTileCount(); ++i) {
     const dtCompressedTile* tile = tileCache_->getTile(i);

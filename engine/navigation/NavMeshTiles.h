@@ -50,6 +50,8 @@ class NavMeshTiles {
   // Builds the tiles never built and re-carves those touched by obstacle changes. True when any
   // tile changed.
   bool Flush();
+  // The next flush looks over every tile for one never built, as if the tile cache had grown.
+  void LookOverAllTilesAgain() { cachedTilesAdded_ = true; }
 
  private:
   struct Piece {
@@ -140,6 +142,7 @@ class NavMeshTiles {
   std::vector<bool> tileBuilt_;
   // Tile cache mode: compressed tiles already turned into mesh, and the queued work.
   std::set<dtCompressedTileRef> cachedTilesBuilt_;
+  bool cachedTilesAdded_ = false;  // to the tile cache since the last look for tiles never built
   std::set<dtCompressedTileRef> pendingTiles_;
   int pendingRequests_ = 0;
   bool warnedFull_ = false;

@@ -84,13 +84,34 @@ void NavigationWorld::SetSettings(const NavMeshSettings& settings) {
   if (settings == settings_) return;
   settings_ = settings;
   meshDirty_ = true;
+  for (ObstacleEntry& entry : obstacles_) entry.shape.reset();
 }
 
 // ---- sources --------------------------------------------------------------------------------
 
 void NavigationWorld::AddFloor(NavFloor& floor) {
-  floors_.push_back({Handle<NavFloor>(&floor), floor.WorldCorners()});
+  FloorEntry entry;
+  entry.floor = Handle<NavFloor>(&floor);
+  ReadCorners(entry, floor);
+  floors_.push_back(entry);
   meshDirty_ = true;
+}
+
+void NavigationWorld::ReadCorners(FloorEntry& entry, const NavFloor& floor) {
+  entry.corners = floor.WorldCorners();
+  entry.version = floor.transform().worldVersion();
+  entry.center = floor.center;
+  entry.size = floor.size;
+}
+
+bool NavigationWorld::FloorMoved(FloorEntry& entry, const NavFloor& floor) {
+  if (entry.version == floor.transform().worldVersion() && SameBits(entry.center, floor.center) &&
+      SameBits(entry.size, floor.size)) {
+    return false;
+  }
+  if (floor.WorldCorners() != entry.corners) return true;
+  ReadCorners(entry, floor);
+  return false;
 }
 
 void NavigationWorld::RemoveFloor(NavFloor& floor) {
@@ -122,6 +143,7 @@ void NavigationWorld::RemoveObstacle(NavObstacle& obstacle) {
 void NavigationWorld::AddAgent(NavMeshAgent& agent) {
   agent.world_ = this;
   agents_.emplace_back(&agent);
+  someoneOffCrowd_ = true;
 }
 
 void NavigationWorld::RemoveAgent(NavMeshAgent& agent) {
@@ -142,9 +164,10 @@ bool NavigationWorld::EnsureMesh() {
 
 void NavigationWorld::PollFloors() {
   if (meshDirty_) return;
-  for (const FloorEntry& entry : floors_) {
+  for (FloorEntry& entry : floors_) {
     const NavFloor* floor = entry.floor.Get();
-    if (!floor || floor->WorldCorners() != entry.corners) {
+    const bool moved = !floor || (skipsUnchanged_ ? FloorMoved(entry, *floor) : floor->WorldCorners() != entry.corners);
+    if (moved) {
       meshDirty_ = true;
       return;
     }
@@ -155,6 +178,7 @@ void NavigationWorld::TearDown() {
   for (const Handle<NavMeshAgent>& handle : agents_) {
     if (NavMeshAgent* agent = handle.Get()) agent->crowdIndex_ = -1;
   }
+  someoneOffCrowd_ = true;
   crowd_.reset();
   query_.reset();
   tiles_.reset();
@@ -167,7 +191,7 @@ bool NavigationWorld::Rebuild() {
   NavGeometry geometry;
   for (FloorEntry& entry : floors_) {
     if (const NavFloor* floor = entry.floor.Get()) {
-      entry.corners = floor->WorldCorners();
+      ReadCorners(entry, *floor);
       geometry.AddBox(entry.corners);
     }
   }
@@ -196,7 +220,7 @@ bool NavigationWorld::ApplyObstacleChanges() {
   for (auto it = obstacles_.begin(); it != obstacles_.end();) {
     const NavObstacle* obstacle = it->obstacle.Get();
     std::optional<ObstacleShape> wanted;
-    if (obstacle && it->wanted && obstacle->carve) wanted = obstacle->CarvedShape(settings_);
+    if (obstacle && it->wanted && obstacle->carve) wanted = ShapeOf(*it, *obstacle);
     if (wanted != it->carved) {
       if (it->carved) tiles_->RemoveObstacle(it->key);
       if (wanted) it->key = tiles_->AddObstacle(*wanted);
@@ -208,7 +232,21 @@ bool NavigationWorld::ApplyObstacleChanges() {
       ++it;
     }
   }
+  if (!skipsUnchanged_) tiles_->LookOverAllTilesAgain();
   return tiles_->Flush();
+}
+
+const ObstacleShape& NavigationWorld::ShapeOf(ObstacleEntry& entry, const NavObstacle& obstacle) {
+  const std::uint64_t version = obstacle.transform().worldVersion();
+  const bool same = entry.shape && entry.shapeVersion == version && SameBits(entry.shapeCenter, obstacle.center) &&
+                    SameBits(entry.shapeSize, obstacle.size);
+  if (!skipsUnchanged_ || !same) {
+    entry.shape = obstacle.CarvedShape(settings_);
+    entry.shapeVersion = version;
+    entry.shapeCenter = obstacle.center;
+    entry.shapeSize = obstacle.size;
+  }
+  return *entry.shape;
 }
 
 // ---- the crowd ------------------------------------------------------------------------------
@@ -285,6 +323,7 @@ bool NavigationWorld::AddToCrowd(NavMeshAgent& agent, const Vector3& point) {
       dtVcopy(c.target, a->targetPos);
       carried.push_back(c);
       other->crowdIndex_ = -1;
+      someoneOffCrowd_ = true;
     }
     CreateCrowd(crowdCapacity_ * 2);
     if (!crowd_) return false;
@@ -304,6 +343,7 @@ bool NavigationWorld::AddToCrowd(NavMeshAgent& agent, const Vector3& point) {
 void NavigationWorld::Leave(NavMeshAgent& agent) {
   if (agent.crowdIndex_ >= 0 && crowd_) crowd_->removeAgent(agent.crowdIndex_);
   agent.crowdIndex_ = -1;
+  someoneOffCrowd_ = true;
 }
 
 bool NavigationWorld::Join(NavMeshAgent& agent) {
@@ -322,8 +362,11 @@ bool NavigationWorld::Join(NavMeshAgent& agent) {
 }
 
 void NavigationWorld::JoinWaitingAgents() {
+  if (skipsUnchanged_ && !someoneOffCrowd_) return;
+  someoneOffCrowd_ = false;
   for (std::size_t i = 0; i < agents_.size(); ++i) {
-    if (NavMeshAgent* agent = agents_[i].Get(); agent && agent->crowdIndex_ < 0) Join(*agent);
+    NavMeshAgent* agent = agents_[i].Get();
+    if (agent && agent->crowdIndex_ < 0 && !Join(*agent)) someoneOffCrowd_ = true;
   }
 }
 
@@ -382,25 +425,26 @@ bool NavigationWorld::FartherThan(const dtCrowdAgent& crowdAgent, float distance
   return dtVdist(crowdAgent.npos, crowdAgent.corridor.getTarget()) > distance + margin;
 }
 
-void NavigationWorld::KeepFullSpeed(NavMeshAgent& agent, dtCrowdAgent& crowdAgent, float distanceLeft,
+bool NavigationWorld::KeepFullSpeed(NavMeshAgent& agent, dtCrowdAgent& crowdAgent, float distanceLeft,
                                     const Vector3& nextCorner, float dt) {
   // Detour slows every agent down over the last two radii of its path; without auto braking
   // the agent goes on at full speed: the distance the crowd held back is walked here.
   const float slowDownRadius = crowdAgent.params.radius * 2.0f;
-  if (distanceLeft >= slowDownRadius) return;
+  if (distanceLeft >= slowDownRadius) return false;
   const Vector3 position = ToVector(crowdAgent.npos);
   const Vector3 toCorner = nextCorner - position;
   const Vector3 direction = Vec3::Normalized(Vector3(toCorner.x, 0.0f, toCorner.z));
-  if (direction == Vec3::Zero) return;
+  if (direction == Vec3::Zero) return false;
   const float walked = Vec3::Magnitude(Vector3(crowdAgent.vel[0], 0.0f, crowdAgent.vel[2])) * dt;
   const float wanted = std::min(agent.speed_ * dt, distanceLeft);
   const float extra = std::min(wanted - walked, Vec3::Magnitude(toCorner));
-  if (extra <= 0.0f) return;
+  if (extra <= 0.0f) return false;
   float target[3];
   Store(position + direction * extra, target);
   crowdAgent.corridor.movePosition(target, query_.get(), &filter_);
   dtVcopy(crowdAgent.npos, crowdAgent.corridor.getPos());
   Store(direction * agent.speed_, crowdAgent.vel);
+  return true;
 }
 
 void NavigationWorld::AfterCrowdUpdate(float dt) {
@@ -446,9 +490,11 @@ void NavigationWorld::AfterCrowdUpdate(float dt) {
           PushParameters(*agent);
         }
         const float stopAt = std::max(agent->stoppingDistance_, kArrivalTolerance);
+        // After a move the distance matters only if it may be within stopAt now: else the old
+        // one, longer than stopAt, leads to the same.
         if (left && *left > stopAt && !agent->autoBraking_ && !agent->stopped_) {
-          KeepFullSpeed(*agent, crowdAgent, *left, nextCorner, dt);
-          left = DistanceToEndIfNear(crowdAgent);
+          const bool moved = KeepFullSpeed(*agent, crowdAgent, *left, nextCorner, dt);
+          if (!skipsUnchanged_ || (moved && !FartherThan(crowdAgent, stopAt))) left = DistanceToEndIfNear(crowdAgent);
         }
         if (left && *left <= stopAt) {
           crowd_->resetMoveTarget(index);

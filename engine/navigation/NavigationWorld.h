@@ -9,6 +9,7 @@
 // the touched tiles, at the next navigation step.
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -76,6 +77,10 @@ class NavigationWorld {
   bool HasPath(const NavMeshAgent& agent) const;
   Vector3 Velocity(const NavMeshAgent& agent) const;
 
+  // Off, every step redoes the work it otherwise skips as provably unchanged: both give the same
+  // results, to the bit.
+  void SetSkipsUnchanged(bool skips) { skipsUnchanged_ = skips; }
+
   dtNavMesh* navMesh() const;
   dtCrowd* crowd() const { return crowd_.get(); }
   int crowdCapacity() const { return crowdCapacity_; }
@@ -84,15 +89,28 @@ class NavigationWorld {
   struct FloorEntry {
     Handle<NavFloor> floor;
     std::array<Vector3, 8> corners{};
+    // What the corners were worked out from: the same world values and box give them again.
+    std::uint64_t version = 0;  // of the floor's transform
+    Vector3 center{0.0f};
+    Vector3 size{0.0f};
   };
+  static void ReadCorners(FloorEntry& entry, const NavFloor& floor);
+  // Whether the floor's corners differ from those read; reads them again when only the version moved.
+  static bool FloorMoved(FloorEntry& entry, const NavFloor& floor);
   struct ObstacleEntry {
     Handle<NavObstacle> obstacle;
     bool wanted = true;                  // false once disabled: removed at the next apply
     std::optional<ObstacleShape> carved;  // what the tiles hold now
     int key = 0;
+    // The shape worked out last and what from: the same world values, box and settings give it again.
+    std::optional<ObstacleShape> shape;
+    std::uint64_t shapeVersion = 0;  // of the obstacle's transform
+    Vector3 shapeCenter{0.0f};
+    Vector3 shapeSize{0.0f};
   };
 
   void PollFloors();
+  const ObstacleShape& ShapeOf(ObstacleEntry& entry, const NavObstacle& obstacle);
   void TearDown();
   void CreateCrowd(int capacity);
   // Leaves the crowd keeping the destination, to join again later.
@@ -107,7 +125,8 @@ class NavigationWorld {
   std::optional<float> DistanceToEndIfNear(dtCrowdAgent& crowdAgent, Vector3* nextCorner = nullptr) const;
   // Whether the straight line to the end, so also any path there, is longer than `distance`.
   static bool FartherThan(const dtCrowdAgent& crowdAgent, float distance);
-  void KeepFullSpeed(NavMeshAgent& agent, dtCrowdAgent& crowdAgent, float distanceLeft, const Vector3& nextCorner,
+  // True when it moved the agent.
+  bool KeepFullSpeed(NavMeshAgent& agent, dtCrowdAgent& crowdAgent, float distanceLeft, const Vector3& nextCorner,
                      float dt);
   void WriteTransform(NavMeshAgent& agent, const dtCrowdAgent& crowdAgent, float dt);
   dtCrowdAgentParams ParametersFor(const NavMeshAgent& agent) const;
@@ -121,7 +140,10 @@ class NavigationWorld {
   std::vector<FloorEntry> floors_;
   std::vector<ObstacleEntry> obstacles_;
   std::vector<Handle<NavMeshAgent>> agents_;
+  // Set whenever an agent may be outside the crowd; the join pass clears it once all are in.
+  bool someoneOffCrowd_ = true;
   bool meshDirty_ = true;
+  bool skipsUnchanged_ = true;
 
   // Destroyed crowd first, then the query, then the mesh they both use.
   std::unique_ptr<NavMeshTiles> tiles_;
