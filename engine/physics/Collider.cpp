@@ -19,6 +19,10 @@ struct ColliderCounter {
 
 Collider::Collider() : creationOrder_(++Engine::Current().Statics<ColliderCounter>().last) {}
 
+Collider::~Collider() {
+  if (world_) world_->Remove(*this);
+}
+
 void Collider::Fields(FieldVisitor& f) {
   f("isTrigger", isTrigger);
   f("center", center);
@@ -33,7 +37,7 @@ void Collider::OnEnable() { PhysicsWorld::Current().Add(*this); }
 void Collider::OnDisable() {
   // Only a collider that made it into the world has anything to undo (the world may have
   // failed to load its settings).
-  if (worldSlot_ != kNotInWorld) PhysicsWorld::Current().Remove(*this);
+  if (world_) world_->Remove(*this);
 }
 
 const Collider::Pose& Collider::WorldPose() const {

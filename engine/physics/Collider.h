@@ -19,6 +19,8 @@ ENGINE_ENUM(engine::CapsuleDirection, "X", "Y", "Z");
 
 namespace engine {
 
+class PhysicsWorld;
+
 class Collider : public Component {
   ENGINE_COMPONENT(Collider)
 
@@ -43,6 +45,10 @@ class Collider : public Component {
   // Joining and leaving the physics world; final so that no subclass can skip them.
   void OnEnable() final;
   void OnDisable() final;
+
+  // A collider freed while still in the world (enabled again by a destroy callback, say)
+  // leaves it here, so the world never holds a collider whose memory is gone.
+  ~Collider() override;
 
  protected:
   Collider();
@@ -76,6 +82,7 @@ class Collider : public Component {
   static constexpr std::size_t kNotInWorld = static_cast<std::size_t>(-1);
   std::uint64_t creationOrder_ = 0;
   std::size_t worldSlot_ = kNotInWorld;
+  PhysicsWorld* world_ = nullptr;  // the world holding worldSlot_, while in one
   mutable std::uint64_t poseVersion_ = 0;  // 0: none worked out yet
   mutable Pose pose_{};
 };

@@ -34,6 +34,14 @@ PhysicsWorld::PhysicsWorld() {
   engine.AddPhaseHook(FramePhase::Physics, [this] { Step(); });
 }
 
+PhysicsWorld::~PhysicsWorld() {
+  for (Member& m : members_) {
+    if (!m.collider) continue;
+    m.collider->worldSlot_ = Collider::kNotInWorld;
+    m.collider->world_ = nullptr;
+  }
+}
+
 PhysicsWorld& PhysicsWorld::Current() { return Engine::Current().Statics<PhysicsWorld>(); }
 
 // ---- membership ---------------------------------------------------------------------------------
@@ -56,12 +64,14 @@ void PhysicsWorld::Add(Collider& collider) {
   m.worldVersion = 0;  // no transform has it: the first refresh works the shape out
   MarkOccupied(slot, true);
   collider.worldSlot_ = slot;
+  collider.world_ = this;
 }
 
 void PhysicsWorld::Remove(Collider& collider) {
   if (collider.worldSlot_ == Collider::kNotInWorld) return;
   const std::size_t slot = collider.worldSlot_;
   collider.worldSlot_ = Collider::kNotInWorld;
+  collider.world_ = nullptr;
   Vacate(slot);
   Forget(collider.creationOrder());
 }
@@ -95,7 +105,7 @@ std::vector<Collider*> PhysicsWorld::Colliders() const {
   std::vector<Collider*> all;
   all.reserve(members_.size());
   for (const Member& m : members_) {
-    if (m.collider && m.handle) all.push_back(m.collider);
+    if (m.collider && !m.collider->IsDestroyed()) all.push_back(m.collider);
   }
   std::sort(all.begin(), all.end(),
             [](const Collider* a, const Collider* b) { return a->creationOrder() < b->creationOrder(); });
@@ -153,13 +163,10 @@ void PhysicsWorld::RefreshMembers() {
     }
   }
   const std::size_t count = held_.size();
-  // Whether each collider lives, asked of the object table in one tight run so that the
-  // lookups overlap; nothing below destroys anything.
-  alive_.resize(count);
-  for (std::size_t k = 0; k < count; ++k) alive_[k] = members_[held_[k]].handle ? 1 : 0;
   // Colliders and transforms lie apart in memory: asking for those a few slots ahead lets
-  // their loads overlap the work on the ones before. A live collider's transform is read a
-  // little later for its parent, which its world version looks at too.
+  // their loads overlap the work on the ones before. The transform is read a little later for
+  // its parent, which its world version looks at too. A held collider's memory, and so its
+  // object's, is still there (see Member), so both may be read.
   constexpr std::size_t kFar = 8;
   constexpr std::size_t kNear = 4;
   for (std::size_t k = 0; k < count; ++k) {
@@ -169,17 +176,14 @@ void PhysicsWorld::RefreshMembers() {
       PrefetchBytes(far.transform, sizeof(Transform));
     }
     if (k + kNear < count) {
-      if (alive_[k + kNear]) {
-        if (const Transform* parent = members_[held_[k + kNear]].transform->parent()) __builtin_prefetch(parent);
-      }
+      if (const Transform* parent = members_[held_[k + kNear]].transform->parent()) __builtin_prefetch(parent);
     }
     const std::size_t slot = held_[k];
     Member& m = members_[slot];
-    // Members leave through OnDisable before they die; should one ever be found dead anyway,
-    // it is dropped without touching its memory.
-    if (!alive_[k]) {
-      Forget(m.order);
-      Vacate(slot);
+    // Members leave through OnDisable before they are destroyed; one destroyed without (enabled
+    // again by a destroy callback) is dropped here, its pairs forgotten, and nothing else of it read.
+    if (m.collider->IsDestroyed()) {
+      Remove(*m.collider);
       continue;
     }
     const Collider& c = *m.collider;

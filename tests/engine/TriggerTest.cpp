@@ -49,6 +49,19 @@ Lines Take() {
   return lines;
 }
 
+// Enables its object's collider again from the destroy callbacks, so that the collider is
+// destroyed while it is still in the physics world.
+class ColliderReviver : public Component {
+  ENGINE_COMPONENT(ColliderReviver)
+ public:
+  void OnDestroy() override {
+    if (auto* collider = GetComponent<Collider>()) {
+      collider->SetEnabled(false);
+      collider->SetEnabled(true);
+    }
+  }
+};
+
 // A 2x2x2 box, a trigger unless told otherwise, with a probe.
 GameObject* MakeZone(const std::string& name, Vector3 position, bool trigger = true) {
   GameObject* o = GameObject::Create(name);
@@ -184,6 +197,19 @@ const std::vector<RuleCase>& RuleCases() {
       {"object destroyed inside: no exit, the trigger goes on",
        {{kIn, kEnter},
         {[](Actors& a) { Destroy(a.ant); }, {}},
+        {kNothing, {}},
+        {[](Actors&) {
+           MakeAnt("late", {0, 0, 0});
+         },
+         {"zone.Enter(late)", "late.Enter(zone)"}}}},
+      {"destroyed inside while a destroy callback enables its collider again: no exit, the next "
+       "collider there enters",
+       {{kIn, kEnter},
+        {[](Actors& a) {
+           a.ant->AddComponent<ColliderReviver>();
+           Destroy(a.ant);
+         },
+         {}},
         {kNothing, {}},
         {[](Actors&) {
            MakeAnt("late", {0, 0, 0});
@@ -389,6 +415,21 @@ TEST_F(TriggerTest, CallbacksMayDestroyHideOrMoveThings) {
        {"zone.first.Enter(late)", "zone.second.Enter(late)", "late.Enter(zone)"}},
       {"travelling: loading another scene destroys both at once",
        [](TriggerProbe&, Collider&) {
+         auto file = SceneFile::FromText(kFarScene, "scenes/Far.json");
+         Engine::Current().scenes().LoadSceneFrom(*file, "Far", LoadSceneMode::Single);
+       },
+       {"zone.first.Enter(ant)"},
+       {"zone2.Enter(ant2)", "ant2.Enter(zone2)"}},
+      {"destroying the other object while a destroy callback enables its collider again",
+       [](TriggerProbe&, Collider& other) {
+         other.gameObject()->AddComponent<ColliderReviver>();
+         Destroy(other.gameObject());
+       },
+       kAllHear,
+       {}},
+      {"travelling while a destroy callback enables the other collider again",
+       [](TriggerProbe&, Collider& other) {
+         other.gameObject()->AddComponent<ColliderReviver>();
          auto file = SceneFile::FromText(kFarScene, "scenes/Far.json");
          Engine::Current().scenes().LoadSceneFrom(*file, "Far", LoadSceneMode::Single);
        },
