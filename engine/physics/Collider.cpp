@@ -82,9 +82,18 @@ void SphereCollider::Fields(FieldVisitor& f) {
 }
 
 Geometry::Sphere SphereCollider::WorldSphere() const {
-  const Pose& pose = WorldPose();
-  const Vector3 s = glm::abs(pose.scale);
-  return {pose.Point(center), std::abs(radius) * std::max({s.x, s.y, s.z})};
+  // A sphere needs the world matrix and the scale only: the scale's three sums (and their
+  // absolute values) are worked out as WorldPose's full product works them out, so the bits are
+  // the same, and no pose is kept (a moving sphere would work a new one out at each read anyway).
+  const Transform& t = transform();
+  const glm::mat4 matrix = t.LocalToWorldMatrix();
+  const glm::mat3 rotation = glm::mat3_cast(t.rotation());
+  const auto unrotated = [&](int axis) {
+    return glm::abs(rotation[axis][0] * matrix[axis][0] + rotation[axis][1] * matrix[axis][1] +
+                    rotation[axis][2] * matrix[axis][2]);
+  };
+  const float largest = std::max({unrotated(0), unrotated(1), unrotated(2)});
+  return {Vector3(matrix * Vector4(center, 1.0f)), std::abs(radius) * largest};
 }
 
 Geometry::Shape SphereCollider::WorldShape() const { return WorldSphere(); }
