@@ -152,7 +152,8 @@ constexpr std::size_t kColliderBytes = std::max({sizeof(BoxCollider), sizeof(Sph
 }  // namespace
 
 void PhysicsWorld::RefreshMembers() {
-  // Nothing below adds slots.
+  // Nothing below adds slots (compacting takes some away: changed_ still names those, so that
+  // their box pairs go).
   const std::size_t slots = members_.size();
   changed_.assign(slots, 0);
   // The held slots from their bits: free runs cost nothing.
@@ -162,6 +163,10 @@ void PhysicsWorld::RefreshMembers() {
       held_.push_back(static_cast<std::uint32_t>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits))));
     }
   }
+  // Most slots empty (the colliders of a start-up or a crowd gone): the held ones move down
+  // into the free ones below, so the walk reads a dense table from here on.
+  constexpr std::size_t kCompactAbove = 64;
+  if (slots > kCompactAbove && held_.size() * 2 < slots && vacated_.empty()) Compact();
   const std::size_t count = held_.size();
   // Colliders and transforms lie apart in memory: asking for those a few slots ahead lets
   // their loads overlap the work on the ones before. The transform is read a little later for
@@ -214,6 +219,36 @@ void PhysicsWorld::RefreshMembers() {
     freeSlots_.push_back(slot);
   }
   vacated_.clear();
+}
+
+void PhysicsWorld::Compact() {
+  // As many slots below the held count are free as held ones lie above it. Every free slot is
+  // in freeSlots_ (nothing is vacated), so none is filed or in a box pair.
+  const auto count = static_cast<std::uint32_t>(held_.size());
+  std::uint32_t to = 0;
+  for (const std::uint32_t from : held_) {
+    if (from < count) continue;
+    while (IsOccupied(to)) ++to;
+    Move(from, to);
+  }
+  members_.resize(count);
+  occupied_.resize((count + 63) / 64);
+  freeSlots_.clear();
+  for (std::uint32_t slot = 0; slot < count; ++slot) held_[slot] = slot;
+}
+
+void PhysicsWorld::Move(std::uint32_t from, std::uint32_t to) {
+  Member& m = members_[to];
+  m = members_[from];
+  members_[from] = Member{};
+  MarkOccupied(from, false);
+  MarkOccupied(to, true);
+  m.collider->worldSlot_ = to;
+  // Filed again under its new slot by the walk; the box pairs of the old one go. The shape and
+  // what it came from stay, and so do its pairs of colliders.
+  if (m.filed) broadphase_.Erase(from);
+  m.filed = false;
+  changed_[from] = 1;
 }
 
 void PhysicsWorld::FindOverlaps(std::vector<Pair>& out) {

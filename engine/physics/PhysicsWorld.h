@@ -143,6 +143,9 @@ class PhysicsWorld {
   void Remove(Collider& collider);
   void Vacate(std::size_t slot);
   void MarkOccupied(std::size_t slot, bool occupied);
+  bool IsOccupied(std::size_t slot) const { return (occupied_[slot / 64] >> (slot % 64)) & 1u; }
+  void Compact();
+  void Move(std::uint32_t from, std::uint32_t to);
   void Forget(std::uint64_t order);
   bool IsListed(const Pair& pair) const;
 
