@@ -92,10 +92,10 @@ class PhysicsWorld {
   friend class Collider;
 
   // A slot of the world: a collider (nullptr when the slot is free) and what the overlap pass
-  // knows of it. Slots keep their index while the collider stays, so the broadphase and the
-  // cached box pairs can name it by slot. A collider leaves its slot by the time its memory is
-  // freed, so `collider` can always be read; between destruction and freeing it reads as
-  // destroyed.
+  // knows of it. Slots keep their index while the collider stays (until the table is compacted,
+  // which files the moved ones anew), so the broadphase and the cached box pairs can name it by
+  // slot. A collider leaves its slot by the time its memory is freed, so `collider` can always
+  // be read; between destruction and freeing it reads as destroyed.
   struct Member {
     // What each update reads of a collider that stands still comes first.
     Collider* collider = nullptr;
