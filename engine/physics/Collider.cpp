@@ -40,17 +40,18 @@ void Collider::OnDisable() {
   if (world_) world_->Remove(*this);
 }
 
-const Collider::Pose& Collider::WorldPose() const {
+const Collider::Pose& Collider::WorldPose(PoseCache& cache) const {
   const Transform& t = transform();
   const std::uint64_t version = t.worldVersion();
-  if (version == poseVersion_) return pose_;
-  pose_.matrix = t.LocalToWorldMatrix();
-  pose_.rotation = glm::mat3_cast(t.rotation());
+  Pose& pose = cache.pose;
+  if (version == cache.version) return pose;
+  pose.matrix = t.LocalToWorldMatrix();
+  pose.rotation = glm::mat3_cast(t.rotation());
   // What is left of the world matrix once the rotation is undone is the scale (skew dropped).
-  const glm::mat3 unrotated = glm::transpose(pose_.rotation) * glm::mat3(pose_.matrix);
-  pose_.scale = {unrotated[0][0], unrotated[1][1], unrotated[2][2]};
-  poseVersion_ = version;
-  return pose_;
+  const glm::mat3 unrotated = glm::transpose(pose.rotation) * glm::mat3(pose.matrix);
+  pose.scale = {unrotated[0][0], unrotated[1][1], unrotated[2][2]};
+  cache.version = version;
+  return pose;
 }
 
 // ---- box ----------------------------------------------------------------------------------------
@@ -61,7 +62,7 @@ void BoxCollider::Fields(FieldVisitor& f) {
 }
 
 Geometry::OrientedBox BoxCollider::WorldBox() const {
-  const Pose& pose = WorldPose();
+  const Pose& pose = WorldPose(pose_);
   return {pose.Point(center), pose.rotation, glm::abs(size * pose.scale) * 0.5f};
 }
 
@@ -84,7 +85,7 @@ void SphereCollider::Fields(FieldVisitor& f) {
 Geometry::Sphere SphereCollider::WorldSphere() const {
   // A sphere needs the world matrix and the scale only: the scale's three sums (and their
   // absolute values) are worked out as WorldPose's full product works them out, so the bits are
-  // the same, and no pose is kept (a moving sphere would work a new one out at each read anyway).
+  // the same, and it keeps no pose (a moving sphere would work a new one out at each read).
   const Transform& t = transform();
   const glm::mat4 matrix = t.LocalToWorldMatrix();
   const glm::mat3 rotation = glm::mat3_cast(t.rotation());
@@ -115,7 +116,7 @@ void CapsuleCollider::Fields(FieldVisitor& f) {
 }
 
 Geometry::Capsule CapsuleCollider::WorldCapsule() const {
-  const Pose& pose = WorldPose();
+  const Pose& pose = WorldPose(pose_);
   const int along = static_cast<int>(direction);
   const int across1 = (along + 1) % 3;
   const int across2 = (along + 2) % 3;

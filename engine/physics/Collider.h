@@ -74,8 +74,13 @@ class Collider : public Component {
     Vector3 scale;
     Vector3 Point(const Vector3& local) const { return Vector3(matrix * Vector4(local, 1.0f)); }
   };
-  // Kept while the transform's world version stays: most colliders stand still between frames.
-  const Pose& WorldPose() const;
+  // A pose kept while the transform's world version stays: most colliders stand still between
+  // frames. Kept by the shapes that use it, so that a sphere's own fields lie close to the rest.
+  struct PoseCache {
+    std::uint64_t version = 0;  // 0: none worked out yet
+    Pose pose{};
+  };
+  const Pose& WorldPose(PoseCache& cache) const;
 
  private:
   friend class PhysicsWorld;
@@ -83,8 +88,6 @@ class Collider : public Component {
   std::uint64_t creationOrder_ = 0;
   std::size_t worldSlot_ = kNotInWorld;
   PhysicsWorld* world_ = nullptr;  // the world holding worldSlot_, while in one
-  mutable std::uint64_t poseVersion_ = 0;  // 0: none worked out yet
-  mutable Pose pose_{};
 };
 
 class BoxCollider : public Collider {
@@ -100,6 +103,9 @@ class BoxCollider : public Collider {
 
  protected:
   ShapeSettings Settings() const override;
+
+ private:
+  mutable PoseCache pose_;
 };
 
 class SphereCollider : public Collider {
@@ -133,6 +139,9 @@ class CapsuleCollider : public Collider {
 
  protected:
   ShapeSettings Settings() const override;
+
+ private:
+  mutable PoseCache pose_;
 };
 
 }  // namespace engine
