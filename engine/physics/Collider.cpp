@@ -19,6 +19,10 @@ struct ColliderCounter {
 
 Collider::Collider() : creationOrder_(++Engine::Current().Statics<ColliderCounter>().last) {}
 
+Collider::~Collider() {
+  if (world_) world_->Remove(*this);
+}
+
 void Collider::Fields(FieldVisitor& f) {
   f("isTrigger", isTrigger);
   f("center", center);
@@ -33,20 +37,21 @@ void Collider::OnEnable() { PhysicsWorld::Current().Add(*this); }
 void Collider::OnDisable() {
   // Only a collider that made it into the world has anything to undo (the world may have
   // failed to load its settings).
-  if (worldSlot_ != kNotInWorld) PhysicsWorld::Current().Remove(*this);
+  if (world_) world_->Remove(*this);
 }
 
-const Collider::Pose& Collider::WorldPose() const {
+const Collider::Pose& Collider::WorldPose(PoseCache& cache) const {
   const Transform& t = transform();
   const std::uint64_t version = t.worldVersion();
-  if (version == poseVersion_) return pose_;
-  pose_.matrix = t.LocalToWorldMatrix();
-  pose_.rotation = glm::mat3_cast(t.rotation());
+  Pose& pose = cache.pose;
+  if (version == cache.version) return pose;
+  pose.matrix = t.LocalToWorldMatrix();
+  pose.rotation = glm::mat3_cast(t.rotation());
   // What is left of the world matrix once the rotation is undone is the scale (skew dropped).
-  const glm::mat3 unrotated = glm::transpose(pose_.rotation) * glm::mat3(pose_.matrix);
-  pose_.scale = {unrotated[0][0], unrotated[1][1], unrotated[2][2]};
-  poseVersion_ = version;
-  return pose_;
+  const glm::mat3 unrotated = glm::transpose(pose.rotation) * glm::mat3(pose.matrix);
+  pose.scale = {unrotated[0][0], unrotated[1][1], unrotated[2][2]};
+  cache.version = version;
+  return pose;
 }
 
 // ---- box ----------------------------------------------------------------------------------------
@@ -57,7 +62,7 @@ void BoxCollider::Fields(FieldVisitor& f) {
 }
 
 Geometry::OrientedBox BoxCollider::WorldBox() const {
-  const Pose& pose = WorldPose();
+  const Pose& pose = WorldPose(pose_);
   return {pose.Point(center), pose.rotation, glm::abs(size * pose.scale) * 0.5f};
 }
 
@@ -78,9 +83,18 @@ void SphereCollider::Fields(FieldVisitor& f) {
 }
 
 Geometry::Sphere SphereCollider::WorldSphere() const {
-  const Pose& pose = WorldPose();
-  const Vector3 s = glm::abs(pose.scale);
-  return {pose.Point(center), std::abs(radius) * std::max({s.x, s.y, s.z})};
+  // A sphere needs the world matrix and the scale only: the scale's three sums (and their
+  // absolute values) are worked out as WorldPose's full product works them out, so the bits are
+  // the same, and it keeps no pose (a moving sphere would work a new one out at each read).
+  const Transform& t = transform();
+  const glm::mat4 matrix = t.LocalToWorldMatrix();
+  const glm::mat3 rotation = glm::mat3_cast(t.rotation());
+  const auto unrotated = [&](int axis) {
+    return glm::abs(rotation[axis][0] * matrix[axis][0] + rotation[axis][1] * matrix[axis][1] +
+                    rotation[axis][2] * matrix[axis][2]);
+  };
+  const float largest = std::max({unrotated(0), unrotated(1), unrotated(2)});
+  return {Vector3(matrix * Vector4(center, 1.0f)), std::abs(radius) * largest};
 }
 
 Geometry::Shape SphereCollider::WorldShape() const { return WorldSphere(); }
@@ -102,7 +116,7 @@ void CapsuleCollider::Fields(FieldVisitor& f) {
 }
 
 Geometry::Capsule CapsuleCollider::WorldCapsule() const {
-  const Pose& pose = WorldPose();
+  const Pose& pose = WorldPose(pose_);
   const int along = static_cast<int>(direction);
   const int across1 = (along + 1) % 3;
   const int across2 = (along + 2) % 3;

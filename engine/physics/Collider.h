@@ -19,6 +19,8 @@ ENGINE_ENUM(engine::CapsuleDirection, "X", "Y", "Z");
 
 namespace engine {
 
+class PhysicsWorld;
+
 class Collider : public Component {
   ENGINE_COMPONENT(Collider)
 
@@ -44,6 +46,10 @@ class Collider : public Component {
   void OnEnable() final;
   void OnDisable() final;
 
+  // A collider freed while still in the world (enabled again by a destroy callback, say)
+  // leaves it here, so the world never holds a collider whose memory is gone.
+  ~Collider() override;
+
  protected:
   Collider();
 
@@ -68,16 +74,20 @@ class Collider : public Component {
     Vector3 scale;
     Vector3 Point(const Vector3& local) const { return Vector3(matrix * Vector4(local, 1.0f)); }
   };
-  // Kept while the transform's world version stays: most colliders stand still between frames.
-  const Pose& WorldPose() const;
+  // A pose kept while the transform's world version stays: most colliders stand still between
+  // frames. Kept by the shapes that use it, so that a sphere's own fields lie close to the rest.
+  struct PoseCache {
+    std::uint64_t version = 0;  // 0: none worked out yet
+    Pose pose{};
+  };
+  const Pose& WorldPose(PoseCache& cache) const;
 
  private:
   friend class PhysicsWorld;
   static constexpr std::size_t kNotInWorld = static_cast<std::size_t>(-1);
   std::uint64_t creationOrder_ = 0;
   std::size_t worldSlot_ = kNotInWorld;
-  mutable std::uint64_t poseVersion_ = 0;  // 0: none worked out yet
-  mutable Pose pose_{};
+  PhysicsWorld* world_ = nullptr;  // the world holding worldSlot_, while in one
 };
 
 class BoxCollider : public Collider {
@@ -93,6 +103,9 @@ class BoxCollider : public Collider {
 
  protected:
   ShapeSettings Settings() const override;
+
+ private:
+  mutable PoseCache pose_;
 };
 
 class SphereCollider : public Collider {
@@ -126,6 +139,9 @@ class CapsuleCollider : public Collider {
 
  protected:
   ShapeSettings Settings() const override;
+
+ private:
+  mutable PoseCache pose_;
 };
 
 }  // namespace engine

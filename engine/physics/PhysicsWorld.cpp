@@ -34,6 +34,14 @@ PhysicsWorld::PhysicsWorld() {
   engine.AddPhaseHook(FramePhase::Physics, [this] { Step(); });
 }
 
+PhysicsWorld::~PhysicsWorld() {
+  for (Member& m : members_) {
+    if (!m.collider) continue;
+    m.collider->worldSlot_ = Collider::kNotInWorld;
+    m.collider->world_ = nullptr;
+  }
+}
+
 PhysicsWorld& PhysicsWorld::Current() { return Engine::Current().Statics<PhysicsWorld>(); }
 
 // ---- membership ---------------------------------------------------------------------------------
@@ -56,12 +64,14 @@ void PhysicsWorld::Add(Collider& collider) {
   m.worldVersion = 0;  // no transform has it: the first refresh works the shape out
   MarkOccupied(slot, true);
   collider.worldSlot_ = slot;
+  collider.world_ = this;
 }
 
 void PhysicsWorld::Remove(Collider& collider) {
   if (collider.worldSlot_ == Collider::kNotInWorld) return;
   const std::size_t slot = collider.worldSlot_;
   collider.worldSlot_ = Collider::kNotInWorld;
+  collider.world_ = nullptr;
   Vacate(slot);
   Forget(collider.creationOrder());
 }
@@ -95,7 +105,7 @@ std::vector<Collider*> PhysicsWorld::Colliders() const {
   std::vector<Collider*> all;
   all.reserve(members_.size());
   for (const Member& m : members_) {
-    if (m.collider && m.handle) all.push_back(m.collider);
+    if (m.collider && !m.collider->IsDestroyed()) all.push_back(m.collider);
   }
   std::sort(all.begin(), all.end(),
             [](const Collider* a, const Collider* b) { return a->creationOrder() < b->creationOrder(); });
@@ -142,7 +152,8 @@ constexpr std::size_t kColliderBytes = std::max({sizeof(BoxCollider), sizeof(Sph
 }  // namespace
 
 void PhysicsWorld::RefreshMembers() {
-  // Nothing below adds slots.
+  // Nothing below adds slots (compacting takes some away: changed_ still names those, so that
+  // their box pairs go).
   const std::size_t slots = members_.size();
   changed_.assign(slots, 0);
   // The held slots from their bits: free runs cost nothing.
@@ -152,14 +163,15 @@ void PhysicsWorld::RefreshMembers() {
       held_.push_back(static_cast<std::uint32_t>(word * 64 + static_cast<std::size_t>(std::countr_zero(bits))));
     }
   }
+  // Most slots empty (the colliders of a start-up or a crowd gone): the held ones move down
+  // into the free ones below, so the walk reads a dense table from here on.
+  constexpr std::size_t kCompactAbove = 64;
+  if (slots > kCompactAbove && held_.size() * 2 < slots && vacated_.empty()) Compact();
   const std::size_t count = held_.size();
-  // Whether each collider lives, asked of the object table in one tight run so that the
-  // lookups overlap; nothing below destroys anything.
-  alive_.resize(count);
-  for (std::size_t k = 0; k < count; ++k) alive_[k] = members_[held_[k]].handle ? 1 : 0;
   // Colliders and transforms lie apart in memory: asking for those a few slots ahead lets
-  // their loads overlap the work on the ones before. A live collider's transform is read a
-  // little later for its parent, which its world version looks at too.
+  // their loads overlap the work on the ones before. The transform is read a little later for
+  // its parent, which its world version looks at too. A held collider's memory, and so its
+  // object's, is still there (see Member), so both may be read.
   constexpr std::size_t kFar = 8;
   constexpr std::size_t kNear = 4;
   for (std::size_t k = 0; k < count; ++k) {
@@ -169,17 +181,14 @@ void PhysicsWorld::RefreshMembers() {
       PrefetchBytes(far.transform, sizeof(Transform));
     }
     if (k + kNear < count) {
-      if (alive_[k + kNear]) {
-        if (const Transform* parent = members_[held_[k + kNear]].transform->parent()) __builtin_prefetch(parent);
-      }
+      if (const Transform* parent = members_[held_[k + kNear]].transform->parent()) __builtin_prefetch(parent);
     }
     const std::size_t slot = held_[k];
     Member& m = members_[slot];
-    // Members leave through OnDisable before they die; should one ever be found dead anyway,
-    // it is dropped without touching its memory.
-    if (!alive_[k]) {
-      Forget(m.order);
-      Vacate(slot);
+    // Members leave through OnDisable before they are destroyed; one destroyed without (enabled
+    // again by a destroy callback) is dropped here, its pairs forgotten, and nothing else of it read.
+    if (m.collider->IsDestroyed()) {
+      Remove(*m.collider);
       continue;
     }
     const Collider& c = *m.collider;
@@ -210,6 +219,36 @@ void PhysicsWorld::RefreshMembers() {
     freeSlots_.push_back(slot);
   }
   vacated_.clear();
+}
+
+void PhysicsWorld::Compact() {
+  // As many slots below the held count are free as held ones lie above it. Every free slot is
+  // in freeSlots_ (nothing is vacated), so none is filed or in a box pair.
+  const auto count = static_cast<std::uint32_t>(held_.size());
+  std::uint32_t to = 0;
+  for (const std::uint32_t from : held_) {
+    if (from < count) continue;
+    while (IsOccupied(to)) ++to;
+    Move(from, to);
+  }
+  members_.resize(count);
+  occupied_.resize((count + 63) / 64);
+  freeSlots_.clear();
+  for (std::uint32_t slot = 0; slot < count; ++slot) held_[slot] = slot;
+}
+
+void PhysicsWorld::Move(std::uint32_t from, std::uint32_t to) {
+  Member& m = members_[to];
+  m = members_[from];
+  members_[from] = Member{};
+  MarkOccupied(from, false);
+  MarkOccupied(to, true);
+  m.collider->worldSlot_ = to;
+  // Filed again under its new slot by the walk; the box pairs of the old one go. The shape and
+  // what it came from stay, and so do its pairs of colliders.
+  if (m.filed) broadphase_.Erase(from);
+  m.filed = false;
+  changed_[from] = 1;
 }
 
 void PhysicsWorld::FindOverlaps(std::vector<Pair>& out) {

@@ -58,6 +58,8 @@ class PhysicsWorld {
   // Reads the layer matrix from <contentRoot>/settings/Layers.json and hooks the current
   // engine's physics phase.
   PhysicsWorld();
+  // Colliders still in the world outlive it (the engine frees its objects last): they are let go.
+  ~PhysicsWorld();
   PhysicsWorld(const PhysicsWorld&) = delete;
   PhysicsWorld& operator=(const PhysicsWorld&) = delete;
 
@@ -90,8 +92,10 @@ class PhysicsWorld {
   friend class Collider;
 
   // A slot of the world: a collider (nullptr when the slot is free) and what the overlap pass
-  // knows of it. Slots keep their index while the collider stays, so the broadphase and the
-  // cached box pairs can name it by slot.
+  // knows of it. Slots keep their index while the collider stays (until the table is compacted,
+  // which files the moved ones anew), so the broadphase and the cached box pairs can name it by
+  // slot. A collider leaves its slot by the time its memory is freed, so `collider` can always
+  // be read; between destruction and freeing it reads as destroyed.
   struct Member {
     // What each update reads of a collider that stands still comes first.
     Collider* collider = nullptr;
@@ -139,6 +143,9 @@ class PhysicsWorld {
   void Remove(Collider& collider);
   void Vacate(std::size_t slot);
   void MarkOccupied(std::size_t slot, bool occupied);
+  bool IsOccupied(std::size_t slot) const { return (occupied_[slot / 64] >> (slot % 64)) & 1u; }
+  void Compact();
+  void Move(std::uint32_t from, std::uint32_t to);
   void Forget(std::uint64_t order);
   bool IsListed(const Pair& pair) const;
 
@@ -160,7 +167,6 @@ class PhysicsWorld {
   // Scratch, kept to reuse memory.
   std::vector<std::uint8_t> changed_;  // per slot: shape, trigger flag or collider changed
   std::vector<std::uint32_t> held_;    // the occupied slots, in order
-  std::vector<std::uint8_t> alive_;    // by place in held_: whether its collider lives
   std::vector<Broadphase::IndexPair> candidates_;
   std::vector<BoxPair> merged_;
   std::vector<Pair> current_;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <iterator>
 #include <optional>
 #include <random>
@@ -381,6 +382,54 @@ TEST_F(ColliderTest, AShapeReadBeforeAMoveOfTheObjectOrAParentFollowsTheMove) {
     EXPECT_EQ(after.center, fresh->WorldBox().center);
     EXPECT_EQ(after.axes, fresh->WorldBox().axes);
     EXPECT_EQ(after.halfExtents, fresh->WorldBox().halfExtents);
+  }
+}
+
+// A parent's and an object's pose, awkward ones included: turned under a non-uniform scale
+// (skewed), mirrored, flattened to zero.
+struct PoseCase {
+  const char* name;
+  Quaternion parentRotation;
+  Vector3 parentScale;
+  Quaternion rotation;
+  Vector3 scale;
+  Vector3 center;
+};
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof(float)) == 0; }
+
+TEST_F(ColliderTest, ASphereHasTheBitsOfTheBoxAroundItOnTheSameObject) {
+  // A cube of edge 2 has the object's scale for half extents, so its centre and largest half
+  // extent are what a sphere of radius 1 on the same object must have, to the bit.
+  const Quaternion tilted = Quat::Euler({31, -47, 113});
+  const std::vector<PoseCase> cases = {
+      {"plain", Quat::Identity, Vector3(1), Quat::Identity, Vector3(1), {0, 0, 0}},
+      {"turned and scaled", Quat::Identity, Vector3(1), tilted, {0.3f, 1.7f, 2.9f}, {0.1f, -0.7f, 3.3f}},
+      {"turned under a turned, non-uniform scale", Quat::Euler({-12, 77, 5}), {3.1f, 0.2f, 1.3f}, tilted,
+       {1.1f, 0.9f, 0.7f}, {1.9f, 0.3f, -0.6f}},
+      {"mirrored", Quat::Euler({0, 45, 0}), {-1, 1, 1}, tilted, {1, -2.5f, 0.5f}, {-0.4f, 0, 0.8f}},
+      {"flattened to zero", Quat::Identity, {1, 0, 1}, tilted, {0, 1, -0.0f}, {0.5f, 0.5f, 0.5f}},
+  };
+  for (const PoseCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    GameObject* parent = GameObject::Create("parent");
+    parent->transform().SetPositionAndRotation({10.3f, -2.1f, 7.7f}, c.parentRotation);
+    parent->transform().SetLocalScale(c.parentScale);
+    GameObject* child = GameObject::Create("child");
+    child->SetParent(parent, false);
+    child->transform().SetLocalPositionAndRotation({1.3f, 0.4f, -2.2f}, c.rotation);
+    child->transform().SetLocalScale(c.scale);
+    auto* box = child->AddComponent<BoxCollider>();
+    box->size = Vector3(2);
+    box->center = c.center;
+    auto* sphere = child->AddComponent<SphereCollider>();
+    sphere->radius = 1;
+    sphere->center = c.center;
+    const OrientedBox b = box->WorldBox();
+    const Sphere s = sphere->WorldSphere();
+    for (int axis = 0; axis < 3; ++axis) EXPECT_TRUE(SameBits(s.center[axis], b.center[axis])) << axis;
+    EXPECT_TRUE(SameBits(s.radius, std::max({b.halfExtents.x, b.halfExtents.y, b.halfExtents.z})))
+        << s.radius << " against " << b.halfExtents.x << ", " << b.halfExtents.y << ", " << b.halfExtents.z;
   }
 }
 

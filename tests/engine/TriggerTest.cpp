@@ -49,6 +49,19 @@ Lines Take() {
   return lines;
 }
 
+// Enables its object's collider again from the destroy callbacks, so that the collider is
+// destroyed while it is still in the physics world.
+class ColliderReviver : public Component {
+  ENGINE_COMPONENT(ColliderReviver)
+ public:
+  void OnDestroy() override {
+    if (auto* collider = GetComponent<Collider>()) {
+      collider->SetEnabled(false);
+      collider->SetEnabled(true);
+    }
+  }
+};
+
 // A 2x2x2 box, a trigger unless told otherwise, with a probe.
 GameObject* MakeZone(const std::string& name, Vector3 position, bool trigger = true) {
   GameObject* o = GameObject::Create(name);
@@ -184,6 +197,19 @@ const std::vector<RuleCase>& RuleCases() {
       {"object destroyed inside: no exit, the trigger goes on",
        {{kIn, kEnter},
         {[](Actors& a) { Destroy(a.ant); }, {}},
+        {kNothing, {}},
+        {[](Actors&) {
+           MakeAnt("late", {0, 0, 0});
+         },
+         {"zone.Enter(late)", "late.Enter(zone)"}}}},
+      {"destroyed inside while a destroy callback enables its collider again: no exit, the next "
+       "collider there enters",
+       {{kIn, kEnter},
+        {[](Actors& a) {
+           a.ant->AddComponent<ColliderReviver>();
+           Destroy(a.ant);
+         },
+         {}},
         {kNothing, {}},
         {[](Actors&) {
            MakeAnt("late", {0, 0, 0});
@@ -394,6 +420,21 @@ TEST_F(TriggerTest, CallbacksMayDestroyHideOrMoveThings) {
        },
        {"zone.first.Enter(ant)"},
        {"zone2.Enter(ant2)", "ant2.Enter(zone2)"}},
+      {"destroying the other object while a destroy callback enables its collider again",
+       [](TriggerProbe&, Collider& other) {
+         other.gameObject()->AddComponent<ColliderReviver>();
+         Destroy(other.gameObject());
+       },
+       kAllHear,
+       {}},
+      {"travelling while a destroy callback enables the other collider again",
+       [](TriggerProbe&, Collider& other) {
+         other.gameObject()->AddComponent<ColliderReviver>();
+         auto file = SceneFile::FromText(kFarScene, "scenes/Far.json");
+         Engine::Current().scenes().LoadSceneFrom(*file, "Far", LoadSceneMode::Single);
+       },
+       {"zone.first.Enter(ant)"},
+       {"zone2.Enter(ant2)", "ant2.Enter(zone2)"}},
       {"throwing: logged, the rest still hear",
        [](TriggerProbe&, Collider&) { throw std::runtime_error("boom"); },
        kAllHear,
@@ -448,6 +489,61 @@ TEST_F(TriggerTest, SceneFileCollidersJoinWhenLoaded) {
   ]})");
   Step();
   EXPECT_EQ(Take(), kEnter);
+}
+
+// ---- a world that empties -------------------------------------------------------------------------
+
+TEST_F(TriggerTest, AWorldMostlyEmptiedKeepsItsPairsAndTheirOrder) {
+  // Ten zones in a row, made first, and many ants in them; then most ants go, leaving the few
+  // that stay spread over the slots of all that were made.
+  constexpr int kZones = 10;
+  for (int z = 0; z < kZones; ++z) MakeZone("z" + std::to_string(z), {10.0f * static_cast<float>(z), 0, 0});
+  std::vector<GameObject*> staying;
+  for (int i = 0; i < 200; ++i) {
+    GameObject* ant = MakeAnt("a" + std::to_string(i), {10.0f * static_cast<float>(i % kZones), 0, 0});
+    if (i % 23 == 5) staying.push_back(ant); else Destroy(ant);
+  }
+  Step();
+  Take();
+  Step(3);
+  EXPECT_EQ(Take(), Lines{}) << "the staying ants are still in their zones";
+  EXPECT_EQ(PhysicsWorld::Current().touchingPairCount(), staying.size());
+
+  // Each staying ant steps one zone on: exits, then enters, each by creation order.
+  Lines exits;
+  Lines enters;
+  for (GameObject* ant : staying) {
+    const int zone = static_cast<int>(ant->transform().position().x / 10);
+    const std::string from = "z" + std::to_string(zone);
+    const std::string to = "z" + std::to_string(zone + 1);
+    exits.insert(exits.end(), {from + ".Exit(" + ant->name() + ")", ant->name() + ".Exit(" + from + ")"});
+    if (zone + 1 < kZones) {
+      enters.insert(enters.end(), {to + ".Enter(" + ant->name() + ")", ant->name() + ".Enter(" + to + ")"});
+    }
+    ant->transform().Translate({10, 0, 0}, Space::World);
+  }
+  // Exits sort by the zone (made earlier), enters too: both lists by (zone, ant).
+  const auto byPair = [](const Lines& lines) {
+    std::vector<std::pair<int, Lines>> pairs;
+    for (std::size_t i = 0; i < lines.size(); i += 2) {
+      const std::string& zoneLine = lines[i];
+      pairs.push_back({std::stoi(zoneLine.substr(1, zoneLine.find('.') - 1)), {lines[i], lines[i + 1]}});
+    }
+    std::stable_sort(pairs.begin(), pairs.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    Lines sorted;
+    for (const auto& [zone, two] : pairs) sorted.insert(sorted.end(), two.begin(), two.end());
+    return sorted;
+  };
+  Lines expected = byPair(exits);
+  const Lines sortedEnters = byPair(enters);
+  expected.insert(expected.end(), sortedEnters.begin(), sortedEnters.end());
+  Step();
+  EXPECT_EQ(Take(), expected);
+
+  // Room is made again for newcomers.
+  MakeAnt("late", {0, 0, 0});
+  Step();
+  EXPECT_EQ(Take(), (Lines{"z0.Enter(late)", "late.Enter(z0)"}));
 }
 
 // ---- many colliders over many frames ----------------------------------------------------------------
