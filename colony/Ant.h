@@ -126,7 +126,8 @@ class Ant : public engine::Component {
   void TurnToLookTarget(float speed);  // speed: MoveSpeed this frame
   // One step towards the target (nullptr: upright, keeping the heading); true when it turned.
   bool TurnOnce(const engine::GameObject* target, float factor);
-  bool TurnTo(const engine::Quaternion& rotation);  // true when it turned
+  // True when it turned; `current` is the rotation the ant has now.
+  bool TurnTo(const engine::Quaternion& rotation, const engine::Quaternion& current);
   void CheckArrival();
   void FollowWithAvatar();
 
