@@ -115,21 +115,22 @@ void Ant::TurnToLookTarget(float speed) {
 
 bool Ant::TurnOnce(const engine::GameObject* target, float factor) {
   engine::Transform& self = transform();
+  const engine::Quaternion current = self.rotation();
   if (target) {
     engine::Vector3 direction = engine::Vec3::Normalized(target->transform().position() - self.position());
     direction.y = 0.0f;
     if (!(engine::Vec3::Magnitude(direction) > 0.0f)) return false;
-    return TurnTo(engine::Quat::Slerp(self.rotation(), lookRotation_(direction), factor));
+    return TurnTo(engine::Quat::Slerp(current, lookRotation_(direction), factor), current);
   }
   // Keeps the heading and removes any roll.
-  return TurnTo(engine::Quat::Slerp(self.rotation(), lookRotation_(self.forward(), engine::Vec3::Up), factor));
+  return TurnTo(engine::Quat::Slerp(current, lookRotation_(current * engine::Vec3::Forward, engine::Vec3::Up), factor),
+                current);
 }
 
-bool Ant::TurnTo(const engine::Quaternion& rotation) {
+bool Ant::TurnTo(const engine::Quaternion& rotation, const engine::Quaternion& current) {
   // Most ants already face where they turn to: writing the same rotation again only costs.
-  engine::Transform& self = transform();
-  if (rotation == self.rotation()) return false;
-  self.SetRotation(rotation);
+  if (rotation == current) return false;
+  transform().SetRotation(rotation);
   return true;
 }
 

@@ -31,10 +31,44 @@ class Ant : public engine::Component {
   static int MotionNumberId();  // "MotionNumber"
   static int SpeedId();         // "Speed"
 
-  // ---- designer fields -------------------------------------------------------------------------
+  // What every frame reads, from here to lookRotation_, lies together right after the component's
+  // own members: an ant's frame then touches its first few cache lines only, not all of it.
+
+  // ---- designer fields read every frame --------------------------------------------------------
   engine::Handle<engine::NavMeshAgent> nav;
   engine::Handle<engine::Animator> animator;
   engine::Handle<engine::GameObject> avatarParent;  // detached at set-up, moved after every frame
+
+  // ---- run time read every frame ---------------------------------------------------------------
+  engine::Handle<engine::GameObject> LookTarget;
+  bool IsWaitingAnimation = false;  // a motion change waits for the attack animation to end
+
+ private:
+  // What the avatar followed when following it last changed nothing: the same again changes
+  // nothing again.
+  struct SettledFollow {
+    std::uint64_t ant = 0;
+    std::uint64_t avatar = 0;
+    float weight = -1.0f;
+    bool operator==(const SettledFollow&) const = default;
+  };
+  // What the ant turned against when turning last changed nothing (target 0: no look target).
+  struct SettledTurn {
+    std::uint64_t ant = 0;
+    std::uint64_t target = 0;
+    float factor = -1.0f;
+    bool operator==(const SettledTurn&) const = default;
+  };
+  // False only while arrivalCalls_ is surely empty: arrivals are checked every frame, and most
+  // ants have no call waiting; this spares them reading the list.
+  bool arrivalCallsMayWait_ = false;
+  SettledTurn settledTurn_;
+  SettledFollow settledFollow_;
+  // Turning upright and the avatar's lean mostly ask for the rotation of the same heading.
+  engine::Quat::LookRotationMemo lookRotation_;
+
+ public:
+  // ---- designer fields -------------------------------------------------------------------------
   std::vector<engine::Handle<engine::GameObject>> levelEquipments;  // one per level
   bool isAutoUpdateAvatar = true;
   engine::Handle<LevelValue> myLevel;  // 0 or less: not hatched yet
@@ -42,10 +76,8 @@ class Ant : public engine::Component {
   // ---- run time --------------------------------------------------------------------------------
   Motion _beginMotion = Motion::Move;  // the motion last requested
   engine::CancellationToken Ct;        // ends with the ant's object
-  engine::Handle<engine::GameObject> LookTarget;
   engine::Event<> OnNavMoveCompleted;  // every arrival, after the current walk's arrival calls
   bool IsPlayer = false;
-  bool IsWaitingAnimation = false;  // a motion change waits for the attack animation to end
 
   void Fields(engine::FieldVisitor& f) override;
   void Awake() override;
@@ -126,38 +158,17 @@ class Ant : public engine::Component {
   void TurnToLookTarget(float speed);  // speed: MoveSpeed this frame
   // One step towards the target (nullptr: upright, keeping the heading); true when it turned.
   bool TurnOnce(const engine::GameObject* target, float factor);
-  bool TurnTo(const engine::Quaternion& rotation);  // true when it turned
+  // True when it turned; `current` is the rotation the ant has now.
+  bool TurnTo(const engine::Quaternion& rotation, const engine::Quaternion& current);
   void CheckArrival();
   void FollowWithAvatar();
 
   bool levelSubscribed_ = false;
   engine::OneShotEvent<> arrivalCalls_;  // arrival calls of the current walk only
-  // False only while arrivalCalls_ is surely empty: arrivals are checked every frame, and most
-  // ants have no call waiting; this spares them reading the list.
-  bool arrivalCallsMayWait_ = false;
   engine::CancellationSource walk_;  // cancelled when a later walk replaces the one in progress
   std::uint64_t walkNumber_ = 0;
   bool walkSetOff_ = false;              // the walk in progress gave the agent its destination
   engine::Vector3 walkMeshPoint_{0.0f};  // that destination
-  // What the avatar followed when following it last changed nothing: the same again changes
-  // nothing again.
-  struct SettledFollow {
-    std::uint64_t ant = 0;
-    std::uint64_t avatar = 0;
-    float weight = -1.0f;
-    bool operator==(const SettledFollow&) const = default;
-  };
-  SettledFollow settledFollow_;
-  // What the ant turned against when turning last changed nothing (target 0: no look target).
-  struct SettledTurn {
-    std::uint64_t ant = 0;
-    std::uint64_t target = 0;
-    float factor = -1.0f;
-    bool operator==(const SettledTurn&) const = default;
-  };
-  SettledTurn settledTurn_;
-  // Turning upright and the avatar's lean mostly ask for the rotation of the same heading.
-  engine::Quat::LookRotationMemo lookRotation_;
 };
 
 ENGINE_ENUM(Ant::Motion, "Move", "AnyWork", "Battle", "Weak", "Down");

@@ -10,13 +10,39 @@
 
 namespace engine {
 
+namespace {
+
+// Kept out of the passes' loops: only a throwing callback comes here.
+[[gnu::noinline, gnu::cold]] void LogThrown(const Component& component, const char* name, const char* what) {
+  if (what) {
+    Log::ErrorF("{}.{} on '{}' threw: {}", component.GetComponentType().name, name, component.gameObject()->Path(), what);
+  } else {
+    Log::ErrorF("{}.{} on '{}' threw an unknown exception", component.GetComponentType().name, name, component.gameObject()->Path());
+  }
+}
+
+// InvokeCallback for a callback known where it is compiled: the pass calls it directly, without
+// a member pointer to decode per component.
+template <void (Component::*Callback)()>
+void Invoke(Component& component, const char* name) {
+  try {
+    (component.*Callback)();
+  } catch (const std::exception& e) {
+    LogThrown(component, name, e.what());
+  } catch (...) {
+    LogThrown(component, name, nullptr);
+  }
+}
+
+}  // namespace
+
 void InvokeCallback(Component& component, void (Component::*callback)(), const char* name) {
   try {
     (component.*callback)();
   } catch (const std::exception& e) {
-    Log::ErrorF("{}.{} on '{}' threw: {}", component.GetComponentType().name, name, component.gameObject()->Path(), e.what());
+    LogThrown(component, name, e.what());
   } catch (...) {
-    Log::ErrorF("{}.{} on '{}' threw an unknown exception", component.GetComponentType().name, name, component.gameObject()->Path());
+    LogThrown(component, name, nullptr);
   }
 }
 
@@ -192,7 +218,8 @@ void Lifecycle::RunStarts() {
   }
 }
 
-void Lifecycle::RunPass(PassList& list, void (Component::*callback)(), const char* name) {
+template <void (Component::*Callback)()>
+void Lifecycle::RunPass(PassList& list, const char* name) {
   list.MergePending();
   const std::size_t count = list.entries.size();  // what is added during the pass runs next frame
   // The components lie apart in memory: asking for those a few entries ahead lets their loads
@@ -207,12 +234,12 @@ void Lifecycle::RunPass(PassList& list, void (Component::*callback)(), const cha
     if (list.entries[i].paused) continue;
     Component* c = list.entries[i].component;
     if (c->IsDestroyed() || !c->started_ || !c->enabledCalled_) continue;
-    InvokeCallback(*c, callback, name);
+    Invoke<Callback>(*c, name);
   }
 }
 
-void Lifecycle::RunUpdates() { RunPass(updates_, &Component::Update, "Update"); }
-void Lifecycle::RunLateUpdates() { RunPass(lateUpdates_, &Component::LateUpdate, "LateUpdate"); }
+void Lifecycle::RunUpdates() { RunPass<&Component::Update>(updates_, "Update"); }
+void Lifecycle::RunLateUpdates() { RunPass<&Component::LateUpdate>(lateUpdates_, "LateUpdate"); }
 
 void Lifecycle::QueueDestroy(Object& object) {
   if (object.IsDestroyed()) return;

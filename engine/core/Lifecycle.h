@@ -76,7 +76,8 @@ class Lifecycle {
   void EnableOne(Component& component);
   void DisableOne(Component& component);
   void QueueStart(Component& component);
-  void RunPass(PassList& list, void (Component::*callback)(), const char* name);
+  template <void (Component::*Callback)()>
+  void RunPass(PassList& list, const char* name);
   void RetireTree(GameObject& object);
 
   ObjectTable& table_;

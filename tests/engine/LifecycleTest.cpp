@@ -54,6 +54,13 @@ class Thrower : public Component {
   void Update() override { throw std::runtime_error("boom"); }
 };
 
+// Throws what is no exception class, after the frame's updates.
+class LateThrower : public Component {
+  ENGINE_COMPONENT(LateThrower)
+ public:
+  void LateUpdate() override { throw 7; }
+};
+
 class Chain : public Component {
   ENGINE_COMPONENT(Chain)
  public:
@@ -295,6 +302,15 @@ TEST_F(LifecycleTest, ExceptionInCallbackIsLoggedAndFrameGoesOn) {
   EXPECT_TRUE(log().Contains(LogLevel::Error, "Thrower.Update on 'bad' threw: boom"));
   const auto calls = Take();
   EXPECT_NE(std::find(calls.begin(), calls.end(), "good.Update"), calls.end());
+}
+
+TEST_F(LifecycleTest, ThrowInLateUpdateIsLoggedWithItsCallbackAndFrameGoesOn) {
+  GameObject::Create("late")->AddComponent<LateThrower>();
+  GameObject::Create("good")->AddComponent<LateProbe>();
+  Step();
+  EXPECT_TRUE(log().Contains(LogLevel::Error, "LateThrower.LateUpdate on 'late' threw an unknown exception"));
+  const auto calls = Take();
+  EXPECT_NE(std::find(calls.begin(), calls.end(), "good.LateUpdate"), calls.end());
 }
 
 TEST_F(LifecycleTest, ReparentingUnderHiddenParentHidesAndTellsComponents) {
