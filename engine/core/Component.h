@@ -80,18 +80,19 @@ class Component : public Object {
   friend class ContentReader;
   template <class T>
   friend T* ComponentCast(Component* component);
-  GameObject* gameObject_ = nullptr;
-  // The number of its class (see ComponentCast), given when it is added to its object.
-  std::uint32_t classNumber_ = kUnnumbered;
-  static constexpr std::uint32_t kUnnumbered = ~0u;
-  std::uint64_t creationSeq_ = 0;
-  CancellationSource destroySource_;
+  // First, beside the object's own flag: the passes read these of every component, each frame.
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
   bool startQueued_ = false;
   bool updatePaused_ = false;
+  GameObject* gameObject_ = nullptr;
+  // The number of its class (see ComponentCast), given when it is added to its object.
+  std::uint32_t classNumber_ = kUnnumbered;
+  static constexpr std::uint32_t kUnnumbered = ~0u;
+  std::uint64_t creationSeq_ = 0;
+  CancellationSource destroySource_;
 };
 
 template <class T>

@@ -2,7 +2,11 @@
 // Base of everything the engine's object table holds: scene objects and their components.
 
 #include <compare>
+#include <cstddef>
 #include <cstdint>
+#include <new>
+
+#include "engine/core/SlabPool.h"
 
 namespace engine {
 
@@ -19,6 +23,15 @@ class Object {
   Object(const Object&) = delete;
   Object& operator=(const Object&) = delete;
   virtual ~Object() = default;
+
+  // Objects of one size lie together, in the order they were made (see SlabPool.h); the virtual
+  // destructor hands delete the real size.
+  static void* operator new(std::size_t size) { return AllocateObjectBlock(size); }
+  static void operator delete(void* block, std::size_t size) noexcept { FreeObjectBlock(block, size); }
+  static void* operator new(std::size_t size, std::align_val_t alignment) { return ::operator new(size, alignment); }
+  static void operator delete(void* block, std::size_t size, std::align_val_t alignment) noexcept {
+    ::operator delete(block, size, alignment);
+  }
 
   ObjectId InstanceId() const { return id_; }
   // True from the moment destruction ran (callbacks done, handles empty) until memory is freed.

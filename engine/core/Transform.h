@@ -199,21 +199,22 @@ class Transform {
 
   // What a read checks on the way up, and the rotation it brings up to date, come first, to share
   // a cache line.
+  // What every read and write looks at comes first, so that most touch one or two cache lines.
   Transform* parent_ = nullptr;
-  mutable std::uint64_t worldVersion_ = 0;        // of the cached world values
-  mutable std::uint64_t parentVersionSeen_ = 0;   // the parent's, when they were computed
+  BranchStamps* stamps_ = &rootStamps_;           // of this transform's branch
   mutable std::uint64_t verifiedAt_ = 0;          // changeClock_ when last found current
+  mutable std::uint64_t worldVersion_ = 0;        // of the cached world values
   mutable bool localChanged_ = true;              // local values or parent changed since
   std::uint8_t depth_ = 0;                        // clamped to the last stamped depth
+  Vector3 localPosition_{0.0f};
   mutable Quaternion worldRotation_ = Quat::Identity;
-  BranchStamps* stamps_ = &rootStamps_;           // of this transform's branch
+  Quaternion localRotation_ = Quat::Identity;
+  mutable std::uint64_t parentVersionSeen_ = 0;   // the parent's, when they were computed
   mutable std::uint64_t matrixVersion_ = 0;       // the world version worldMatrix_ belongs to
   mutable std::uint64_t inverseVersion_ = 0;      // the world version worldToLocal_ belongs to
   mutable std::uint64_t inverseRotationVersion_ = 0;  // the world version inverseRotation_ belongs to
   mutable Quaternion inverseRotation_ = Quat::Identity;
   GameObject* owner_;
-  Vector3 localPosition_{0.0f};
-  Quaternion localRotation_ = Quat::Identity;
   Vector3 localScale_{1.0f};
   mutable glm::mat4 worldMatrix_{1.0f};
   mutable glm::mat4 worldToLocal_{1.0f};
