@@ -21,12 +21,11 @@ namespace {
   }
 }
 
-// InvokeCallback for a callback known where it is compiled: the pass calls it directly, without
-// a member pointer to decode per component.
-template <void (Component::*Callback)()>
-void Invoke(Component& component, const char* name) {
+// Runs one callback; a throw is logged with the class and callback name, and the frame goes on.
+template <class Call>
+void Guarded(Component& component, const char* name, Call call) {
   try {
-    (component.*Callback)();
+    call();
   } catch (const std::exception& e) {
     LogThrown(component, name, e.what());
   } catch (...) {
@@ -34,16 +33,17 @@ void Invoke(Component& component, const char* name) {
   }
 }
 
+// InvokeCallback for a callback known where it is compiled: the pass calls it directly, without
+// a member pointer to decode per component.
+template <void (Component::*Callback)()>
+void Invoke(Component& component, const char* name) {
+  Guarded(component, name, [&] { (component.*Callback)(); });
+}
+
 }  // namespace
 
 void InvokeCallback(Component& component, void (Component::*callback)(), const char* name) {
-  try {
-    (component.*callback)();
-  } catch (const std::exception& e) {
-    LogThrown(component, name, e.what());
-  } catch (...) {
-    LogThrown(component, name, nullptr);
-  }
+  Guarded(component, name, [&] { (component.*callback)(); });
 }
 
 void Lifecycle::PassList::MergePending() {
