@@ -179,6 +179,7 @@ void NavigationWorld::TearDown() {
     if (NavMeshAgent* agent = handle.Get()) agent->crowdIndex_ = -1;
   }
   someoneOffCrowd_ = true;
+  ++meshVersion_;  // answers remembered from this mesh are void
   crowd_.reset();
   query_.reset();
   tiles_.reset();
@@ -217,6 +218,7 @@ bool NavigationWorld::Rebuild() {
 
 bool NavigationWorld::ApplyObstacleChanges() {
   if (!tiles_) return false;
+  bool requested = false;
   for (auto it = obstacles_.begin(); it != obstacles_.end();) {
     const NavObstacle* obstacle = it->obstacle.Get();
     std::optional<ObstacleShape> wanted;
@@ -225,6 +227,7 @@ bool NavigationWorld::ApplyObstacleChanges() {
       if (it->carved) tiles_->RemoveObstacle(it->key);
       if (wanted) it->key = tiles_->AddObstacle(*wanted);
       it->carved = wanted;
+      requested = true;
     }
     if ((!it->wanted || !obstacle) && !it->carved) {
       it = obstacles_.erase(it);
@@ -233,7 +236,11 @@ bool NavigationWorld::ApplyObstacleChanges() {
     }
   }
   if (!skipsUnchanged_) tiles_->LookOverAllTilesAgain();
-  return tiles_->Flush();
+  // A full request queue flushes while requests are made, so tiles may change before Flush. Only
+  // a mesh with a query can have answers remembered: a rebuild carves before it makes its query.
+  const bool changed = tiles_->Flush();
+  if (query_ && (requested || changed)) ++meshVersion_;
+  return changed;
 }
 
 const ObstacleShape& NavigationWorld::ShapeOf(ObstacleEntry& entry, const NavObstacle& obstacle) {
@@ -536,7 +543,7 @@ bool NavigationWorld::SetDestination(NavMeshAgent& agent, const Vector3& target)
   if (!Join(agent)) return false;
   dtPolyRef ref = 0;
   Vector3 point;
-  if (!Nearest(target, settings_.destinationExtents, ref, point)) return false;
+  if (!NearestRemembered(target, settings_.destinationExtents, ref, point)) return false;
   if (!crowd_->requestMoveTarget(agent.crowdIndex_, ref, &point[0])) return false;
   agent.destination_ = point;
   agent.unreachable_ = false;
@@ -647,6 +654,16 @@ bool NavigationWorld::Nearest(const Vector3& point, const Vector3& halfExtents, 
     return false;
   }
   nearest = ToVector(found);
+  return true;
+}
+
+bool NavigationWorld::NearestRemembered(const Vector3& point, const Vector3& halfExtents, dtPolyRef& ref,
+                                        Vector3& nearest) {
+  if (!skipsUnchanged_) return Nearest(point, halfExtents, ref, nearest);
+  const NearestPolyMemo::Key key{point, halfExtents, filter_.getIncludeFlags(), filter_.getExcludeFlags(), meshVersion_};
+  if (nearestMemo_.Find(key, ref, nearest)) return true;
+  if (!Nearest(point, halfExtents, ref, nearest)) return false;
+  nearestMemo_.Keep(key, ref, nearest);
   return true;
 }
 

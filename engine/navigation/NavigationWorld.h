@@ -19,6 +19,7 @@
 #include "engine/navigation/NavGeometry.h"
 #include "engine/navigation/NavMeshPath.h"
 #include "engine/navigation/NavMeshSettings.h"
+#include "engine/navigation/NearestPolyMemo.h"
 
 namespace engine {
 class NavFloor;
@@ -132,6 +133,8 @@ class NavigationWorld {
   dtCrowdAgentParams ParametersFor(const NavMeshAgent& agent) const;
   // Nearest polygon to point within halfExtents.
   bool Nearest(const Vector3& point, const Vector3& halfExtents, dtPolyRef& ref, Vector3& nearest) const;
+  // The same, answered from the memo when asked before on this version of the mesh.
+  bool NearestRemembered(const Vector3& point, const Vector3& halfExtents, dtPolyRef& ref, Vector3& nearest);
   // The point nearest to goal (seen from above) among polygons reachable from `from`.
   void ClosestReachable(dtPolyRef from, const Vector3& goal, dtPolyRef& bestRef, Vector3& bestPoint) const;
   bool FindPath(dtPolyRef startRef, const Vector3& start, const Vector3& end, NavMeshPath& path) const;
@@ -143,6 +146,9 @@ class NavigationWorld {
   // Set whenever an agent may be outside the crowd; the join pass clears it once all are in.
   bool someoneOffCrowd_ = true;
   bool meshDirty_ = true;
+  // Moves on whenever a tile, or the whole mesh, may have changed.
+  std::uint64_t meshVersion_ = 0;
+  NearestPolyMemo nearestMemo_;
   bool skipsUnchanged_ = true;
 
   // Destroyed crowd first, then the query, then the mesh they both use.

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 
 #include "engine/core/Component.h"
@@ -667,6 +668,56 @@ TEST_F(NavigationTest, ContentFilesDeclareFloorsObstaclesAndAgents) {
   EXPECT_FALSE(ant->autoBraking());
   EXPECT_NEAR(Position(*ant).y, 0.1f, 0.05f);
   EXPECT_FALSE(NavMesh::SamplePosition({0, 0, 0}, 1.0f).has_value());  // carved by the sand
+}
+
+// Ways the mesh changes under a destination asked before; the same target must be looked up anew.
+struct MeshChangeCase {
+  const char* name;
+  bool obstacleAtTarget;  // carving from the start
+  std::function<void(NavFloor& floor, NavObstacle& obstacle)> change;
+};
+
+void PrintTo(const MeshChangeCase& row, std::ostream* out) { *out << row.name; }
+
+class MeshChangeTest : public NavigationTest, public ::testing::WithParamInterface<MeshChangeCase> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, MeshChangeTest,
+    ::testing::Values(
+        MeshChangeCase{"ObstacleCarved", false, [](NavFloor&, NavObstacle& o) { o.SetEnabled(true); }},
+        MeshChangeCase{"ObstacleMoved", true, [](NavFloor&, NavObstacle& o) { o.transform().SetPosition({-6, 0.5f, 6}); }},
+        MeshChangeCase{"ObstacleRemoved", true, [](NavFloor&, NavObstacle& o) { o.SetEnabled(false); }},
+        MeshChangeCase{"MeshRebuilt", false,
+                       [](NavFloor& f, NavObstacle&) { f.transform().SetPosition(f.transform().position() + Vector3(0, 0.5f, 0)); }},
+        MeshChangeCase{"SettingsChanged", false,
+                       [](NavFloor&, NavObstacle&) {
+                         NavMeshSettings settings;
+                         settings.agentRadius = 0.8f;  // the floor's edge draws back past the target
+                         NavMesh::SetSettings(settings);
+                       }}),
+    [](const ::testing::TestParamInfo<MeshChangeCase>& param) { return std::string(param.param.name); });
+
+TEST_P(MeshChangeTest, DestinationAskedAgainAfterAMeshChangeIsLookedUpOnTheNewMesh) {
+  NavFloor* floor = Floor({0, 0, 0}, {20, 1, 20});
+  const Vector3 target(9.5f, 0, 0);  // near the floor's edge
+  NavObstacle* obstacle = Obstacle(target, {2, 1, 2});
+  obstacle->SetEnabled(GetParam().obstacleAtTarget);
+  NavMeshAgent* agent = Agent({-5, 0, 0});
+  Step();
+  ASSERT_TRUE(agent->SetDestination(target));
+  const Vector3 before = agent->destination();
+
+  GetParam().change(*floor, *obstacle);
+  Step(2);
+  ASSERT_TRUE(agent->SetDestination(target));
+  const Vector3 after = agent->destination();
+  EXPECT_NE(after, before);
+
+  // With nothing remembered, the search finds the same point.
+  nav::NavigationWorld::Get().SetSkipsUnchanged(false);
+  ASSERT_TRUE(agent->SetDestination(target));
+  const Vector3 searched = agent->destination();
+  EXPECT_EQ(std::memcmp(&after, &searched, sizeof(Vector3)), 0);
 }
 
 }  // namespace
