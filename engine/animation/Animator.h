@@ -111,20 +111,21 @@ class Animator : public Component {
 
  private:
   struct Runtime {
-    std::string boundName;
+    // What Bound() and SetFloat read every frame lies first, on as few cache lines as may be.
     // The controller bound, kept as found: it stays the one to run while `controller` was not
     // set again (`sets`), no controller was freed (`freed`) and it is not destroyed.
     AnimatorController* controller = nullptr;
-    Handle<AnimatorController> handle;  // the same, for when a controller was freed
-    std::uint32_t sets = 0;
     std::uint64_t freed = 0;
-    bool checked = false;  // sets and freed were taken
-    std::vector<AnimatorParameterValue> parameters;
-    std::vector<AnimatorLayerPlayback> layers;
-    bool missing = false;  // the name finds no controller; not looked up again until it changes
+    std::uint32_t sets = 0;
     // The float parameter set last and its slot; -1 for none.
     int lastFloatId = 0;
     int lastFloatSlot = -1;
+    bool checked = false;  // sets and freed were taken
+    bool missing = false;  // the name finds no controller; not looked up again until it changes
+    std::vector<AnimatorParameterValue> parameters;
+    std::vector<AnimatorLayerPlayback> layers;
+    Handle<AnimatorController> handle;  // the controller bound, for when a controller was freed
+    std::string boundName;
   };
 
   void SetFloat(int id, float value, std::string_view name);
