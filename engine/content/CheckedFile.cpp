@@ -15,17 +15,17 @@ namespace engine {
 // another hash fails its checksum and is written anew.
 std::uint64_t CheckedFileHash(std::string_view bytes) { return XXH3_64bits(bytes.data(), bytes.size()); }
 
-std::optional<std::string> ReadCheckedFile(const std::filesystem::path& file) {
+std::optional<ReadBytes> ReadCheckedFile(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary | std::ios::ate);
   if (!in) return std::nullopt;
-  std::string contents(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)), '\0');
+  ReadBytes contents(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)));
   in.seekg(0);
   if (!in.read(contents.data(), static_cast<std::streamsize>(contents.size()))) return std::nullopt;
   std::uint64_t checksum = 0;
   if (contents.size() < sizeof(checksum)) return std::nullopt;
   const std::size_t bodySize = contents.size() - sizeof(checksum);
   std::memcpy(&checksum, contents.data() + bodySize, sizeof(checksum));
-  contents.resize(bodySize);
+  contents.Shorten(bodySize);
   if (checksum != CheckedFileHash(contents)) return std::nullopt;
   return contents;
 }

@@ -40,7 +40,7 @@ std::filesystem::path ParsedJsonCache::FileOf(const std::filesystem::path& sourc
 }
 
 std::optional<Json> ParsedJsonCache::Read(const std::filesystem::path& source, std::string_view text) const {
-  const std::optional<std::string> contents = ReadCheckedFile(FileOf(source));
+  const std::optional<ReadBytes> contents = ReadCheckedFile(FileOf(source));
   if (!contents) return std::nullopt;
   const std::string_view body(*contents);
   if (body.size() < kHeaderSize || body.substr(0, kHeaderSize) != Header(text)) return std::nullopt;

@@ -19,29 +19,41 @@ const std::vector<Component*>& ClassIndex::Of(Matches matches) {
   if (!made) return lists_[known->second].members;
   lists_.push_back({matches, {}});
   const std::size_t list = lists_.size() - 1;
-  std::vector<Component*> members;
-  for (const Live& live : all_) {
-    Component* component = live.component;
-    if (component->IsDestroyed()) continue;
-    // Asked only for a class not seen since the list was made: the rest of its components read
-    // the answer without a call.
-    Taking& taking = *live.taking;
-    if (taking.asked < lists_.size()) ListsTaking(*component, taking);
-    if (!taking.lists.empty() && taking.lists.back() == list) members.push_back(component);
+  std::vector<Live> taken;
+  std::size_t classesTaken = 0;
+  for (Taking* taking : classes_) {
+    const auto alive = std::find_if(taking->live.begin(), taking->live.end(),
+                                    [](const Live& live) { return !live.component->IsDestroyed(); });
+    if (alive == taking->live.end()) continue;  // asked once one of its class lives again
+    if (taking->asked < lists_.size()) ListsTaking(*alive->component, *taking);
+    if (taking->lists.empty() || taking->lists.back() != list) continue;
+    ++classesTaken;
+    for (auto live = alive; live != taking->live.end(); ++live) {
+      if (!live->component->IsDestroyed()) taken.push_back(*live);
+    }
   }
-  lists_[list].members = std::move(members);
-  return lists_[list].members;
+  if (classesTaken > 1) {
+    std::sort(taken.begin(), taken.end(), [](const Live& a, const Live& b) { return a.made < b.made; });
+  }
+  std::vector<Component*>& members = lists_[list].members;
+  members.reserve(taken.size());
+  for (const Live& live : taken) members.push_back(live.component);
+  return members;
 }
 
 void ClassIndex::Created(Component& component) {
-  Taking& taking = taking_[&component.GetComponentType()];
-  all_.push_back({&component, &taking});
+  const auto [entry, first] = taking_.try_emplace(&component.GetComponentType());
+  Taking& taking = entry->second;
+  if (first) classes_.push_back(&taking);
+  taking.live.push_back({made_++, &component});
   for (const std::size_t list : ListsTaking(component, taking)) lists_[list].members.push_back(&component);
 }
 
 void ClassIndex::Compact() {
   const auto destroyed = [](const Component* c) { return c->IsDestroyed(); };
-  std::erase_if(all_, [](const Live& live) { return live.component->IsDestroyed(); });
+  for (Taking* taking : classes_) {
+    std::erase_if(taking->live, [](const Live& live) { return live.component->IsDestroyed(); });
+  }
   for (List& list : lists_) std::erase_if(list.members, destroyed);
 }
 

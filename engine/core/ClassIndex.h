@@ -4,6 +4,7 @@
 // walking every object of every loaded scene.
 
 #include <cstddef>
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -30,25 +31,29 @@ class ClassIndex {
     Matches matches;
     std::vector<Component*> members;
   };
-  // Of a concrete class: the lists that take it, among the first `asked` lists.
+  // A live component and when it was made, so the members of several classes merge back into
+  // creation order.
+  struct Live {
+    std::uint64_t made;
+    Component* component;
+  };
+  // Of a concrete class: its live components in creation order, and the lists that take it among
+  // the first `asked` lists.
   struct Taking {
     std::size_t asked = 0;
     std::vector<std::size_t> lists;
+    std::vector<Live> live;
   };
   // The lists taking a component of the class `taking` is for (each class asked once per list).
   const std::vector<std::size_t>& ListsTaking(const Component& component, Taking& taking);
 
-  // A live component and its class's entry (entries of a node map stay where they are), so a
-  // list made late looks up no class.
-  struct Live {
-    Component* component;
-    Taking* taking;
-  };
-
   std::vector<List> lists_;
   std::unordered_map<Matches, std::size_t> listOf_;
-  std::vector<Live> all_;  // every live component, for a list made late
+  // A list made late asks each class once and takes its components whole, instead of looking at
+  // every live component. Entries of a node map stay where they are.
   std::unordered_map<const ComponentType*, Taking> taking_;
+  std::vector<Taking*> classes_;  // in the order first seen, so a walk of them does not depend on addresses
+  std::uint64_t made_ = 0;
 };
 
 }  // namespace engine

@@ -61,7 +61,7 @@ NavLayerCache::NavLayerCache(const std::filesystem::path& folder, std::uint64_t 
     : file_(folder / fmt::format("layers-{:016x}.bin", key)), key_(key) {}
 
 std::optional<NavLayerCache::Contents> NavLayerCache::Read() const {
-  const std::optional<std::string> contents = ReadCheckedFile(file_);
+  const std::optional<ReadBytes> contents = ReadCheckedFile(file_);
   if (!contents) return std::nullopt;
   const std::string_view body(*contents);
   if (body.size() < kHeaderSize || body.substr(0, sizeof(kMagic)) != std::string_view(kMagic, sizeof(kMagic))) {

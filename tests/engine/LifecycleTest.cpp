@@ -468,6 +468,25 @@ TEST_F(LifecycleTest, FindsInHierarchyOrderWhateverOrderComponentsWereMadeIn) {
   EXPECT_EQ(FindObjectOfType<EarlyProbe>(true), nullptr);
 }
 
+TEST_F(LifecycleTest, AClassListMadeLateHoldsEverySubclassInCreationOrder) {
+  GameObject* object = GameObject::Create("object");
+  Probe* first = object->AddComponent<Probe>();
+  LateProbe* second = object->AddComponent<LateProbe>();
+  object->AddComponent<Quiet>();
+  EarlyProbe* third = object->AddComponent<EarlyProbe>();
+  EarlyProbe* gone = object->AddComponent<EarlyProbe>();
+  Probe* fourth = object->AddComponent<Probe>();
+  LateProbe* fifth = object->AddComponent<LateProbe>();
+  Destroy(gone);
+  Step();
+
+  ClassIndex& index = engine().lifecycle().classIndex();
+  EXPECT_EQ(index.Of(&IsOfClass<Probe>), (std::vector<Component*>{first, second, third, fourth, fifth}));
+  EXPECT_EQ(index.Of(&IsOfClass<EarlyProbe>), (std::vector<Component*>{third}));
+  Probe* sixth = object->AddComponent<EarlyProbe>();
+  EXPECT_EQ(index.Of(&IsOfClass<Probe>), (std::vector<Component*>{first, second, third, fourth, fifth, sixth}));
+}
+
 TEST_F(LifecycleTest, SurvivorsAreFoundAndPathsAreByName) {
   GameObject* keep = GameObject::Create("Keep");
   GameObject* child = GameObject::Create("Child");
