@@ -29,8 +29,9 @@ class Object {
   static void* operator new(std::size_t size) { return AllocateObjectBlock(size); }
   static void operator delete(void* block, std::size_t size) noexcept { FreeObjectBlock(block, size); }
   static void* operator new(std::size_t size, std::align_val_t alignment) { return ::operator new(size, alignment); }
-  static void operator delete(void* block, std::size_t size, std::align_val_t alignment) noexcept {
-    ::operator delete(block, size, alignment);
+  static void operator delete(void* block, std::size_t, std::align_val_t alignment) noexcept {
+    // The unsized global forms: clang leaves sized deallocation off unless asked.
+    ::operator delete(block, alignment);
   }
 
   ObjectId InstanceId() const { return id_; }

@@ -61,7 +61,7 @@ void* SlabPool::Allocate(std::size_t size) {
 void SlabPool::Free(void* block, std::size_t size) noexcept {
   if (!block) return;
   if (size == 0) size = 1;
-  if (size > kLargest) return ::operator delete(block, size);
+  if (size > kLargest) return ::operator delete(block);
   const std::size_t number = ClassOf(size);
   SizeClass& sizeClass = classes_[number];
   FreeSlot* slot = static_cast<FreeSlot*>(block);
@@ -74,7 +74,7 @@ void SlabPool::Free(void* block, std::size_t size) noexcept {
 // a use after free long after the block would have been reused here.
 #if ENGINE_ADDRESS_SANITIZER
 void* AllocateObjectBlock(std::size_t size) { return ::operator new(size); }
-void FreeObjectBlock(void* block, std::size_t size) noexcept { ::operator delete(block, size); }
+void FreeObjectBlock(void* block, std::size_t) noexcept { ::operator delete(block); }
 #else
 namespace {
 SlabPool& ObjectPool() {
