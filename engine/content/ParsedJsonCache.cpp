@@ -1,7 +1,11 @@
 #include "engine/content/ParsedJsonCache.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -50,7 +54,30 @@ std::optional<Json> ParsedJsonCache::Read(const std::filesystem::path& source, s
 void ParsedJsonCache::Write(const std::filesystem::path& source, std::string_view text, const Json& parsed) const {
   std::string bytes = Header(text);
   Json::to_cbor(parsed, bytes);
-  WriteCheckedFile(FileOf(source), std::move(bytes));  // a file not kept is parsed again next time
+  const std::filesystem::path file = FileOf(source);
+  // A file not kept is parsed again next time.
+  if (!WriteCheckedFile(file, std::move(bytes))) RemoveOldest(file);
+}
+
+void ParsedJsonCache::RemoveOldest(const std::filesystem::path& kept) const {
+  namespace fs = std::filesystem;
+  std::vector<std::pair<fs::file_time_type, fs::path>> files;
+  std::error_code error;
+  for (fs::directory_iterator it(folder_, error), end; !error && it != end; it.increment(error)) {
+    // Only cache files: another process's file being written (".tmp") is left to it.
+    if (it->path().extension() != ".cbor" || it->path() == kept) continue;
+    std::error_code timeError;
+    const fs::file_time_type written = it->last_write_time(timeError);
+    if (!timeError) files.emplace_back(written, it->path());
+  }
+  if (files.size() < keptFiles_) return;  // with the one just written: at most the kept count
+  // Down to three quarters, so that a full folder is not walked again at every write.
+  const std::size_t remove = std::min(files.size(), files.size() + 1 - keptFiles_ * 3 / 4);
+  std::partial_sort(files.begin(), files.begin() + static_cast<std::ptrdiff_t>(remove), files.end());
+  for (std::size_t i = 0; i < remove; ++i) {
+    std::error_code ignored;  // one another process removed first is gone all the same
+    fs::remove(files[i].second, ignored);
+  }
 }
 
 Json ReadContentJson(std::istream& in, const std::filesystem::path& source, const std::string& label) {

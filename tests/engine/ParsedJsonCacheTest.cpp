@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "engine/content/CheckedFile.h"
 #include "engine/content/Content.h"
@@ -168,6 +170,38 @@ TEST_F(ParsedJsonCacheTest, SettingsReadAtStartFollowTheirText) {
   EXPECT_TRUE(fs::exists(cache_.FileOf(contentRoot / "settings" / "Layers.json")));
   EXPECT_EQ(namesAtStart(R"({"layers": ["Default", "Ants"]})"), std::pair(1, -1));
   EXPECT_EQ(namesAtStart(R"({"layers": ["Default", "Bees"]})"), std::pair(-1, 1));
+}
+
+// Every path ever read has its own cache file: past the kept count the oldest written go, down to
+// three quarters of it; the file just written, and files being written by others, stay.
+TEST_F(ParsedJsonCacheTest, AFullFolderLosesItsOldestFiles) {
+  const ParsedJsonCache small(folder_ / "small", 8);
+  const Json parsed = ParseContentJson(kText, "scenes/Tiny.json");
+  const auto sourceOf = [&](int i) { return folder_ / ("Scene" + std::to_string(i) + ".json"); };
+  const auto now = fs::file_time_type::clock::now();
+  for (int i = 0; i < 8; ++i) {
+    small.Write(sourceOf(i), kText, parsed);
+    // Written in this order, an hour apart, whatever the clock's grain.
+    fs::last_write_time(small.FileOf(sourceOf(i)), now - std::chrono::hours(10 - i));
+  }
+  const fs::path othersTemporary = small.FileOf(sourceOf(99)).string() + ".77.tmp";
+  WriteFile(othersTemporary, "half written");
+  fs::last_write_time(othersTemporary, now - std::chrono::hours(20));
+  const auto held = [&] {
+    std::vector<int> kept;
+    for (int i = 0; i < 9; ++i) {
+      if (small.Read(sourceOf(i), kText)) kept.push_back(i);
+    }
+    return kept;
+  };
+  EXPECT_EQ(held(), (std::vector<int>{0, 1, 2, 3, 4, 5, 6, 7}));  // at the kept count nothing goes
+
+  small.Write(sourceOf(8), kText, parsed);
+  EXPECT_EQ(held(), (std::vector<int>{3, 4, 5, 6, 7, 8}));
+  EXPECT_TRUE(fs::exists(othersTemporary));
+  // A file that went is parsed and kept again at its next read.
+  small.Write(sourceOf(0), kText, parsed);
+  EXPECT_TRUE(small.Read(sourceOf(0), kText));
 }
 
 }  // namespace
