@@ -22,6 +22,15 @@ bool IsFinite(const Vector3& v) { return std::isfinite(v.x) && std::isfinite(v.y
 
 float LargestEdge(const Bounds& b) { return 2.0f * std::max({b.extents.x, b.extents.y, b.extents.z}); }
 
+// Bounds::Intersects without its early outs, and with an absolute value that compiles to no
+// branch.
+bool Touch(const Bounds& a, const Bounds& b) {
+  const Vector3 distance = b.center - a.center;
+  const Vector3 reach = a.extents + b.extents;
+  return (std::abs(distance.x) - reach.x <= 0.0f) & (std::abs(distance.y) - reach.y <= 0.0f) &
+         (std::abs(distance.z) - reach.z <= 0.0f);
+}
+
 void EraseOne(std::vector<std::uint32_t>& ids, std::uint32_t id) {
   const auto it = std::find(ids.begin(), ids.end(), id);
   if (it == ids.end()) return;
@@ -212,7 +221,7 @@ void Broadphase::PairsOf(std::uint32_t id, std::vector<IndexPair>& pairs) const 
         // The common part's lowest corner is the larger of the two lowest corners, and its
         // cell the larger of their cells (rounding down keeps the order).
         const Cell reference{std::max(r.low.x, o.low.x), std::max(r.low.y, o.low.y), std::max(r.low.z, o.low.z)};
-        if (!(reference == list->cell) || !r.box.Intersects(o.box)) continue;
+        if (!(reference == list->cell) || !Touch(r.box, o.box)) continue;
         report(j);
       }
     };

@@ -51,6 +51,8 @@ void PhysicsWorld::Add(Collider& collider) {
   std::size_t slot = members_.size();
   if (freeSlots_.empty()) {
     members_.emplace_back();
+    identities_.emplace_back();
+    shapes_.emplace_back();
   } else {
     slot = freeSlots_.back();
     freeSlots_.pop_back();
@@ -58,9 +60,10 @@ void PhysicsWorld::Add(Collider& collider) {
   Member& m = members_[slot];
   m.collider = &collider;
   m.transform = &collider.transform();
-  m.handle = Handle<Collider>(&collider);
-  m.order = collider.creationOrder();
-  m.object = collider.gameObject();
+  Identity& who = identities_[slot];
+  who.handle = Handle<Collider>(&collider);
+  who.order = collider.creationOrder();
+  who.object = collider.gameObject();
   m.worldVersion = 0;  // no transform has it: the first refresh works the shape out
   MarkOccupied(slot, true);
   collider.worldSlot_ = slot;
@@ -80,8 +83,8 @@ void PhysicsWorld::Vacate(std::size_t slot) {
   Member& m = members_[slot];
   m.collider = nullptr;
   m.transform = nullptr;
-  m.handle.Reset();
-  m.object = nullptr;
+  identities_[slot].handle.Reset();
+  identities_[slot].object = nullptr;
   MarkOccupied(slot, false);
   // A filed slot still stands in the broadphase and in box pairs: it is cleared at the next
   // update, before it is handed out again.
@@ -201,16 +204,18 @@ void PhysicsWorld::RefreshMembers() {
       m.worldVersion = worldVersion;
       m.settings = settings;
       const Geometry::Shape shape = c.WorldShape();
-      if (!SameBits(shape, m.shape)) {
-        m.shape = shape;
+      Geometry::Shape& kept = shapes_[slot].shape;
+      if (!SameBits(shape, kept)) {
+        kept = shape;
         reshaped = true;
       }
     }
     if (!reshaped && m.trigger == c.isTrigger) continue;
     m.trigger = c.isTrigger;
+    identities_[slot].trigger = m.trigger;
     m.filed = true;
     changed_[slot] = 1;
-    broadphase_.Set(static_cast<std::uint32_t>(slot), Geometry::BoundsOf(m.shape), m.trigger);
+    broadphase_.Set(static_cast<std::uint32_t>(slot), Geometry::BoundsOf(shapes_[slot].shape), m.trigger);
   }
   for (const std::uint32_t slot : vacated_) {
     broadphase_.Erase(slot);
@@ -232,6 +237,8 @@ void PhysicsWorld::Compact() {
     Move(from, to);
   }
   members_.resize(count);
+  identities_.resize(count);
+  shapes_.resize(count);
   occupied_.resize((count + 63) / 64);
   freeSlots_.clear();
   for (std::uint32_t slot = 0; slot < count; ++slot) held_[slot] = slot;
@@ -241,6 +248,9 @@ void PhysicsWorld::Move(std::uint32_t from, std::uint32_t to) {
   Member& m = members_[to];
   m = members_[from];
   members_[from] = Member{};
+  identities_[to] = identities_[from];
+  identities_[from] = Identity{};
+  shapes_[to] = shapes_[from];
   MarkOccupied(from, false);
   MarkOccupied(to, true);
   m.collider->worldSlot_ = to;
@@ -258,11 +268,16 @@ void PhysicsWorld::FindOverlaps(std::vector<Pair>& out) {
   const std::size_t kept = boxPairs_.size();
   candidates_.clear();
   broadphase_.TakeChangedPairs(candidates_);
+  // Neither a pair's trigger flags nor its objects change while it is kept (a flag that
+  // changes drops the pair): pairs that cannot interact on those grounds are not kept at all.
   for (const auto& [i, j] : candidates_) {
-    const bool iFirst = members_[i].order < members_[j].order;
+    const Identity& x = identities_[i];
+    const Identity& y = identities_[j];
+    if ((!x.trigger && !y.trigger) || x.object == y.object) continue;
+    const bool iFirst = x.order < y.order;
     const std::uint32_t first = iFirst ? i : j;
     const std::uint32_t second = iFirst ? j : i;
-    boxPairs_.push_back({members_[first].order, members_[second].order, first, second, -1});
+    boxPairs_.push_back({std::min(x.order, y.order), std::max(x.order, y.order), first, second, -1});
   }
   // The few new ones are sorted and merged in, so the pairs come out in order.
   std::sort(boxPairs_.begin() + static_cast<std::ptrdiff_t>(kept), boxPairs_.end());
@@ -273,12 +288,10 @@ void PhysicsWorld::FindOverlaps(std::vector<Pair>& out) {
 
   out.clear();
   for (BoxPair& p : boxPairs_) {
-    const Member& a = members_[p.first];
-    const Member& b = members_[p.second];
-    if (!a.trigger && !b.trigger) continue;
-    if (a.object == b.object) continue;
+    const Identity& a = identities_[p.first];
+    const Identity& b = identities_[p.second];
     if (!matrix_.Interacts(a.object->layer(), b.object->layer())) continue;
-    if (p.overlaps < 0) p.overlaps = Geometry::Overlaps(a.shape, b.shape) ? 1 : 0;
+    if (p.overlaps < 0) p.overlaps = Geometry::Overlaps(shapes_[p.first].shape, shapes_[p.second].shape) ? 1 : 0;
     if (p.overlaps == 0) continue;
     out.push_back({p.firstOrder, p.secondOrder, a.handle, b.handle});
   }

@@ -92,27 +92,35 @@ class PhysicsWorld {
   friend class Collider;
 
   // A slot of the world: a collider (nullptr when the slot is free) and what the overlap pass
-  // knows of it. Slots keep their index while the collider stays (until the table is compacted,
-  // which files the moved ones anew), so the broadphase and the cached box pairs can name it by
-  // slot. A collider leaves its slot by the time its memory is freed, so `collider` can always
-  // be read; between destruction and freeing it reads as destroyed.
-  struct Member {
-    // What each update reads of a collider that stands still comes first.
+  // knows of it, in three tables by slot: what the refresh reads of every collider (one cache
+  // line), who the collider is, and its shape. Slots keep their index while the collider stays
+  // (until the table is compacted, which files the moved ones anew), so the broadphase and the
+  // cached box pairs can name it by slot. A collider leaves its slot by the time its memory is
+  // freed, so `collider` can always be read; between destruction and freeing it reads as
+  // destroyed.
+  struct alignas(64) Member {
     Collider* collider = nullptr;
     // The collider's own, kept here so the update reaches it without going through the
     // collider and its object: a collider never changes object.
     const Transform* transform = nullptr;
-    Handle<Collider> handle;
-    // What `shape` was worked out from: while the transform's world version and the settings
+    // What the shape was worked out from: while the transform's world version and the settings
     // stay, so does the shape, and it is not worked out again.
     std::uint64_t worldVersion = 0;
     Collider::ShapeSettings settings;
     // As last filed in the broadphase.
     bool trigger = false;
     bool filed = false;
-    Geometry::Shape shape;
+  };
+  static_assert(sizeof(Member) == 64, "a member's refresh reads one cache line");
+  // What the pair search reads of a slot besides its shape.
+  struct Identity {
     std::uint64_t order = 0;
     const GameObject* object = nullptr;
+    Handle<Collider> handle;
+    bool trigger = false;  // as filed, like Member::trigger
+  };
+  struct alignas(64) Shape {
+    Geometry::Shape shape;
   };
   // Two slots whose boxes intersect, at least one a trigger, and the narrow answer once asked:
   // kept while neither collider's shape or trigger flag changes. `first` is the slot of the
@@ -158,6 +166,8 @@ class PhysicsWorld {
   LayerMatrix matrix_;
   Broadphase broadphase_;
   std::vector<Member> members_;          // by slot
+  std::vector<Identity> identities_;     // by slot
+  std::vector<Shape> shapes_;            // by slot
   std::vector<std::uint64_t> occupied_;  // a bit per slot: set while a collider holds it
   std::vector<std::uint32_t> freeSlots_;  // not filed, no box pairs
   std::vector<std::uint32_t> vacated_;    // still filed: freed at the next update

@@ -268,6 +268,19 @@ const std::vector<RuleCase>& RuleCases() {
          {"zone.Enter(late)", "late.Enter(zone)"}},
         {[](Actors& a) { a.late->GetComponent<CapsuleCollider>()->direction = CapsuleDirection::X; },
          {"zone.Exit(late)", "late.Exit(zone)"}}}},
+      {"two solid colliders standing together, one made a trigger: enter",
+       {{Then([](Actors& a) { a.zoneCollider().isTrigger = false; }, kIn), {}},
+        {kNothing, {}},
+        {[](Actors& a) { a.antCollider().isTrigger = true; }, kEnter}}},
+      {"moved to an ignored layer inside and back while standing still: exit, then enter",
+       {{[](Actors& a) {
+           Physics::IgnoreLayerCollision(0, Layer("Worker"));
+           kIn(a);
+         },
+         kEnter},
+        {[](Actors& a) { a.ant->SetLayer(Layer("Worker")); }, kExit},
+        {kNothing, {}},
+        {[](Actors& a) { a.ant->SetLayer(0); }, kEnter}}},
       {"the trigger flag cleared and set again while the ant stands inside",
        {{kIn, kEnter},
         {[](Actors& a) { a.zoneCollider().isTrigger = false; }, kExit},
