@@ -5,10 +5,6 @@
 #include <stdexcept>
 
 namespace engine {
-namespace {
-// Float frame times summed over many Ticks drift by far less than this.
-constexpr double kDelayTolerance = 1e-6;
-}  // namespace
 
 bool FrameWait::Suspend(detail::PromiseBase& promise) {
   if (promise.scheduler == nullptr) throw std::logic_error("a task waits for the frame loop but no TaskScheduler is current");
@@ -17,7 +13,9 @@ bool FrameWait::Suspend(detail::PromiseBase& promise) {
     detail::CancelChain(promise);
     return true;
   }
-  Enter(promise, token_);
+  // The scheduler sums a delay's time (see TaskScheduler.h).
+  if (kind_ == Kind::Delay) EnterTimed(promise, token_, timeBase_, duration_);
+  else Enter(promise, token_);
   return true;
 }
 
@@ -26,13 +24,11 @@ void FrameWait::await_resume() {
   if (error_) std::rethrow_exception(error_);
 }
 
-detail::ScheduledWait::Step FrameWait::Advance(float scaledDt, float unscaledDt) {
+detail::ScheduledWait::Step FrameWait::Advance(float, float) {
   switch (kind_) {
     case Kind::NextFrame:
+    case Kind::Delay:  // timed by the scheduler, never advanced
       return Step::Resume;
-    case Kind::Delay:
-      elapsed_ += timeBase_ == TimeBase::Scaled ? scaledDt : unscaledDt;
-      return elapsed_ + kDelayTolerance >= duration_ ? Step::Resume : Step::Wait;
     case Kind::Until:
       try {
         return predicate_() == until_ ? Step::Resume : Step::Wait;

@@ -69,7 +69,6 @@ class [[nodiscard]] FrameWait final : public detail::EngineAwaitable, private de
   CancellationToken token_;
   TimeBase timeBase_ = TimeBase::Scaled;
   double duration_ = 0.0;
-  double elapsed_ = 0.0;
   std::function<bool()> predicate_;
   bool until_ = true;  // the predicate value that ends the wait
   const detail::CompletionSignal* signal_ = nullptr;

@@ -9,6 +9,9 @@
 namespace engine {
 namespace {
 
+// Float frame times summed over many Ticks drift by far less than this.
+constexpr double kDelayTolerance = 1e-6;
+
 TaskScheduler*& CurrentSlot() noexcept {
   thread_local TaskScheduler* current = nullptr;
   return current;
@@ -19,12 +22,20 @@ TaskScheduler*& CurrentSlot() noexcept {
 namespace detail {
 
 void ScheduledWait::Enter(PromiseBase& promise, const CancellationToken& ct) {
+  Join(promise, ct, TaskScheduler::kUntimed, 0.0);
+}
+
+void ScheduledWait::EnterTimed(PromiseBase& promise, const CancellationToken& ct, TimeBase base, double duration) {
+  Join(promise, ct, promise.scheduler->ClockForNewWait(base), duration);
+}
+
+void ScheduledWait::Join(PromiseBase& promise, const CancellationToken& ct, std::uint32_t clock, double duration) {
   TaskScheduler* scheduler = promise.scheduler;
   promise_ = &promise;
   scheduler_ = scheduler;
   slot_ = scheduler->waits_.size();
   id_ = scheduler->nextWaitId_++;
-  scheduler->waits_.push_back(this);
+  scheduler->waits_.push_back({this, clock, duration});
   if (ct.CanBeCanceled()) {
     // Captures no pointer into the frame: a token runs every callback it had when cancelled,
     // even those whose registration an earlier callback ended by destroying their frame.
@@ -57,10 +68,11 @@ TaskScheduler::~TaskScheduler() {
         continue;
       }
       // What is left waits in chains held by Task objects outside the scheduler.
-      const auto wait = std::find_if(waits_.begin(), waits_.end(), [](const auto* w) { return w != nullptr; });
-      if (wait == waits_.end()) break;
-      detail::PromiseBase& promise = *(*wait)->promise_;
-      Unlink(**wait);
+      const auto slot = std::find_if(waits_.begin(), waits_.end(), [](const WaitSlot& s) { return s.wait != nullptr; });
+      if (slot == waits_.end()) break;
+      detail::ScheduledWait& wait = *slot->wait;
+      detail::PromiseBase& promise = *wait.promise_;
+      Unlink(wait);
       detail::CancelChain(promise);
     }
   }
@@ -79,30 +91,44 @@ void TaskScheduler::Tick(float scaledDt, float unscaledDt) {
   if (ticking_) throw std::logic_error("TaskScheduler::Tick called from inside Tick");
   Scope scope(*this);
   ticking_ = true;
+  // Every timed wait present is visited below, so each sum takes this frame's time now; waits
+  // entered during this Tick take fresh clocks, first summed at the next one.
+  ++ticks_;
+  for (Clock& clock : clocks_) clock.elapsed += clock.base == TimeBase::Scaled ? scaledDt : unscaledDt;
   // Waits entered during this Tick land past `count` and are first visited at the next one.
   const std::size_t count = waits_.size();
-  // The waits live in their coroutine frames, apart in memory: asking for them (and, once a
-  // wait is near, its frame's promise) ahead lets those loads overlap the work meanwhile.
+  // The waits live in their coroutine frames, apart in memory: asking for those that will be
+  // advanced (and, once such a wait is near, its frame's promise) ahead lets those loads overlap
+  // the work meanwhile.
   constexpr std::size_t kWaitAhead = 8;
   constexpr std::size_t kPromiseAhead = 4;
   for (std::size_t i = 0; i < count; ++i) {
-    if (i + kWaitAhead < count) __builtin_prefetch(waits_[i + kWaitAhead]);
+    if (i + kWaitAhead < count && waits_[i + kWaitAhead].clock == kUntimed) __builtin_prefetch(waits_[i + kWaitAhead].wait);
     if (i + kPromiseAhead < count) {
-      if (const detail::ScheduledWait* near = waits_[i + kPromiseAhead]) __builtin_prefetch(near->promise_);
+      const WaitSlot& near = waits_[i + kPromiseAhead];
+      if (near.wait != nullptr && near.clock == kUntimed) __builtin_prefetch(near.wait->promise_);
     }
-    detail::ScheduledWait* wait = waits_[i];
+    // A copy: resumed tasks may enter waits, which moves the list.
+    const WaitSlot slot = waits_[i];
+    detail::ScheduledWait* wait = slot.wait;
     if (wait == nullptr) continue;
-    detail::PromiseBase& promise = *wait->promise_;
-    // A predicate runs on the frame's behalf: whatever it cancels or drops, the frame (and the
-    // wait inside it) must outlive the call, so it counts as executing meanwhile.
-    promise.running = true;
-    const detail::ScheduledWait::Step step = wait->Advance(scaledDt, unscaledDt);
-    promise.running = false;
-    if (promise.abandoned) {
-      detail::DestroyFrame(promise);
-      continue;
+    detail::ScheduledWait::Step step = detail::ScheduledWait::Step::Resume;
+    if (slot.clock != kUntimed) {
+      if (!(clocks_[slot.clock].elapsed + kDelayTolerance >= slot.duration)) continue;
+    } else {
+      detail::PromiseBase& promise = *wait->promise_;
+      // A predicate runs on the frame's behalf: whatever it cancels or drops, the frame (and the
+      // wait inside it) must outlive the call, so it counts as executing meanwhile.
+      promise.running = true;
+      step = wait->Advance(scaledDt, unscaledDt);
+      promise.running = false;
+      if (promise.abandoned) {
+        detail::DestroyFrame(promise);
+        continue;
+      }
+      if (step == detail::ScheduledWait::Step::Wait) continue;
     }
-    if (step == detail::ScheduledWait::Step::Wait) continue;
+    detail::PromiseBase& promise = *wait->promise_;
     Unlink(*wait);
     if (step == detail::ScheduledWait::Step::Resume) {
       promise.handle.resume();
@@ -110,19 +136,21 @@ void TaskScheduler::Tick(float scaledDt, float unscaledDt) {
       detail::CancelChain(promise);
     }
   }
-  Compact();
+  // Squeezing the list rewrites every wait behind the first gap: done once gaps are a quarter.
+  if (leftSlots_ * 4 > waits_.size()) Compact();
   ticking_ = false;
 }
 
 std::size_t TaskScheduler::WaitingCount() const noexcept {
-  return static_cast<std::size_t>(std::count_if(waits_.begin(), waits_.end(), [](const auto* w) { return w != nullptr; }));
+  return waits_.size() - leftSlots_;
 }
 
 void TaskScheduler::Adopt(detail::PromiseBase& promise) { forgotten_.insert(&promise); }
 
 void TaskScheduler::CancelWait(std::uint64_t id) {
   // Linear, but only on cancellation; the wait may be gone already (see Enter).
-  for (detail::ScheduledWait* wait : waits_) {
+  for (const WaitSlot& slot : waits_) {
+    detail::ScheduledWait* wait = slot.wait;
     if (wait == nullptr || wait->id_ != id) continue;
     detail::PromiseBase& promise = *wait->promise_;
     Unlink(*wait);
@@ -132,19 +160,48 @@ void TaskScheduler::CancelWait(std::uint64_t id) {
 }
 
 void TaskScheduler::Unlink(detail::ScheduledWait& wait) noexcept {
-  waits_[wait.slot_] = nullptr;
+  WaitSlot& slot = waits_[wait.slot_];
+  if (slot.clock != kUntimed && --clocks_[slot.clock].users == 0) freeClocks_.push_back(slot.clock);
+  slot.wait = nullptr;
+  ++leftSlots_;
   wait.slot_ = detail::ScheduledWait::kNoSlot;
   wait.registration_.Reset();
 }
 
 void TaskScheduler::Compact() noexcept {
   std::size_t kept = 0;
-  for (detail::ScheduledWait* wait : waits_) {
-    if (wait == nullptr) continue;
-    wait->slot_ = kept;
-    waits_[kept++] = wait;
+  for (std::size_t i = 0; i < waits_.size(); ++i) {
+    const WaitSlot slot = waits_[i];
+    if (slot.wait == nullptr) continue;
+    if (kept != i) {
+      slot.wait->slot_ = kept;
+      waits_[kept] = slot;
+    }
+    ++kept;
   }
   waits_.resize(kept);
+  leftSlots_ = 0;
+}
+
+std::uint32_t TaskScheduler::ClockForNewWait(TimeBase base) {
+  // The newest clock of that base is shared until the next Tick sums it.
+  std::uint32_t& newest = newestClock_[base == TimeBase::Scaled ? 0 : 1];
+  if (newest != kUntimed) {
+    Clock& clock = clocks_[newest];
+    if (clock.users > 0 && clock.tick == ticks_ && clock.base == base) {
+      ++clock.users;
+      return newest;
+    }
+  }
+  if (freeClocks_.empty()) {
+    newest = static_cast<std::uint32_t>(clocks_.size());
+    clocks_.emplace_back();
+  } else {
+    newest = freeClocks_.back();
+    freeClocks_.pop_back();
+  }
+  clocks_[newest] = Clock{0.0, base, 1, ticks_};
+  return newest;
 }
 
 }  // namespace engine

@@ -7,11 +7,17 @@
 // waiting during a Tick are first visited at the next one, so `co_await NextFrame()` in a loop
 // runs once per Tick.
 //
+// Timed waits (Delay) are summed by the scheduler: the waits that entered between the same two
+// Ticks on the same clock see the same frame times, so they share one sum, and a visit to one
+// that cannot end yet reads that sum and its duration from the scheduler's list without touching
+// the wait (which lives apart, in its coroutine frame).
+//
 // Destroying the scheduler destroys every frame still suspended on it, silently: forgotten tasks
 // are dropped, Task objects still holding one become Canceled.
 
 #include "engine/flow/Cancellation.h"
 #include "engine/flow/TaskPromise.h"
+#include "engine/flow/Time.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -40,6 +46,10 @@ class ScheduledWait {
   // Joins the scheduler of `promise` until resumed; a cancellation of `ct` meanwhile cancels
   // the waiting task's chain.
   void Enter(PromiseBase& promise, const CancellationToken& ct);
+  // Joins as a timed wait: resumed at the first Tick (from the next one on) where the frame
+  // times of `base` summed in double since then, plus a 1 µs tolerance, reach `duration`.
+  // Advance is never called for it.
+  void EnterTimed(PromiseBase& promise, const CancellationToken& ct, TimeBase base, double duration);
   void Leave() noexcept;
   PromiseBase* Waiting() const noexcept { return promise_; }
 
@@ -49,6 +59,8 @@ class ScheduledWait {
   virtual Step Advance(float scaledDt, float unscaledDt) = 0;
 
   static constexpr std::size_t kNoSlot = std::numeric_limits<std::size_t>::max();
+  void Join(PromiseBase& promise, const CancellationToken& ct, std::uint32_t clock, double duration);
+
   PromiseBase* promise_ = nullptr;
   TaskScheduler* scheduler_ = nullptr;
   std::size_t slot_ = kNoSlot;
@@ -102,8 +114,29 @@ class TaskScheduler {
   void CancelWait(std::uint64_t id);
   void Unlink(detail::ScheduledWait& wait) noexcept;
   void Compact() noexcept;
+  // The clock that timed waits of `base` entering now share.
+  std::uint32_t ClockForNewWait(TimeBase base);
 
-  std::vector<detail::ScheduledWait*> waits_;  // in order of entry; null where a wait left
+  static constexpr std::uint32_t kUntimed = std::numeric_limits<std::uint32_t>::max();
+  struct WaitSlot {
+    detail::ScheduledWait* wait;  // null where a wait left
+    std::uint32_t clock;          // index in clocks_, or kUntimed
+    double duration;              // timed waits: the sum that ends it
+  };
+  // The time summed for the timed waits that entered between two Ticks on one time base.
+  struct Clock {
+    double elapsed = 0.0;
+    TimeBase base = TimeBase::Scaled;
+    std::uint32_t users = 0;  // waits on it; free at 0
+    std::uint64_t tick = 0;   // ticks_ when it was taken
+  };
+
+  std::vector<WaitSlot> waits_;  // in order of entry
+  std::size_t leftSlots_ = 0;    // null slots in waits_, squeezed out once they are many
+  std::vector<Clock> clocks_;
+  std::vector<std::uint32_t> freeClocks_;
+  std::uint32_t newestClock_[2] = {kUntimed, kUntimed};  // by time base
+  std::uint64_t ticks_ = 0;                               // Ticks begun
   std::unordered_set<detail::PromiseBase*> forgotten_;
   std::uint64_t nextWaitId_ = 1;
   bool ticking_ = false;

@@ -22,12 +22,17 @@ void Canvas::Fields(FieldVisitor& f) {
 void Canvas::Awake() { RectTransform::NoteInputChange(); }
 void Canvas::OnDestroy() { RectTransform::NoteInputChange(); }
 
+// Which canvases are enabled decides which rects cover the screen.
 void Canvas::OnEnable() {
+  RectTransform::NoteInputChange();
   UiSystem::Get().canvases.Add(this);
   // A new root canvas takes the screen at once, so world positions below it are right.
   if (auto* rect = GetComponent<RectTransform>()) rect->Refresh();
 }
-void Canvas::OnDisable() { UiSystem::Get().canvases.Remove(this); }
+void Canvas::OnDisable() {
+  RectTransform::NoteInputChange();
+  UiSystem::Get().canvases.Remove(this);
+}
 
 bool Canvas::isRootCanvas() const {
   for (const GameObject* o = gameObject()->parent(); o; o = o->parent()) {
@@ -65,14 +70,21 @@ int Canvas::renderOrder() const {
 }
 
 void Canvas::ForceUpdateCanvases() {
-  LayoutRebuilder::RebuildChangedLayouts();
   UiSystem& ui = UiSystem::Get();
+  // While nothing a placement reads changed since the last pass over every rect, each rect is
+  // where that pass put it: the layouts' checks take those placements instead of redoing them,
+  // and unless a layout is rebuilt no pass is due.
+  const bool settled = !ui.placement.Stale();
+  const bool rebuilt = LayoutRebuilder::RebuildChangedLayouts(settled ? ui.placement.lastPass() : 0);
+  if (settled && !rebuilt) return;
   if (!ui.placement.Stale()) return;
+  std::uint64_t placed = 0;
   {
     const RectTransform::PlacementPass pass;
+    placed = RectTransform::PlacementPass::current();
     ui.rects.ForEach([](RectTransform& rect) { rect.Refresh(); });
   }
-  ui.placement.Placed();
+  ui.placement.Placed(placed);
 }
 
 void CanvasScaler::Fields(FieldVisitor& f) {

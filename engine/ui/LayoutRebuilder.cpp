@@ -107,7 +107,7 @@ void LayoutRebuilder::MarkLayoutForRebuild(RectTransform& rect) {
   State().marked.emplace_back(&rect);
 }
 
-void LayoutRebuilder::RebuildChangedLayouts() {
+bool LayoutRebuilder::RebuildChangedLayouts(std::uint64_t settledSince) {
   RebuildState& state = State();
   const std::vector<Component*> controllers = UiSystem::Get().layoutControllers.Items();
   std::vector<RectTransform*> roots;
@@ -122,7 +122,7 @@ void LayoutRebuilder::RebuildChangedLayouts() {
   std::size_t live = 0;
   bool keysChanged = false;
   {
-    const RectTransform::PlacementPass pass;
+    const RectTransform::PlacementPass pass(settledSince);
     for (Component* controller : controllers) {
       if (!controller->isActiveAndEnabled()) continue;
       ++live;
@@ -134,7 +134,7 @@ void LayoutRebuilder::RebuildChangedLayouts() {
     }
   }
   // Nothing laid out and every key as kept: nothing to write down.
-  if (roots.empty() && !keysChanged && live == state.keys.size()) return;
+  if (roots.empty() && !keysChanged && live == state.keys.size()) return false;
   for (RectTransform* root : roots) ForceRebuildLayoutImmediate(*root);
 
   // Keep what each layout now depends on; forget controllers that are gone.
@@ -143,6 +143,7 @@ void LayoutRebuilder::RebuildChangedLayouts() {
     if (!controller->IsDestroyed() && controller->isActiveAndEnabled()) keys[controller->InstanceId()] = KeyOf(*controller);
   }
   state.keys = std::move(keys);
+  return !roots.empty();
 }
 
 void LayoutRebuilder::SetDirty(const Component& controller) { State().keys.erase(controller.InstanceId()); }

@@ -47,8 +47,10 @@ void ForceRebuildLayoutImmediate(RectTransform& rect);
 void MarkLayoutForRebuild(RectTransform& rect);
 // Rebuilds the layout of this controller (a layout group or fitter) at the next layout update.
 void SetDirty(const Component& controller);
-// The engine's per-frame step: rebuilds what changed or was marked.
-void RebuildChangedLayouts();
+// The engine's per-frame step: rebuilds what changed or was marked; true when it laid any out.
+// `settledSince`, when not 0, is a placement pass since which nothing a placement reads changed:
+// the rects placed from then on are taken where they are.
+bool RebuildChangedLayouts(std::uint64_t settledSince = 0);
 }  // namespace LayoutRebuilder
 
 }  // namespace engine::ui

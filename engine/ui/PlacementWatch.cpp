@@ -8,35 +8,42 @@
 
 namespace engine::ui {
 
-void PlacementWatch::ReadCanvases(std::vector<CanvasState>& out) const {
-  out.clear();
-  UiSystem::Get().canvases.ForEachLive([&](const Canvas& canvas) {
-    CanvasState state;
-    state.canvas = &canvas;
-    state.coversScreen = canvas.isRootCanvas() && canvas.renderMode != Canvas::RenderMode::WorldSpace;
-    // A canvas that covers the screen is its own root: no walk up for its scale factor.
-    if (state.coversScreen) state.scaleFactor = canvas.ownScaleFactor();
-    state.localScale = canvas.transform().localScale();
-    out.push_back(state);
-  });
+PlacementWatch::CanvasState PlacementWatch::Read(const Canvas& canvas) {
+  CanvasState state;
+  state.canvas = &canvas;
+  state.coversScreen = canvas.isRootCanvas() && canvas.renderMode != Canvas::RenderMode::WorldSpace;
+  // A canvas that covers the screen is its own root: no walk up for its scale factor.
+  if (state.coversScreen) state.scaleFactor = canvas.ownScaleFactor();
+  state.localScale = canvas.transform().localScale();
+  return state;
 }
 
-bool PlacementWatch::Stale() {
-  ReadCanvases(current_);
-  if (!placedOnce_ || RectTransform::inputChanges() != inputChanges_ || UiScreen::size() != screen_ ||
-      current_ != canvases_) {
+bool PlacementWatch::Stale() const {
+  if (!placedOnce_ || RectTransform::inputChanges() != inputChanges_ ||
+      RectTransform::placedPositionChanges() != placedPositionChanges_ || UiScreen::size() != screen_) {
     return true;
   }
-  bool moved = false;
-  UiSystem::Get().rects.ForEachLive([&](const RectTransform& rect) { moved = moved || rect.MovedSincePlaced(); });
-  return moved;
+  // No canvas or rect came, went or was placed elsewhere since: the lists hold the enabled ones.
+  for (const CanvasState& kept : canvases_) {
+    if (Read(*kept.canvas) != kept) return true;
+  }
+  for (const PlacedSpot& spot : spots_) {
+    if (spot.transform->localPosition() != spot.position) return true;
+  }
+  return false;
 }
 
-void PlacementWatch::Placed() {
+void PlacementWatch::Placed(std::uint64_t pass) {
   placedOnce_ = true;
+  lastPass_ = pass;
   inputChanges_ = RectTransform::inputChanges();
+  placedPositionChanges_ = RectTransform::placedPositionChanges();
   screen_ = UiScreen::size();
-  canvases_.swap(current_);
+  canvases_.clear();
+  UiSystem::Get().canvases.ForEachLive([&](const Canvas& canvas) { canvases_.push_back(Read(canvas)); });
+  spots_.clear();
+  UiSystem::Get().rects.ForEachLive(
+      [&](const RectTransform& rect) { spots_.push_back({&rect.transform(), rect.placedPosition()}); });
 }
 
 }  // namespace engine::ui

@@ -1,14 +1,19 @@
 #pragma once
 // Tells whether placing every enabled rect could change anything since the last time it was
 // done, so a frame where no rect, canvas or screen changed skips that pass. What a placement
-// reads: the rects' own values, presence and parents (counted by RectTransform), Transforms moved
-// by someone else (read back by the next placement), the screen size, and per enabled canvas
-// whether it covers the screen, its scale factor and its Transform's scale.
+// reads: the rects' own values, presence and parents and which canvases are enabled (counted by
+// RectTransform), Transforms moved by someone else (read back by the next placement), the screen
+// size, and per enabled canvas whether it covers the screen, its scale factor and its Transform's
+// scale. What the last pass left is kept in dense lists, so the check touches no rect.
 
 #include <cstdint>
 #include <vector>
 
 #include "engine/math/Math.h"
+
+namespace engine {
+class Transform;
+}
 
 namespace engine::ui {
 
@@ -17,8 +22,10 @@ class Canvas;
 class PlacementWatch {
  public:
   // True when a pass over every rect is due; then call Placed() once it ran.
-  bool Stale();
-  void Placed();
+  bool Stale() const;
+  void Placed(std::uint64_t pass);
+  // The pass (see RectTransform::PlacementPass) that last placed every rect; 0 before the first.
+  std::uint64_t lastPass() const { return lastPass_; }
 
  private:
   struct CanvasState {
@@ -28,13 +35,22 @@ class PlacementWatch {
     Vector3 localScale{1.0f};
     bool operator==(const CanvasState&) const = default;
   };
-  void ReadCanvases(std::vector<CanvasState>& out) const;
+  static CanvasState Read(const Canvas& canvas);
+
+  // Where the last pass placed each enabled rect, read without touching the rects: the check for
+  // Transforms moved by someone else reads this list and each Transform.
+  struct PlacedSpot {
+    const Transform* transform;
+    Vector3 position;
+  };
 
   bool placedOnce_ = false;
+  std::uint64_t lastPass_ = 0;
   std::uint64_t inputChanges_ = 0;
+  std::uint64_t placedPositionChanges_ = 0;
+  std::vector<PlacedSpot> spots_;
   Vector2 screen_{0.0f, 0.0f};
-  std::vector<CanvasState> canvases_;  // as of the last pass
-  std::vector<CanvasState> current_;   // read by the last Stale()
+  std::vector<CanvasState> canvases_;  // as the last pass left them
 };
 
 }  // namespace engine::ui

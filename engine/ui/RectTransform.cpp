@@ -67,9 +67,14 @@ Vector2 RectTransform::ReferencePoint(const Rect& parent) const {
 
 void RectTransform::Refresh() const { Place(); }
 
+void RectTransform::SetPlacedPosition(const Vector3& position) const {
+  if (position != written_) ++placedPositionChanges_;
+  written_ = position;
+}
+
 RectTransform::Placement RectTransform::Place() const {
   const std::uint64_t pass = PlacementPass::current();
-  if (pass != 0 && placedInPass_ == pass) return passPlacement_;
+  if (pass != 0 && placedInPass_ >= PlacementPass::validFrom()) return passPlacement_;
   const Placement placement = PlaceNow();
   if (pass != 0) {
     placedInPass_ = pass;
@@ -84,7 +89,7 @@ RectTransform::Placement RectTransform::PlaceNow() const {
     // The screen itself: centred, scaled so one canvas unit is scaleFactor pixels.
     const float scale = GetComponent<Canvas>()->scaleFactor();
     const Vector2 screen = UiScreen::size();
-    written_ = Vector3(screen * 0.5f, 0.0f);
+    SetPlacedPosition(Vector3(screen * 0.5f, 0.0f));
     if (t.localPosition() != written_) t.SetLocalPosition(written_);
     if (t.localScale() != Vector3(scale)) t.SetLocalScale(Vector3(scale));
     placed_ = true;
@@ -107,7 +112,7 @@ RectTransform::Placement RectTransform::PlaceNow() const {
   }
   reference_ = reference;
   placedParent_ = parentId;
-  written_ = Vector3(reference + anchored_, anchoredZ_);
+  SetPlacedPosition(Vector3(reference + anchored_, anchoredZ_));
   if (local != written_) t.SetLocalPosition(written_);
   placed_ = true;
   const Vector2 size = parent.size() * (anchorMax_ - anchorMin_) + sizeDelta_;

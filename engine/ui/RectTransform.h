@@ -84,28 +84,42 @@ class RectTransform : public Component {
   // Places the Transform from the current values now (getters do this on their own).
   void Refresh() const;
 
-  // Counts the changes to any rect's own values, its presence or its parent (the inputs of a
-  // placement besides the screen, the canvases and moved Transforms).
+  // Counts the changes to any rect's own values, its presence or its parent, and canvases
+  // enabled or disabled (the inputs of a placement besides the screen, the canvases' settings and
+  // moved Transforms).
   static std::uint64_t inputChanges() { return inputChanges_; }
   static void NoteInputChange() { ++inputChanges_; }
   // The Transform's local position is not the one the last placement wrote (someone else moved
   // it): the next placement reads it back.
   bool MovedSincePlaced() const;
+  // The local position the last placement wrote, and a count of the placements of any rect that
+  // wrote another one than it had: while that count stands, a rect that was placed still has it.
+  Vector3 placedPosition() const { return written_; }
+  static std::uint64_t placedPositionChanges() { return placedPositionChanges_; }
 
   // While a pass runs, each rect is placed once: a placement changes only its own Transform, so
   // placing again within the pass would give the same result. Children ask for their parent's
   // rect, which would otherwise place every parent once per descendant.
   class PlacementPass {
    public:
-    PlacementPass() { current_ = ++last_; }
+    PlacementPass() : PlacementPass(0) {}
+    // A pass that also takes, for each rect, what it was placed at by any pass from `since` on:
+    // for when nothing a placement reads changed since that pass.
+    explicit PlacementPass(std::uint64_t since) {
+      current_ = ++last_;
+      validFrom_ = since != 0 ? since : current_;
+    }
     ~PlacementPass() { current_ = 0; }
     PlacementPass(const PlacementPass&) = delete;
     PlacementPass& operator=(const PlacementPass&) = delete;
     static std::uint64_t current() { return current_; }
+    // Placements made by this pass or one from here on are taken as they are.
+    static std::uint64_t validFrom() { return validFrom_; }
 
    private:
     static inline std::uint64_t last_ = 0;
     static inline std::uint64_t current_ = 0;  // 0: no pass runs
+    static inline std::uint64_t validFrom_ = 0;
   };
 
  private:
@@ -118,8 +132,10 @@ class RectTransform : public Component {
   Placement PlaceNow() const;
   Vector2 ReferencePoint(const Rect& parent) const;
   bool IsRootCanvas() const;
+  void SetPlacedPosition(const Vector3& position) const;
 
   static inline std::uint64_t inputChanges_ = 0;
+  static inline std::uint64_t placedPositionChanges_ = 0;
 
   Vector2 anchorMin_{0.5f, 0.5f};
   Vector2 anchorMax_{0.5f, 0.5f};

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -129,6 +130,109 @@ TEST_F(TaskTest, DelayResumesAtTheFirstTickWhereTheSummedTimeReachesIt) {
   for (const auto& c : cases) {
     Task<> task = ToTask(Delay(c.seconds));
     EXPECT_EQ(TicksUntilDone(task, c.dt, c.dt), c.ticks) << c.seconds << " s at dt " << c.dt;
+  }
+}
+
+// What a Delay did when each wait summed its own frame times: the reference the scheduler's shared
+// sums must match, Tick for Tick and in resume order.
+class OwnSumModel {
+ public:
+  struct Wait {
+    int task;
+    bool timed;
+    TimeBase base;
+    double duration;
+    double elapsed = 0.0;
+  };
+  void Enter(Wait wait) { waits_.push_back(wait); }
+  // The tasks resumed by one Tick, in order; each says what it waits for next.
+  template <class Next>
+  std::vector<int> Tick(float scaledDt, float unscaledDt, Next&& next) {
+    std::vector<Wait> kept;
+    std::vector<int> resumed;
+    for (Wait& wait : waits_) {
+      if (wait.timed) {
+        wait.elapsed += wait.base == TimeBase::Scaled ? scaledDt : unscaledDt;
+        if (!(wait.elapsed + 1e-6 >= wait.duration)) {
+          kept.push_back(wait);
+          continue;
+        }
+      }
+      resumed.push_back(wait.task);
+    }
+    waits_ = std::move(kept);
+    for (int task : resumed) Enter(next(task));
+    return resumed;
+  }
+
+ private:
+  std::vector<Wait> waits_;
+};
+
+TEST_F(TaskTest, DelaysEndOnTheTickAndInTheOrderTheirOwnSumsWouldGive) {
+  const struct {
+    const char* name;
+    std::vector<std::pair<float, float>> frames;  // scaled, unscaled; repeated
+  } rows[] = {
+      {"steady frames", {{kDt, kDt}}},
+      {"uneven frames", {{0.016f, 0.016f}, {0.0333f, 0.0333f}, {0.0071f, 0.0071f}, {0.1f, 0.1f}}},
+      {"time scale 0 now and then", {{kDt, kDt}, {0.0f, kDt}, {0.0f, kDt}, {2 * kDt, kDt}}},
+      {"long frames", {{1.0f / 3.0f, 1.0f / 3.0f}}},
+      {"a negative frame", {{kDt, kDt}, {-0.05f, 0.02f}, {kDt, kDt}}},
+  };
+  // Each task waits in a loop for these, one after the other, over and over.
+  const struct {
+    bool timed;
+    TimeBase base;
+    std::vector<float> seconds;
+  } loops[] = {
+      {true, TimeBase::Scaled, {0.1f, 0.3f, 0.05f}},
+      {true, TimeBase::Scaled, {0.3f, 0.0f, 0.2f, 1.0f}},
+      {true, TimeBase::Unscaled, {0.25f, 0.1f, -1.0f}},
+      {false, TimeBase::Scaled, {0.0f}},  // NextFrame
+      {true, TimeBase::Scaled, {1.0f / 60.0f, 0.5f, 0.1f, 0.1f}},
+      {true, TimeBase::Unscaled, {0.05f, 0.75f}},
+  };
+  constexpr int kTasks = static_cast<int>(std::size(loops));
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    std::vector<int> next(kTasks, 0);
+    auto nextWait = [&](int task) {
+      const auto& loop = loops[task];
+      const float seconds = loop.seconds[static_cast<std::size_t>(next[task]++) % loop.seconds.size()];
+      return OwnSumModel::Wait{task, loop.timed, loop.base, seconds > 0.0f ? seconds : 0.0};
+    };
+    std::vector<int> resumed;
+    auto run = [&](int task) -> Task<> {
+      for (int k = 0;; ++k) {
+        const auto& loop = loops[task];
+        const float seconds = loop.seconds[static_cast<std::size_t>(k) % loop.seconds.size()];
+        if (loop.timed) co_await Delay(seconds, loop.base);
+        else co_await NextFrame();
+        resumed.push_back(task);
+      }
+    };
+    OwnSumModel model;
+    std::vector<Task<>> tasks;
+    auto start = [&](int task) {
+      model.Enter(nextWait(task));
+      tasks.push_back(run(task));
+    };
+    int differing = 0;
+    for (int tick = 0; tick < 600 && differing < 3; ++tick) {
+      // Half the tasks join a few Ticks late, so the waits entered apart interleave.
+      if (tick == 0 || tick == 5) {
+        for (int task = tick == 0 ? 0 : kTasks / 2; task < (tick == 0 ? kTasks / 2 : kTasks); ++task) start(task);
+      }
+      const auto [scaled, unscaled] = row.frames[static_cast<std::size_t>(tick) % row.frames.size()];
+      resumed.clear();
+      scheduler.Tick(scaled, unscaled);
+      const std::vector<int> expected = model.Tick(scaled, unscaled, nextWait);
+      if (resumed != expected) {
+        ++differing;
+        ADD_FAILURE() << "Tick " << tick + 1 << " resumed other tasks than summing each delay would";
+      }
+    }
   }
 }
 

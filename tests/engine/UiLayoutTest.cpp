@@ -656,3 +656,93 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace engine::ui
+
+namespace engine::ui {
+namespace {
+
+// A frame that finds nothing changed takes the last placements as they are; after any one input
+// of a layout changes, the frame must lay out and place what doing all of it anew gives.
+struct RowScene {
+  CanvasScaler* scaler = nullptr;
+  RectTransform* bar = nullptr;  // across the canvas, 10 in from each side: a row of items
+  HorizontalLayoutGroup* row = nullptr;
+  std::vector<LayoutElement*> items;
+};
+
+struct RowChange {
+  const char* name;
+  std::function<void(RowScene&)> apply;
+};
+void PrintTo(const RowChange& change, std::ostream* os) { *os << change.name; }
+
+class UiSettledLayoutTest : public UiFixture, public ::testing::WithParamInterface<RowChange> {
+ public:
+  static LayoutElement* AddItem(RectTransform& bar, float preferredWidth) {
+    auto* element = MakeBox("item", bar.gameObject(), {0, 0}, {1, 40})->gameObject()->AddComponent<LayoutElement>();
+    element->preferredWidthValue = preferredWidth;
+    return element;
+  }
+
+ protected:
+  static RowScene Build() {
+    RowScene scene;
+    Canvas* canvas = MakeCanvas("canvas");
+    scene.scaler = canvas->gameObject()->AddComponent<CanvasScaler>();
+    scene.bar = CreateUiObject("bar", canvas->gameObject());
+    scene.bar->SetAnchorMin({0, 0.5f});
+    scene.bar->SetAnchorMax({1, 0.5f});
+    scene.bar->SetSizeDelta({-20, 100});
+    scene.row = scene.bar->gameObject()->AddComponent<HorizontalLayoutGroup>();
+    scene.row->childControlWidth = true;
+    scene.row->childForceExpandWidth = true;
+    for (float width : {50.0f, 70.0f, 90.0f}) scene.items.push_back(AddItem(*scene.bar, width));
+    MakeBox("beside", canvas->gameObject(), {0, 0}, {300, 300});
+    return scene;
+  }
+
+  // The bar's and its items' poses and sizes, read without laying out or placing anything.
+  static std::vector<std::pair<Vector3, Vector2>> Poses(const RowScene& scene) {
+    std::vector<std::pair<Vector3, Vector2>> poses;
+    poses.emplace_back(scene.bar->transform().localPosition(), scene.bar->sizeDelta());
+    const Transform& bar = scene.bar->transform();
+    for (int i = 0; i < bar.childCount(); ++i) {
+      const auto* item = bar.GetChild(i)->gameObject()->GetComponent<RectTransform>();
+      poses.emplace_back(item->transform().localPosition(), item->sizeDelta());
+    }
+    return poses;
+  }
+};
+
+TEST_P(UiSettledLayoutTest, TheFrameAfterAChangeLaysOutWhatDoingItAnewGives) {
+  RowScene scene = Build();
+  Step(3);
+  const auto settled = Poses(scene);
+  GetParam().apply(scene);
+  Step();
+  const auto framed = Poses(scene);
+  EXPECT_NE(framed, settled) << "the change moves something";
+  LayoutRebuilder::ForceRebuildLayoutImmediate(*scene.bar);
+  for (RectTransform* rect : scene.bar->GetComponentsInChildren<RectTransform>()) rect->Refresh();
+  EXPECT_EQ(Poses(scene), framed);
+  Step();  // and a frame with nothing new keeps them
+  EXPECT_EQ(Poses(scene), framed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    OneInputChanged, UiSettledLayoutTest,
+    ::testing::Values(
+        // Read back against the anchors and written again: (0.3 + 540) - 540 is not 0.3 in floats.
+        RowChange{"the bar's Transform moved by hand", [](RowScene& s) { s.bar->transform().SetLocalPosition({0.3f, 0.7f, 0}); }},
+        RowChange{"the bar's size set", [](RowScene& s) { s.bar->SetSizeDelta({-400, 100}); }},
+        RowChange{"an item added", [](RowScene& s) { UiSettledLayoutTest::AddItem(*s.bar, 30.0f); }},
+        RowChange{"an item removed", [](RowScene& s) { Destroy(s.items[0]->gameObject()); }},
+        RowChange{"the last item made the first", [](RowScene& s) { s.items[2]->transform().SetAsFirstSibling(); }},
+        RowChange{"an item hidden", [](RowScene& s) { s.items[1]->gameObject()->SetActive(false); }},
+        RowChange{"an item's preferred width changed", [](RowScene& s) { s.items[1]->preferredWidthValue = 300.0f; }},
+        RowChange{"the row's spacing changed", [](RowScene& s) { s.row->spacing = 7.0f; }},
+        RowChange{"the canvas scale changed", [](RowScene& s) { s.scaler->scaleFactor = 2.0f; }},
+        RowChange{"the screen size changed", [](RowScene&) { UiScreen::SetSize({720.0f, 1280.0f}); }}),
+    [](const ::testing::TestParamInfo<RowChange>& row) { return "Row" + std::to_string(row.index); });
+
+}  // namespace
+}  // namespace engine::ui
