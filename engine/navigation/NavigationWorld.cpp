@@ -142,6 +142,7 @@ void NavigationWorld::RemoveObstacle(NavObstacle& obstacle) {
 
 void NavigationWorld::AddAgent(NavMeshAgent& agent) {
   agent.world_ = this;
+  agent.ownTransform_ = &agent.transform();
   agents_.emplace_back(&agent);
   someoneOffCrowd_ = true;
 }
@@ -518,7 +519,7 @@ void NavigationWorld::AfterCrowdUpdate(float dt) {
 }
 
 void NavigationWorld::WriteTransform(NavMeshAgent& agent, const dtCrowdAgent& crowdAgent, float dt) {
-  Transform& transform = agent.transform();
+  Transform& transform = *agent.ownTransform_;
   const Vector3 flat(crowdAgent.vel[0], 0.0f, crowdAgent.vel[2]);
   const bool turns = agent.updateRotation_ && Vec3::SqrMagnitude(flat) >= 1e-6f;
   // The rotation is read before the move: moving does not change it, and a read after the move
