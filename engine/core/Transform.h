@@ -85,6 +85,23 @@ class Transform {
     return worldVersion_;
   }
 
+  // For callers that write many transforms lying apart in memory: start loading what a write of
+  // position and rotation reads, here (first) and at the parent (once this transform's own lines
+  // are in), some transforms ahead.
+  void PrefetchOwnLines() const {
+    __builtin_prefetch(this);
+    __builtin_prefetch(&localRotation_);
+  }
+  void PrefetchParentLines() const {
+    if (!parent_) return;
+    __builtin_prefetch(&parent_->stamps_);
+    __builtin_prefetch(&parent_->depth_);
+    __builtin_prefetch(&parent_->inverseVersion_);
+    __builtin_prefetch(&parent_->inverseRotation_);
+    __builtin_prefetch(&parent_->worldToLocal_);
+    __builtin_prefetch(&parent_->worldToLocal_[3]);
+  }
+
   glm::mat4 LocalToWorldMatrix() const;
   // Stays finite for a zero scale: that axis collapses to zero instead.
   glm::mat4 WorldToLocalMatrix() const;

@@ -90,7 +90,7 @@ class NavMeshAgent : public Component {
 
  private:
   friend class nav::NavigationWorld;
-  enum class Travel {
+  enum class Travel : std::uint8_t {
     None,       // no destination
     Following,  // a path is requested or followed
     Arrived,    // stopped within stoppingDistance of the end of a complete path
@@ -101,31 +101,35 @@ class NavMeshAgent : public Component {
   // After a change outside the step: tells the halt listener when it stopped a moving agent.
   void TellIfHalted(float speedBefore);
 
-  float speed_ = 3.5f;
-  float angularSpeed_ = 120.0f;
-  float acceleration_ = 8.0f;
+  // The world it is registered with, kept so that a per-frame call finds it without a look-up.
+  nav::NavigationWorld* world_ = nullptr;
+  // What the navigation step reads of every agent, side by side: its transform (kept while
+  // registered, to write back without going through the object), where it is in the crowd, how it
+  // travels and the settings the write-back uses.
+  Transform* ownTransform_ = nullptr;
+  int crowdIndex_ = -1;
   float stoppingDistance_ = 0.0f;
+  float baseOffset_ = 0.0f;
+  float angularSpeed_ = 120.0f;
+  Travel travel_ = Travel::None;
+  NavMeshPathStatus pathStatus_ = NavMeshPathStatus::Invalid;
+  bool autoBraking_ = true;
+  bool updateRotation_ = true;
+  bool stopped_ = false;
+  bool unreachable_ = false;   // the crowd heads for the reachable point nearest to destination_
+  bool finalStretch_ = false;  // near the end of its path: steers without avoidance
+  // The point a standing agent last wrote to its transform, and the transform's world version just
+  // after: the same point onto the same world values would change nothing.
+  std::uint64_t standingVersion_ = 0;
+  Vector3 standingPoint_{0.0f};
+
+  float speed_ = 3.5f;
+  float acceleration_ = 8.0f;
   float radius_ = 0.3f;
   float height_ = 1.0f;
   int avoidancePriority_ = 50;
-  bool autoBraking_ = true;
-  float baseOffset_ = 0.0f;
-  bool updateRotation_ = true;
-
-  bool stopped_ = false;
-  int crowdIndex_ = -1;
-  // The world it is registered with, kept so that a per-frame call finds it without a look-up.
-  nav::NavigationWorld* world_ = nullptr;
-  Travel travel_ = Travel::None;
   Vector3 destination_{0.0f};
-  bool unreachable_ = false;  // the crowd heads for the reachable point nearest to destination_
-  bool finalStretch_ = false;  // near the end of its path: steers without avoidance
-  NavMeshPathStatus pathStatus_ = NavMeshPathStatus::Invalid;
   float distanceLeft_ = 0.0f;  // when it stopped (Arrived, Waiting)
-  // The point a standing agent last wrote to its transform, and the transform's world version just
-  // after: the same point onto the same world values would change nothing.
-  Vector3 standingPoint_{0.0f};
-  std::uint64_t standingVersion_ = 0;
   std::function<void(float)> haltListener_;
 };
 

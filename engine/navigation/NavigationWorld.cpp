@@ -142,6 +142,7 @@ void NavigationWorld::RemoveObstacle(NavObstacle& obstacle) {
 
 void NavigationWorld::AddAgent(NavMeshAgent& agent) {
   agent.world_ = this;
+  agent.ownTransform_ = &agent.transform();
   agents_.emplace_back(&agent);
   someoneOffCrowd_ = true;
 }
@@ -454,9 +455,34 @@ bool NavigationWorld::KeepFullSpeed(NavMeshAgent& agent, dtCrowdAgent& crowdAgen
   return true;
 }
 
+void NavigationWorld::PrefetchAhead(std::size_t i) const {
+  // Agents, transforms and their parents lie apart in memory, so each agent's reads would wait one
+  // after the other: each stage asks for what the next stage, one agent later, reads.
+  if (i + 3 < agents_.size()) {
+    if (const NavMeshAgent* agent = agents_[i + 3].Get()) __builtin_prefetch(&agent->crowdIndex_);
+  }
+  if (i + 2 < agents_.size()) {
+    if (const NavMeshAgent* agent = agents_[i + 2].Get()) {
+      if (agent->crowdIndex_ >= 0) {
+        const dtCrowdAgent* crowdAgent = crowd_->getAgent(agent->crowdIndex_);
+        __builtin_prefetch(crowdAgent);
+        __builtin_prefetch(crowdAgent->npos);
+        __builtin_prefetch(crowdAgent->vel);
+        __builtin_prefetch(&crowdAgent->params);
+        __builtin_prefetch(&crowdAgent->targetState);
+      }
+      agent->ownTransform_->PrefetchOwnLines();
+    }
+  }
+  if (i + 1 < agents_.size()) {
+    if (const NavMeshAgent* agent = agents_[i + 1].Get()) agent->ownTransform_->PrefetchParentLines();
+  }
+}
+
 void NavigationWorld::AfterCrowdUpdate(float dt) {
-  for (const Handle<NavMeshAgent>& handle : agents_) {
-    NavMeshAgent* agent = handle.Get();
+  for (std::size_t i = 0; i < agents_.size(); ++i) {
+    PrefetchAhead(i);
+    NavMeshAgent* agent = agents_[i].Get();
     if (!agent || agent->crowdIndex_ < 0) continue;
     const int index = agent->crowdIndex_;
     dtCrowdAgent& crowdAgent = *crowd_->getEditableAgent(index);
@@ -518,7 +544,7 @@ void NavigationWorld::AfterCrowdUpdate(float dt) {
 }
 
 void NavigationWorld::WriteTransform(NavMeshAgent& agent, const dtCrowdAgent& crowdAgent, float dt) {
-  Transform& transform = agent.transform();
+  Transform& transform = *agent.ownTransform_;
   const Vector3 flat(crowdAgent.vel[0], 0.0f, crowdAgent.vel[2]);
   const bool turns = agent.updateRotation_ && Vec3::SqrMagnitude(flat) >= 1e-6f;
   // The rotation is read before the move: moving does not change it, and a read after the move

@@ -122,6 +122,8 @@ class NavigationWorld {
   void RequestDestination(NavMeshAgent& agent);
   void RetryAfterMeshChange();
   void AfterCrowdUpdate(float dt);
+  // Starts loading what the agents after the i-th read in the step.
+  void PrefetchAhead(std::size_t i) const;
   // Distance left when the end is among the next few corners, else nullopt; also the next corner.
   std::optional<float> DistanceToEndIfNear(dtCrowdAgent& crowdAgent, Vector3* nextCorner = nullptr) const;
   // Whether the straight line to the end, so also any path there, is longer than `distance`.
