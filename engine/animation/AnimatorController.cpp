@@ -73,7 +73,7 @@ void AnimatorController::Fields(FieldVisitor& f) {
   }
 }
 
-AnimatorController::~AnimatorController() { freed_.fetch_add(1, std::memory_order_relaxed); }
+AnimatorController::~AnimatorController() { BindingChanged(); }
 
 int AnimatorController::FindParameter(int hash) const {
   for (std::size_t i = 0; i < parameters.size(); ++i) {
