@@ -95,6 +95,7 @@ void Animator::ResetRuntime(const AnimatorController& bound) const {
     slot.floatValue = value;
     slot.intValue = static_cast<int>(std::lround(value));
     slot.boolValue = value != 0;
+    slot.tested = bound.parameters[i].tested;
   }
   runtime_.layers.Assign(bound.layers.size());
   for (std::size_t i = 0; i < bound.layers.size(); ++i) runtime_.layers[i].Reset(bound.layers[i]);
@@ -169,6 +170,7 @@ void Animator::SetFlag(int id, bool value, AnimatorParameterType type, std::stri
 }
 
 void Animator::Changed(const AnimatorParameterValue& slot) {
+  if (!slot.tested) return;  // no transition reads it, so no layer needs waking
   const auto index = static_cast<std::size_t>(&slot - runtime_.parameters.data());
   for (AnimatorLayerPlayback& layer : runtime_.layers) layer.ParameterChanged(AnimatorLayerPlayback::ParameterBit(index));
 }

@@ -154,6 +154,14 @@ std::string AnimatorController::Resolve() {
     if (!layerNames.insert(layer.name).second) return "two layers named '" + layer.name + "'";
     if (std::string problem = ResolveLayer(layer, *this); !problem.empty()) return problem;
   }
+  for (AnimatorParameter& parameter : parameters) parameter.tested = false;
+  for (const AnimatorLayer& layer : layers) {
+    for (const AnimatorTransition& t : layer.transitions) {
+      for (const AnimatorCondition& condition : t.conditions) {
+        parameters[static_cast<std::size_t>(condition.parameterIndex)].tested = true;
+      }
+    }
+  }
   return {};
 }
 

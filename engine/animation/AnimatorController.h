@@ -52,6 +52,9 @@ struct AnimatorParameter {
   AnimatorParameterType type = AnimatorParameterType::Float;
   AnimatorDefaultValue defaultValue;
   int nameHash = 0;  // worked out on load
+  // Worked out on load: a condition of some transition tests it. A change of one that none tests
+  // cannot wake a layer that stopped testing its transitions.
+  bool tested = false;
   void Fields(FieldVisitor& f);
 };
 

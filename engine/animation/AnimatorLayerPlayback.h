@@ -14,6 +14,7 @@ struct AnimatorParameterValue {
   float floatValue = 0;
   int intValue = 0;
   bool boolValue = false;  // bools and triggers
+  bool tested = false;     // a transition's condition tests it (see AnimatorParameter::tested)
 };
 
 // An animator's parameter values, in the controller's order; a handful lie inside the animator.

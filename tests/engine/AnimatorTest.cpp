@@ -596,6 +596,30 @@ INSTANTIATE_TEST_SUITE_P(Table, AnimatorShapeTest,
                          ::testing::Values(ShapeCase{1, 1}, ShapeCase{3, 1}, ShapeCase{4, 1}, ShapeCase{3, 2},
                                            ShapeCase{8, 1}, ShapeCase{2, 3}, ShapeCase{70, 2}));
 
+// Values no transition tests change every frame (one of them past the 63rd parameter, next to
+// the one tested): the resting layer still answers the tested one on the next frame.
+TEST_F(AnimatorTest, ValuesNoTransitionTestsLeaveTheRestingLayerToAnswerTheOneItTests) {
+  std::string parameters;
+  for (int i = 0; i < 70; ++i) parameters += fmt::format(R"({}{{"name": "F{}", "type": "Float"}})", i == 0 ? "" : ", ", i);
+  WriteResource("Wide", fmt::format(R"({{"asset": "AnimatorController", "fields": {{"parameters": [{}],
+    "layers": [{{"states": [{{"name": "Idle", "loop": true}}, {{"name": "Walk", "loop": true}}],
+      "transitions": [{{"from": "Idle", "to": "Walk", "conditions": [{{"parameter": "F66", "mode": "Greater", "threshold": 0.5}}]}}]}}]}}}})",
+                                    parameters));
+  Animator* a = MakeAnimator("Wide");
+  Step(2, kDt);
+  for (int frame = 1; frame <= 3; ++frame) {
+    a->SetFloat("F65", static_cast<float>(frame));
+    a->SetFloat("F3", static_cast<float>(frame));
+    Step(1, kDt);
+    EXPECT_EQ(StateOf(*a), "Idle");
+  }
+  a->SetFloat("F66", 1.0f);
+  Step(1, kDt);
+  EXPECT_EQ(StateOf(*a), "Walk");
+  EXPECT_EQ(a->GetFloat("F65"), 3.0f);
+  EXPECT_EQ(log().Count(LogLevel::Warning), 0);
+}
+
 // ---- broken controllers -----------------------------------------------------------------------
 
 struct BrokenControllerCase {
