@@ -513,6 +513,11 @@ INSTANTIATE_TEST_SUITE_P(
         BindingCase{"the same name set again", [](Animator& a) { a.controller = ResourceRef<AnimatorController>("Ant"); }, "Walk"},
         BindingCase{"a copy of itself set", [](Animator& a) { a.controller = AnimatorControllerRef(a.controller); }, "Walk"},
         BindingCase{"another name", [](Animator& a) { a.controller = ResourceRef<AnimatorController>("Ant2"); }, "Idle"},
+        BindingCase{"another animator given a controller",
+                    [](Animator&) {
+                      GameObject::Create("Other")->AddComponent<Animator>()->controller = ResourceRef<AnimatorController>("Ant2");
+                    },
+                    "Walk"},
         BindingCase{"another controller destroyed",
                     [](Animator&) { Destroy(ResourceRef<AnimatorController>("Spare").Get()); }, "Walk"},
         BindingCase{"its controller destroyed", [](Animator& a) { Destroy(a.runtimeController()); }, "Idle"}));
