@@ -47,7 +47,10 @@ class Animator : public Component {
   // After every game Update, so parameters set this frame are seen this frame.
   static constexpr int RunOrder = 20000;
 
-  // What a frame reads lies first, on the cache lines after the component's own (see Runtime).
+  // What a frame reads lies first. With 64-byte lines from the object's start (the object pool
+  // hands out line-aligned slots, and 320 bytes keep the next animator aligned): speed, mode and
+  // the binding check share the component's second line, the first layer's playback fills the
+  // third and the first parameter values the fourth; names and handles come after.
   float speed = 1;
   AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
 
