@@ -48,8 +48,10 @@ void Animator::Advance(float deltaTime) {
   AnimatorController* bound = Bound();
   const float dt = deltaTime * speed;
   if (!bound || dt == 0) return;
-  for (std::size_t i = 0; i < runtime_.layers.size(); ++i) {
-    const std::uint64_t consumed = runtime_.layers[i].Advance(*bound, bound->layers[i], dt, runtime_.parameters);
+  AnimatorLayerPlayback* layers = runtime_.layers.data();
+  const std::size_t count = runtime_.layers.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::uint64_t consumed = layers[i].Advance(*bound, bound->layers[i], dt, runtime_.parameters);
     if (consumed == 0) continue;
     for (AnimatorLayerPlayback& layer : runtime_.layers) layer.ParameterChanged(consumed);
   }
@@ -58,11 +60,10 @@ void Animator::Advance(float deltaTime) {
 AnimatorController* Animator::runtimeController() const { return Bound(); }
 
 AnimatorController* Animator::Rebound() const {
-  const bool same = runtime_.checked && runtime_.boundName == controller.name() && (runtime_.missing || runtime_.handle);
+  const bool same = runtime_.changes != 0 && runtime_.boundName == controller.name() &&
+                    (!runtime_.controller || runtime_.handle);
   if (!same) Bind();
-  runtime_.sets = controller.sets();
-  runtime_.freed = AnimatorController::freedCount();
-  runtime_.checked = true;
+  runtime_.changes = AnimatorController::bindingChanges();
   return runtime_.controller;
 }
 
@@ -71,7 +72,6 @@ void Animator::Bind() const {
   runtime_.boundName = controller.name();
   AnimatorController* loaded = controller.Get();
   if (!loaded) {
-    runtime_.missing = true;
     if (!controller.empty()) {
       WarnOnce("controller|" + controller.name(),
                fmt::format("Animator on '{}': no animator controller '{}'", gameObject()->Path(), controller.name()));
@@ -88,15 +88,16 @@ void Animator::Rebind() {
 }
 
 void Animator::ResetRuntime(const AnimatorController& bound) const {
-  runtime_.parameters.assign(bound.parameters.size(), {});
+  runtime_.parameters.Assign(bound.parameters.size());
   for (std::size_t i = 0; i < bound.parameters.size(); ++i) {
     const float value = bound.parameters[i].defaultValue.value;
     AnimatorParameterValue& slot = runtime_.parameters[i];
     slot.floatValue = value;
     slot.intValue = static_cast<int>(std::lround(value));
     slot.boolValue = value != 0;
+    slot.tested = bound.parameters[i].tested;
   }
-  runtime_.layers.assign(bound.layers.size(), {});
+  runtime_.layers.Assign(bound.layers.size());
   for (std::size_t i = 0; i < bound.layers.size(); ++i) runtime_.layers[i].Reset(bound.layers[i]);
 }
 
@@ -169,6 +170,7 @@ void Animator::SetFlag(int id, bool value, AnimatorParameterType type, std::stri
 }
 
 void Animator::Changed(const AnimatorParameterValue& slot) {
+  if (!slot.tested) return;  // no transition reads it, so no layer needs waking
   const auto index = static_cast<std::size_t>(&slot - runtime_.parameters.data());
   for (AnimatorLayerPlayback& layer : runtime_.layers) layer.ParameterChanged(AnimatorLayerPlayback::ParameterBit(index));
 }

@@ -3,16 +3,17 @@
 // each layer between its states. Headless: it keeps states and times; the window front end
 // draws from them.
 
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/content/Resources.h"
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/AnimatorControllerRef.h"
 #include "engine/animation/AnimatorLayerPlayback.h"
+#include "engine/animation/SmallArray.h"
 
 namespace engine {
 
@@ -46,9 +47,32 @@ class Animator : public Component {
   // After every game Update, so parameters set this frame are seen this frame.
   static constexpr int RunOrder = 20000;
 
-  AnimatorControllerRef controller;
+  // What a frame reads lies first. With 64-byte lines from the object's start (the object pool
+  // hands out line-aligned slots, and 320 bytes keep the next animator aligned): speed, mode and
+  // the binding check share the component's second line, the first layer's playback fills the
+  // third and the first parameter values the fourth; names and handles come after.
   float speed = 1;
   AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
+
+ private:
+  struct Runtime {
+    // The controller bound, kept as found (nullptr when the name finds none): it stays the one to
+    // run while the binding changes count is `changes` and it is not destroyed. 0: not checked yet.
+    AnimatorController* controller = nullptr;
+    std::uint64_t changes = 0;
+    // The float parameter set last and its slot; -1 for none.
+    int lastFloatId = 0;
+    int lastFloatSlot = -1;
+    Handle<AnimatorController> handle;  // the controller bound, for when a controller was freed
+    // A frame reads the first layer's playback; setting a parameter reads its value.
+    SmallArray<AnimatorLayerPlayback, 1> layers;
+    AnimatorParameterValues parameters;
+    std::string boundName;
+  };
+  mutable Runtime runtime_;
+
+ public:
+  AnimatorControllerRef controller;
 
   void Fields(FieldVisitor& f) override;
   void Update() override;
@@ -110,24 +134,6 @@ class Animator : public Component {
   AnimatorController* runtimeController() const;
 
  private:
-  struct Runtime {
-    // What Bound() and SetFloat read every frame lies first, on as few cache lines as may be.
-    // The controller bound, kept as found: it stays the one to run while `controller` was not
-    // set again (`sets`), no controller was freed (`freed`) and it is not destroyed.
-    AnimatorController* controller = nullptr;
-    std::uint64_t freed = 0;
-    std::uint32_t sets = 0;
-    // The float parameter set last and its slot; -1 for none.
-    int lastFloatId = 0;
-    int lastFloatSlot = -1;
-    bool checked = false;  // sets and freed were taken
-    bool missing = false;  // the name finds no controller; not looked up again until it changes
-    std::vector<AnimatorParameterValue> parameters;
-    std::vector<AnimatorLayerPlayback> layers;
-    Handle<AnimatorController> handle;  // the controller bound, for when a controller was freed
-    std::string boundName;
-  };
-
   void SetFloat(int id, float value, std::string_view name);
   void SetInteger(int id, int value, std::string_view name);
   void SetFlag(int id, bool value, AnimatorParameterType type, std::string_view name);
@@ -142,8 +148,8 @@ class Animator : public Component {
   void Changed(const AnimatorParameterValue& slot);
   // Builds the runtime for the controller named now, if that is not the one running.
   AnimatorController* Bound() const {
-    if (runtime_.checked && runtime_.sets == controller.sets() && runtime_.freed == AnimatorController::freedCount() &&
-        (runtime_.missing || !runtime_.controller->IsDestroyed())) {
+    if (runtime_.changes == AnimatorController::bindingChanges() &&
+        (!runtime_.controller || !runtime_.controller->IsDestroyed())) {
       return runtime_.controller;
     }
     return Rebound();
@@ -156,8 +162,6 @@ class Animator : public Component {
   const AnimatorLayerPlayback* Layer(int layer) const;
   AnimatorStateInfo InfoOf(int layer, const AnimatorStatePlayback& playback) const;
   void WarnOnce(const std::string& key, const std::string& text) const;
-
-  mutable Runtime runtime_;
 };
 
 }  // namespace engine

@@ -73,7 +73,7 @@ void AnimatorController::Fields(FieldVisitor& f) {
   }
 }
 
-AnimatorController::~AnimatorController() { freed_.fetch_add(1, std::memory_order_relaxed); }
+AnimatorController::~AnimatorController() { BindingChanged(); }
 
 int AnimatorController::FindParameter(int hash) const {
   for (std::size_t i = 0; i < parameters.size(); ++i) {
@@ -153,6 +153,14 @@ std::string AnimatorController::Resolve() {
   for (AnimatorLayer& layer : layers) {
     if (!layerNames.insert(layer.name).second) return "two layers named '" + layer.name + "'";
     if (std::string problem = ResolveLayer(layer, *this); !problem.empty()) return problem;
+  }
+  for (AnimatorParameter& parameter : parameters) parameter.tested = false;
+  for (const AnimatorLayer& layer : layers) {
+    for (const AnimatorTransition& t : layer.transitions) {
+      for (const AnimatorCondition& condition : t.conditions) {
+        parameters[static_cast<std::size_t>(condition.parameterIndex)].tested = true;
+      }
+    }
   }
   return {};
 }

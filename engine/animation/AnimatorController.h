@@ -52,6 +52,9 @@ struct AnimatorParameter {
   AnimatorParameterType type = AnimatorParameterType::Float;
   AnimatorDefaultValue defaultValue;
   int nameHash = 0;  // worked out on load
+  // Worked out on load: a condition of some transition tests it. A change of one that none tests
+  // cannot wake a layer that stopped testing its transitions.
+  bool tested = false;
   void Fields(FieldVisitor& f);
 };
 
@@ -129,12 +132,15 @@ class AnimatorController : public Asset {
 
   int FindParameter(int hash) const;  // -1 when none
 
-  // Controllers freed so far, in any engine: while it stays the same, a controller pointer kept
-  // earlier still points at live memory (it may be destroyed, see Object::IsDestroyed).
-  static std::uint64_t freedCount() { return freed_.load(std::memory_order_relaxed); }
+  // Grows each time any controller is freed or any animator's controller is set, in any engine;
+  // starts at 1. While it stays the same, what an animator found for its controller's name
+  // still holds, and a controller pointer kept earlier points at live memory (the controller may
+  // be destroyed, see Object::IsDestroyed).
+  static std::uint64_t bindingChanges() { return bindingChanges_.load(std::memory_order_relaxed); }
+  static void BindingChanged() { bindingChanges_.fetch_add(1, std::memory_order_relaxed); }
 
  private:
-  static inline std::atomic<std::uint64_t> freed_{0};
+  static inline std::atomic<std::uint64_t> bindingChanges_{1};
 };
 
 }  // namespace engine

@@ -1,8 +1,8 @@
 #pragma once
-// The controller an Animator names: a resource name, like ResourceRef, that also counts the
-// times it was set, so the animator sees a change without comparing names every frame.
+// The controller an Animator names: a resource name, like ResourceRef, whose every setting
+// counts as a binding change (AnimatorController::bindingChanges), so animators see a change
+// without comparing names every frame.
 
-#include <cstdint>
 #include <string>
 #include <utility>
 
@@ -15,16 +15,16 @@ class AnimatorControllerRef {
  public:
   AnimatorControllerRef() = default;
   AnimatorControllerRef(ResourceRef<AnimatorController> ref) : ref_(std::move(ref)) {}  // NOLINT(google-explicit-constructor)
-  // A copy is a new setting: its count is not copied, it moves on.
-  AnimatorControllerRef(const AnimatorControllerRef& other) : ref_(other.ref_) {}
+  AnimatorControllerRef(const AnimatorControllerRef& other) = default;
+  // Each setting counts as a change, whether or not the name differs.
   AnimatorControllerRef& operator=(const AnimatorControllerRef& other) {
     ref_ = other.ref_;
-    ++sets_;
+    AnimatorController::BindingChanged();
     return *this;
   }
   AnimatorControllerRef& operator=(ResourceRef<AnimatorController> ref) {
     ref_ = std::move(ref);
-    ++sets_;
+    AnimatorController::BindingChanged();
     return *this;
   }
 
@@ -32,12 +32,9 @@ class AnimatorControllerRef {
   bool empty() const { return ref_.empty(); }
   AnimatorController* Get() const { return ref_.Get(); }
   const ResourceRef<AnimatorController>& ref() const { return ref_; }
-  // Grows on every assignment, whether or not the name differs.
-  std::uint32_t sets() const { return sets_; }
 
  private:
   ResourceRef<AnimatorController> ref_;
-  std::uint32_t sets_ = 0;
 };
 
 template <>

@@ -34,7 +34,7 @@ bool Holds(const AnimatorCondition& condition, AnimatorParameterType type, const
 }
 
 bool ConditionsHold(const AnimatorController& controller, const AnimatorTransition& t,
-                    const std::vector<AnimatorParameterValue>& parameters) {
+                    const AnimatorParameterValues& parameters) {
   for (const AnimatorCondition& condition : t.conditions) {
     const auto index = static_cast<std::size_t>(condition.parameterIndex);
     if (!Holds(condition, controller.parameters[index].type, parameters[index])) return false;
@@ -60,7 +60,7 @@ void AnimatorLayerPlayback::Play(int state, float normalizedTime) {
 }
 
 std::uint64_t AnimatorLayerPlayback::Advance(const AnimatorController& controller, const AnimatorLayer& layer, float dt,
-                                             std::vector<AnimatorParameterValue>& parameters) {
+                                             AnimatorParameterValues& parameters) {
   if (current_.state < 0) return 0;
   const AnimatorState& state = layer.states[static_cast<std::size_t>(current_.state)];
   const float before = current_.normalizedTime;
@@ -102,7 +102,7 @@ std::uint64_t AnimatorLayerPlayback::Advance(const AnimatorController& controlle
 }
 
 std::uint64_t AnimatorLayerPlayback::Take(const AnimatorController& controller, const AnimatorTransition& t,
-                                          std::vector<AnimatorParameterValue>& parameters) {
+                                          AnimatorParameterValues& parameters) {
   std::uint64_t consumed = 0;
   for (const AnimatorCondition& condition : t.conditions) {
     const auto index = static_cast<std::size_t>(condition.parameterIndex);

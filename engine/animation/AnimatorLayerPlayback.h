@@ -3,9 +3,9 @@
 // transition rules that move between them.
 
 #include <cstdint>
-#include <vector>
 
 #include "engine/animation/AnimatorController.h"
+#include "engine/animation/SmallArray.h"
 
 namespace engine {
 
@@ -14,7 +14,11 @@ struct AnimatorParameterValue {
   float floatValue = 0;
   int intValue = 0;
   bool boolValue = false;  // bools and triggers
+  bool tested = false;     // a transition's condition tests it (see AnimatorParameter::tested)
 };
+
+// An animator's parameter values, in the controller's order; a handful lie inside the animator.
+using AnimatorParameterValues = SmallArray<AnimatorParameterValue, 4>;
 
 struct AnimatorStatePlayback {
   int state = -1;  // index into the layer's states; -1 for none
@@ -35,7 +39,7 @@ class AnimatorLayerPlayback {
   // again meanwhile. Returns the triggers it reset, as parameter bits (see ParameterBit), for
   // the caller to pass on to every layer.
   std::uint64_t Advance(const AnimatorController& controller, const AnimatorLayer& layer, float dt,
-                        std::vector<AnimatorParameterValue>& parameters);
+                        AnimatorParameterValues& parameters);
   // The value of the parameters in `bits` changed.
   void ParameterChanged(std::uint64_t bits) { changed_ |= bits; }
   // One bit per parameter; parameters past the 63rd share the last.
@@ -51,7 +55,7 @@ class AnimatorLayerPlayback {
 
  private:
   std::uint64_t Take(const AnimatorController& controller, const AnimatorTransition& t,
-                     std::vector<AnimatorParameterValue>& parameters);
+                     AnimatorParameterValues& parameters);
 
   AnimatorStatePlayback current_;
   AnimatorStatePlayback next_;

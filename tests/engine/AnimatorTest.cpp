@@ -513,9 +513,117 @@ INSTANTIATE_TEST_SUITE_P(
         BindingCase{"the same name set again", [](Animator& a) { a.controller = ResourceRef<AnimatorController>("Ant"); }, "Walk"},
         BindingCase{"a copy of itself set", [](Animator& a) { a.controller = AnimatorControllerRef(a.controller); }, "Walk"},
         BindingCase{"another name", [](Animator& a) { a.controller = ResourceRef<AnimatorController>("Ant2"); }, "Idle"},
+        BindingCase{"another animator given a controller",
+                    [](Animator&) {
+                      GameObject::Create("Other")->AddComponent<Animator>()->controller = ResourceRef<AnimatorController>("Ant2");
+                    },
+                    "Walk"},
         BindingCase{"another controller destroyed",
                     [](Animator&) { Destroy(ResourceRef<AnimatorController>("Spare").Get()); }, "Walk"},
         BindingCase{"its controller destroyed", [](Animator& a) { Destroy(a.runtimeController()); }, "Idle"}));
+
+// ---- controllers of every size -----------------------------------------------------------------
+
+// A controller of `floats` Float parameters F0.. and a trigger Go, and `layers` layers L0..: each
+// walks while its own float (F<layer % floats>) exceeds 0.5 and goes back to Idle on Go.
+std::string ShapedController(int floats, int layers) {
+  std::string parameters;
+  for (int i = 0; i < floats; ++i) parameters += fmt::format(R"({{"name": "F{}", "type": "Float"}}, )", i);
+  std::string layerList;
+  for (int k = 0; k < layers; ++k) {
+    layerList += fmt::format(R"({}{{"name": "L{}", "states": [{{"name": "Idle", "loop": true}}, {{"name": "Walk", "loop": true}}],
+      "transitions": [
+        {{"from": "Idle", "to": "Walk", "conditions": [{{"parameter": "F{}", "mode": "Greater", "threshold": 0.5}}]}},
+        {{"from": "Walk", "to": "Idle", "conditions": [{{"parameter": "Go", "mode": "If"}}]}}]}})",
+                             k == 0 ? "" : ", ", k, k % floats);
+  }
+  return fmt::format(R"({{"asset": "AnimatorController", "fields": {{
+    "parameters": [{}{{"name": "Go", "type": "Trigger"}}], "layers": [{}]}}}})",
+                     parameters, layerList);
+}
+
+struct ShapeCase {
+  int floats;
+  int layers;
+};
+
+void PrintTo(const ShapeCase& row, std::ostream* out) { *out << row.floats << " floats, " << row.layers << " layers"; }
+
+class AnimatorShapeTest : public AnimatorTest, public ::testing::WithParamInterface<ShapeCase> {};
+
+// Parameters and layers of small controllers lie inside the animator, those of larger ones apart:
+// the values read back, the transitions and the triggers behave alike, and switching to a
+// controller of the other kind and back starts over from the defaults.
+TEST_P(AnimatorShapeTest, ParametersAndLayersBehaveAlikeAtEverySize) {
+  const ShapeCase& c = GetParam();
+  WriteResource("Shape", ShapedController(c.floats, c.layers));
+  Animator* a = MakeAnimator("Shape");
+  ASSERT_EQ(a->layerCount(), c.layers);
+  for (int i = 0; i < c.floats; ++i) a->SetFloat(fmt::format("F{}", i), 1.0f + static_cast<float>(i));
+  for (int i = 0; i < c.floats; ++i) EXPECT_EQ(a->GetFloat(fmt::format("F{}", i)), 1.0f + static_cast<float>(i)) << i;
+  Step(1, kDt);
+  for (int k = 0; k < c.layers; ++k) EXPECT_EQ(StateOf(*a, k), "Walk") << "layer " << k;
+
+  // The first layer takes Go; the others then find it reset.
+  a->SetTrigger("Go");
+  EXPECT_TRUE(a->GetTrigger("Go"));
+  Step(1, kDt);
+  EXPECT_FALSE(a->GetTrigger("Go"));
+  EXPECT_EQ(StateOf(*a, 0), "Idle");
+  for (int k = 1; k < c.layers; ++k) {
+    EXPECT_EQ(StateOf(*a, k), "Walk") << "layer " << k;
+    EXPECT_EQ(TimeOf(*a, k), kDt) << "layer " << k;  // entered on the first frame
+  }
+
+  // A float set every frame, the way game code sets a speed, lands in its own slot each time.
+  const std::string last = fmt::format("F{}", c.floats - 1);
+  for (int frame = 0; frame < 3; ++frame) {
+    a->SetFloat(last, 0.25f * static_cast<float>(frame));
+    Step(1, kDt);
+    EXPECT_EQ(a->GetFloat(last), 0.25f * static_cast<float>(frame));
+  }
+  if (c.floats > 1) {
+    EXPECT_EQ(a->GetFloat("F0"), 1.0f);
+  }
+
+  a->controller = ResourceRef<AnimatorController>("Ant");
+  a->SetFloat("Speed", 0.5f);
+  Step(1, kDt);
+  EXPECT_EQ(StateOf(*a), "Walk");
+  EXPECT_EQ(a->GetInteger("Lives"), 3);
+  a->controller = ResourceRef<AnimatorController>("Shape");
+  for (int i = 0; i < c.floats; ++i) EXPECT_EQ(a->GetFloat(fmt::format("F{}", i)), 0.0f) << i;
+  for (int k = 0; k < c.layers; ++k) EXPECT_EQ(StateOf(*a, k), "Idle") << "layer " << k;
+  EXPECT_EQ(log().Count(LogLevel::Warning), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AnimatorShapeTest,
+                         ::testing::Values(ShapeCase{1, 1}, ShapeCase{3, 1}, ShapeCase{4, 1}, ShapeCase{3, 2},
+                                           ShapeCase{8, 1}, ShapeCase{2, 3}, ShapeCase{70, 2}));
+
+// Values no transition tests change every frame (one of them past the 63rd parameter, next to
+// the one tested): the resting layer still answers the tested one on the next frame.
+TEST_F(AnimatorTest, ValuesNoTransitionTestsLeaveTheRestingLayerToAnswerTheOneItTests) {
+  std::string parameters;
+  for (int i = 0; i < 70; ++i) parameters += fmt::format(R"({}{{"name": "F{}", "type": "Float"}})", i == 0 ? "" : ", ", i);
+  WriteResource("Wide", fmt::format(R"({{"asset": "AnimatorController", "fields": {{"parameters": [{}],
+    "layers": [{{"states": [{{"name": "Idle", "loop": true}}, {{"name": "Walk", "loop": true}}],
+      "transitions": [{{"from": "Idle", "to": "Walk", "conditions": [{{"parameter": "F66", "mode": "Greater", "threshold": 0.5}}]}}]}}]}}}})",
+                                    parameters));
+  Animator* a = MakeAnimator("Wide");
+  Step(2, kDt);
+  for (int frame = 1; frame <= 3; ++frame) {
+    a->SetFloat("F65", static_cast<float>(frame));
+    a->SetFloat("F3", static_cast<float>(frame));
+    Step(1, kDt);
+    EXPECT_EQ(StateOf(*a), "Idle");
+  }
+  a->SetFloat("F66", 1.0f);
+  Step(1, kDt);
+  EXPECT_EQ(StateOf(*a), "Walk");
+  EXPECT_EQ(a->GetFloat("F65"), 3.0f);
+  EXPECT_EQ(log().Count(LogLevel::Warning), 0);
+}
 
 // ---- broken controllers -----------------------------------------------------------------------
 
