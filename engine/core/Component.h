@@ -87,6 +87,7 @@ class Component : public Object {
   bool enabledCalled_ = false;  // OnEnable ran and OnDisable has not
   bool startQueued_ = false;
   bool updatePaused_ = false;
+  bool dormantInPasses_ = false;  // a pass list entry of it is marked dormant
   GameObject* gameObject_ = nullptr;
   // The number of its class (see ComponentCast), given when it is added to its object.
   std::uint32_t classNumber_ = kUnnumbered;

@@ -1,6 +1,7 @@
 #include "engine/core/Lifecycle.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <exception>
 
 #include "engine/core/Component.h"
@@ -31,6 +32,14 @@ void Guarded(Component& component, const char* name, Call call) {
   } catch (...) {
     LogThrown(component, name, nullptr);
   }
+}
+
+// `first` when `which`, else `second`, without a branch: which entries a pass skips follows no
+// pattern a branch predictor would learn.
+const void* Pick(bool which, const void* first, const void* second) {
+  const std::uintptr_t mask = std::uintptr_t{0} - static_cast<std::uintptr_t>(which);
+  return reinterpret_cast<const void*>((reinterpret_cast<std::uintptr_t>(first) & mask) |
+                                       (reinterpret_cast<std::uintptr_t>(second) & ~mask));
 }
 
 // InvokeCallback for a callback known where it is compiled: the pass calls it directly, without
@@ -71,7 +80,8 @@ Lifecycle::Entry* Lifecycle::PassList::Find(const Component& component, int orde
 void Lifecycle::ComponentAdded(Component& component) {
   component.creationSeq_ = NextCreationSeq();
   const ComponentType& type = component.GetComponentType();
-  const Entry entry{.order = type.runOrder, .paused = component.updatePaused_, .seq = component.creationSeq_, .component = &component};
+  Entry entry{.order = type.runOrder, .seq = component.creationSeq_, .component = &component};
+  entry.Mark(Entry::kPaused, component.updatePaused_);
   if (type.hasUpdate) updates_.pending.push_back(entry);
   if (type.hasLateUpdate) lateUpdates_.pending.push_back(entry);
   missedSearches_.Created(component);
@@ -122,6 +132,7 @@ void Lifecycle::AwakeAndEnable(std::vector<Component*>& components) {
 void Lifecycle::EnableOne(Component& c) {
   if (c.enabledCalled_) return;
   c.enabledCalled_ = true;
+  WakeEntries(c);
   QueueStart(c);
   InvokeCallback(c, &Component::OnEnable, "OnEnable");
 }
@@ -132,10 +143,22 @@ void Lifecycle::DisableOne(Component& c) {
   InvokeCallback(c, &Component::OnDisable, "OnDisable");
 }
 
+void Lifecycle::WakeEntries(Component& c) {
+  if (!c.dormantInPasses_) return;
+  c.dormantInPasses_ = false;
+  const ComponentType& type = c.GetComponentType();
+  if (type.hasUpdate) {
+    if (Entry* entry = updates_.Find(c, type.runOrder, c.creationSeq_)) entry->Mark(Entry::kDormant, false);
+  }
+  if (type.hasLateUpdate) {
+    if (Entry* entry = lateUpdates_.Find(c, type.runOrder, c.creationSeq_)) entry->Mark(Entry::kDormant, false);
+  }
+}
+
 void Lifecycle::QueueStart(Component& c) {
   if (c.started_ || c.startQueued_) return;
   c.startQueued_ = true;
-  startQueue_.push_back(Entry{.order = c.GetComponentType().runOrder, .paused = false, .seq = c.creationSeq_, .component = &c});
+  startQueue_.push_back(Entry{.order = c.GetComponentType().runOrder, .seq = c.creationSeq_, .component = &c});
 }
 
 void Lifecycle::Activate(const std::vector<GameObject*>& roots) {
@@ -194,7 +217,7 @@ void Lifecycle::SetEnabled(Component& c, bool enabled) {
 void Lifecycle::SetUpdatePaused(Component& c, bool paused) {
   const ComponentType& type = c.GetComponentType();
   if (!type.hasUpdate) return;
-  if (Entry* entry = updates_.Find(c, type.runOrder, c.creationSeq_)) entry->paused = paused;
+  if (Entry* entry = updates_.Find(c, type.runOrder, c.creationSeq_)) entry->Mark(Entry::kPaused, paused);
 }
 
 void Lifecycle::RunStarts() {
@@ -214,6 +237,7 @@ void Lifecycle::RunStarts() {
     if (c->started_) continue;
     if (!c->isActiveAndEnabled()) continue;  // queued again when it is next enabled
     c->started_ = true;
+    WakeEntries(*c);
     if (c->GetComponentType().hasStart) InvokeCallback(*c, &Component::Start, "Start");
   }
 }
@@ -227,13 +251,22 @@ void Lifecycle::RunPass(PassList& list, const char* name) {
   constexpr std::size_t kAhead = 8;
   for (std::size_t i = 0; i < count; ++i) {
     if (i + kAhead < count) {
-      const Component* next = list.entries[i + kAhead].component;
-      __builtin_prefetch(next);
-      __builtin_prefetch(&next->started_);
+      // One passed by is not fetched: its entry, at hand already, stands in.
+      const Entry& ahead = list.entries[i + kAhead];
+      const bool reads = ahead.passBy == 0;
+      __builtin_prefetch(Pick(reads, ahead.component, &ahead));
+      __builtin_prefetch(Pick(reads, &ahead.component->started_, &ahead));
     }
-    if (list.entries[i].paused) continue;
-    Component* c = list.entries[i].component;
-    if (c->IsDestroyed() || !c->started_ || !c->enabledCalled_) continue;
+    Entry& entry = list.entries[i];
+    if (entry.passBy != 0) continue;
+    Component* c = entry.component;
+    if (c->IsDestroyed() || !c->started_ || !c->enabledCalled_) {
+      // Most such stay so for many frames (objects kept hidden, pools): later passes leave them
+      // unread until their start or enabling wakes them. A destroyed one never wakes.
+      entry.Mark(Entry::kDormant, true);
+      c->dormantInPasses_ = true;
+      continue;
+    }
     Invoke<Callback>(*c, name);
   }
 }

@@ -57,10 +57,19 @@ class Lifecycle {
 
  private:
   struct Entry {
+    static constexpr std::uint8_t kPaused = 1;  // SetUpdatePaused
+    // Found not to run (not started, disabled or destroyed) and passed by unread since, until
+    // WakeEntries: only its start or its enabling can make it run again.
+    static constexpr std::uint8_t kDormant = 2;
     int order;
-    bool paused;  // kept here, beside its neighbours, so a pass skips it on this alone
+    // Why a pass skips it (none: it reads the component), kept here beside its neighbours so
+    // that a pass skips it on this alone.
+    std::uint8_t passBy = 0;
     std::uint64_t seq;
     Component* component;
+    void Mark(std::uint8_t why, bool on) {
+      passBy = static_cast<std::uint8_t>(on ? passBy | why : passBy & ~why);
+    }
   };
   struct PassList {
     std::vector<Entry> entries;
@@ -76,6 +85,8 @@ class Lifecycle {
   void EnableOne(Component& component);
   void DisableOne(Component& component);
   void QueueStart(Component& component);
+  // Lets the passes read a component they found not to run again: it may run now.
+  void WakeEntries(Component& component);
   template <void (Component::*Callback)()>
   void RunPass(PassList& list, const char* name);
   void RetireTree(GameObject& object);

@@ -295,6 +295,56 @@ TEST_F(LifecycleTest, APausedUpdateIsSkippedUntilResumedInItsPlace) {
   EXPECT_EQ(count(calls, "b.Update"), 1);
 }
 
+// The passes leave a component they found not running (disabled, or not started yet) unread
+// until it may run again: enabled, it runs from that moment on, in its place, within the same pass
+// when an earlier component enables it; shown during a pass, it starts next frame and runs in both.
+TEST_F(LifecycleTest, APassedByComponentRunsAgainInItsPlaceOnceEnabledOrStarted) {
+  auto* a = GameObject::Create("a")->AddComponent<Probe>();
+  auto* b = GameObject::Create("b")->AddComponent<Probe>();
+  GameObject* hidden = GameObject::Create("hidden");
+  hidden->SetActive(false);
+  hidden->AddComponent<Probe>();
+  GameObject::Create("c")->AddComponent<Probe>();
+  Step();
+  Take();
+  const std::vector<std::string> allButHidden{"a.Update", "b.Update", "c.Update", "a.LateUpdate", "b.LateUpdate", "c.LateUpdate"};
+
+  b->SetEnabled(false);
+  Step(2);
+  EXPECT_EQ(Take(), (std::vector<std::string>{"b.OnDisable", "a.Update", "c.Update", "a.LateUpdate", "c.LateUpdate",
+                                              "a.Update", "c.Update", "a.LateUpdate", "c.LateUpdate"}));
+  a->onUpdate = [b](Probe& self) {
+    b->SetEnabled(true);
+    self.onUpdate = nullptr;
+  };
+  Step();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"a.Update", "b.OnEnable", "b.Update", "c.Update", "a.LateUpdate",
+                                              "b.LateUpdate", "c.LateUpdate"}));
+
+  // Disabled by an earlier one during the pass, enabled again between frames.
+  a->onUpdate = [b](Probe& self) {
+    b->SetEnabled(false);
+    self.onUpdate = nullptr;
+  };
+  Step();
+  Take();
+  b->SetEnabled(true);
+  Take();
+  Step();
+  EXPECT_EQ(Take(), allButHidden);
+
+  a->onUpdate = [hidden](Probe& self) {
+    hidden->SetActive(true);
+    self.onUpdate = nullptr;
+  };
+  Step();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"a.Update", "hidden.Awake", "hidden.OnEnable", "b.Update", "c.Update",
+                                              "a.LateUpdate", "b.LateUpdate", "c.LateUpdate"}));
+  Step();
+  EXPECT_EQ(Take(), (std::vector<std::string>{"hidden.Start", "a.Update", "b.Update", "hidden.Update", "c.Update",
+                                              "a.LateUpdate", "b.LateUpdate", "hidden.LateUpdate", "c.LateUpdate"}));
+}
+
 TEST_F(LifecycleTest, ExceptionInCallbackIsLoggedAndFrameGoesOn) {
   GameObject::Create("bad")->AddComponent<Thrower>();
   GameObject::Create("good")->AddComponent<Probe>();
