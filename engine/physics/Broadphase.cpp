@@ -27,8 +27,11 @@ float LargestEdge(const Bounds& b) { return 2.0f * std::max({b.extents.x, b.exte
 bool Touch(const Bounds& a, const Bounds& b) {
   const Vector3 distance = b.center - a.center;
   const Vector3 reach = a.extents + b.extents;
-  return (std::abs(distance.x) - reach.x <= 0.0f) & (std::abs(distance.y) - reach.y <= 0.0f) &
-         (std::abs(distance.z) - reach.z <= 0.0f);
+  // Joined as ints: the three tests are all made, with no branch between them.
+  const int x = std::abs(distance.x) - reach.x <= 0.0f;
+  const int y = std::abs(distance.y) - reach.y <= 0.0f;
+  const int z = std::abs(distance.z) - reach.z <= 0.0f;
+  return (x & y & z) != 0;
 }
 
 void EraseOne(std::vector<std::uint32_t>& ids, std::uint32_t id) {
