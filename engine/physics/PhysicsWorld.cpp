@@ -66,7 +66,7 @@ void PhysicsWorld::Add(Collider& collider) {
   who.object = collider.gameObject();
   m.worldVersion = 0;  // no transform has it: the first refresh works the shape out
   MarkOccupied(slot, true);
-  collider.worldSlot_ = slot;
+  collider.worldSlot_ = static_cast<std::uint32_t>(slot);
   collider.world_ = this;
 }
 
