@@ -86,7 +86,10 @@ bool Broadphase::Covers(const Bounds& box, Cell& low, Cell& high) const {
 // ---- filing -------------------------------------------------------------------------------------
 
 void Broadphase::Set(std::uint32_t id, const Bounds& box, bool wanted) {
-  if (id >= records_.size()) records_.resize(id + 1);
+  if (id >= records_.size()) {
+    records_.resize(id + 1);
+    cells_.resize(id + 1);
+  }
   Record& r = records_[id];
   if (!r.present) {
     r.present = true;
@@ -126,6 +129,7 @@ void Broadphase::Erase(std::uint32_t id) {
 
 void Broadphase::File(std::uint32_t id) {
   Record& r = records_[id];
+  std::vector<CellList*>& cells = cells_[id];
   r.large = Covers(r.box, r.low, r.high);
   r.filed = true;
   if (r.large) {
@@ -138,11 +142,11 @@ void Broadphase::File(std::uint32_t id) {
         const Cell cell{x, y, z};
         CellList& list = grid_.try_emplace(cell, CellList{cell, {}, {}}).first->second;
         (r.wanted ? list.wanted : list.others).push_back(id);
-        r.cells.push_back(&list);
+        cells.push_back(&list);
       }
     }
   }
-  entryCount_ += r.cells.size();
+  entryCount_ += cells.size();
 }
 
 void Broadphase::Unfile(std::uint32_t id) {
@@ -153,9 +157,10 @@ void Broadphase::Unfile(std::uint32_t id) {
     EraseOne(large_, id);
     return;
   }
-  for (CellList* list : r.cells) EraseOne(r.wanted ? list->wanted : list->others, id);
-  entryCount_ -= r.cells.size();
-  r.cells.clear();
+  std::vector<CellList*>& cells = cells_[id];
+  for (CellList* list : cells) EraseOne(r.wanted ? list->wanted : list->others, id);
+  entryCount_ -= cells.size();
+  cells.clear();
 }
 
 void Broadphase::Layout() {
@@ -189,10 +194,8 @@ void Broadphase::Layout() {
   grid_.clear();
   large_.clear();
   entryCount_ = 0;
-  for (Record& r : records_) {
-    r.filed = false;
-    r.cells.clear();
-  }
+  for (Record& r : records_) r.filed = false;
+  for (std::vector<CellList*>& cells : cells_) cells.clear();
   laidOut_ = true;
   presentAtLayout_ = present_;
   for (std::uint32_t id = 0; id < records_.size(); ++id) {
@@ -216,7 +219,7 @@ void Broadphase::PairsOf(std::uint32_t id, std::vector<IndexPair>& pairs) const 
     }
     return;
   }
-  for (const CellList* list : r.cells) {
+  for (const CellList* list : cells_[id]) {
     const auto scan = [&](const std::vector<std::uint32_t>& ids) {
       for (const std::uint32_t j : ids) {
         if (j == id) continue;
@@ -249,14 +252,14 @@ void Broadphase::TakeChangedPairs(std::vector<IndexPair>& pairs) {
   const std::size_t count = changed_.size();
   for (std::size_t k = 0; k < count; ++k) {
     if (k + kCellsAhead < count) {
-      const Record& ahead = records_[changed_[k + kCellsAhead]];
-      if (!ahead.cells.empty()) __builtin_prefetch(ahead.cells.data());
+      const std::vector<CellList*>& ahead = cells_[changed_[k + kCellsAhead]];
+      if (!ahead.empty()) __builtin_prefetch(ahead.data());
     }
     if (k + kListsAhead < count) {
-      for (const CellList* list : records_[changed_[k + kListsAhead]].cells) __builtin_prefetch(list);
+      for (const CellList* list : cells_[changed_[k + kListsAhead]]) __builtin_prefetch(list);
     }
     if (k + kIdsAhead < count) {
-      for (const CellList* list : records_[changed_[k + kIdsAhead]].cells) {
+      for (const CellList* list : cells_[changed_[k + kIdsAhead]]) {
         if (!list->wanted.empty()) __builtin_prefetch(list->wanted.data());
       }
     }
@@ -269,6 +272,7 @@ void Broadphase::TakeChangedPairs(std::vector<IndexPair>& pairs) {
 
 void Broadphase::Clear() {
   records_.clear();
+  cells_.clear();
   grid_.clear();
   large_.clear();
   changed_.clear();
