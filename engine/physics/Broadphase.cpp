@@ -101,10 +101,7 @@ bool Broadphase::Covers(const Bounds& box, Cell& low, Cell& high) const {
 // ---- filing -------------------------------------------------------------------------------------
 
 void Broadphase::Set(std::uint32_t id, const Bounds& box, bool wanted) {
-  if (id >= records_.size()) {
-    records_.resize(id + 1);
-    cells_.resize(id + 1);
-  }
+  if (id >= records_.size()) records_.resize(id + 1);
   Record& r = records_[id];
   if (!r.present) {
     r.present = true;
@@ -144,7 +141,6 @@ void Broadphase::Erase(std::uint32_t id) {
 
 void Broadphase::File(std::uint32_t id) {
   Record& r = records_[id];
-  std::vector<CellList*>& cells = cells_[id];
   r.large = Covers(r.box, r.low, r.high);
   r.filed = true;
   if (r.large) {
@@ -157,11 +153,11 @@ void Broadphase::File(std::uint32_t id) {
         const Cell cell{x, y, z};
         CellList& list = grid_.try_emplace(cell, CellList{cell, {}, {}}).first->second;
         (r.wanted ? list.wanted : list.others).push_back(id);
-        cells.push_back(&list);
+        r.cells.push_back(&list);
       }
     }
   }
-  entryCount_ += cells.size();
+  entryCount_ += r.cells.size();
 }
 
 void Broadphase::Unfile(std::uint32_t id) {
@@ -172,10 +168,9 @@ void Broadphase::Unfile(std::uint32_t id) {
     EraseOne(large_, id);
     return;
   }
-  std::vector<CellList*>& cells = cells_[id];
-  for (CellList* list : cells) EraseOne(r.wanted ? list->wanted : list->others, id);
-  entryCount_ -= cells.size();
-  cells.clear();
+  for (CellList* list : r.cells) EraseOne(r.wanted ? list->wanted : list->others, id);
+  entryCount_ -= r.cells.size();
+  r.cells.clear();
 }
 
 void Broadphase::Layout() {
@@ -209,8 +204,10 @@ void Broadphase::Layout() {
   grid_.clear();
   large_.clear();
   entryCount_ = 0;
-  for (Record& r : records_) r.filed = false;
-  for (std::vector<CellList*>& cells : cells_) cells.clear();
+  for (Record& r : records_) {
+    r.filed = false;
+    r.cells.clear();
+  }
   laidOut_ = true;
   presentAtLayout_ = present_;
   for (std::uint32_t id = 0; id < records_.size(); ++id) {
@@ -234,7 +231,7 @@ void Broadphase::PairsOf(std::uint32_t id, std::vector<IndexPair>& pairs) const 
     }
     return;
   }
-  for (const CellList* list : cells_[id]) {
+  for (const CellList* list : r.cells) {
     const auto scan = [&](const std::vector<std::uint32_t>& ids) {
       for (const std::uint32_t j : ids) {
         if (j == id) continue;
@@ -269,12 +266,12 @@ void Broadphase::TakeChangedPairs(std::vector<IndexPair>& pairs) {
   constexpr std::size_t kIdsAhead = 5;
   const std::size_t count = changed_.size();
   for (std::size_t k = 0; k < count; ++k) {
-    if (k + kCellsAhead < count) __builtin_prefetch(cells_[changed_[k + kCellsAhead]].data());
+    if (k + kCellsAhead < count) __builtin_prefetch(records_[changed_[k + kCellsAhead]].cells.data());
     if (k + kListsAhead < count) {
-      ForEachFourCells(cells_[changed_[k + kListsAhead]], [](const CellList* list) { __builtin_prefetch(list); });
+      ForEachFourCells(records_[changed_[k + kListsAhead]].cells, [](const CellList* list) { __builtin_prefetch(list); });
     }
     if (k + kIdsAhead < count) {
-      ForEachFourCells(cells_[changed_[k + kIdsAhead]],
+      ForEachFourCells(records_[changed_[k + kIdsAhead]].cells,
                        [](const CellList* list) { __builtin_prefetch(list->wanted.data()); });
     }
     const std::uint32_t id = changed_[k];
@@ -286,7 +283,6 @@ void Broadphase::TakeChangedPairs(std::vector<IndexPair>& pairs) {
 
 void Broadphase::Clear() {
   records_.clear();
-  cells_.clear();
   grid_.clear();
   large_.clear();
   changed_.clear();

@@ -55,18 +55,17 @@ class Broadphase {
     std::vector<std::uint32_t> wanted;
     std::vector<std::uint32_t> others;
   };
-  // What Set and the pair search read of a box, on one cache line; where it is filed lies apart.
-  struct alignas(64) Record {
+  struct Record {
     Bounds box;
     Cell low{0, 0, 0};
     Cell high{0, 0, 0};
+    std::vector<CellList*> cells;  // where it is filed, unless large
     bool present = false;
     bool wanted = false;
     bool large = false;  // compared with everything instead of filed
     bool filed = false;  // in the grid (or the large list) under the current layout
     bool changed = false;
   };
-  static_assert(sizeof(Record) == 64, "a box's record is one cache line");
 
   // Whether CellOf gives the box's corners the cells they are filed under, told without
   // rounding down: true only when it surely does.
@@ -89,7 +88,6 @@ class Broadphase {
   std::size_t entryCount_ = 0;  // cell entries of the filed boxes
 
   std::vector<Record> records_;  // by id
-  std::vector<std::vector<CellList*>> cells_;  // by id: the cells a box is filed under, unless large
   std::unordered_map<Cell, CellList, CellHash> grid_;  // node-based: records point into it
   std::vector<std::uint32_t> large_;
   std::vector<std::uint32_t> changed_;
