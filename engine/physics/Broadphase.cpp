@@ -34,6 +34,21 @@ bool Touch(const Bounds& a, const Bounds& b) {
   return (x & y & z) != 0;
 }
 
+// Calls `visit` for every entry of `cells` and maybe some twice, four at a time with no branch
+// inside the four.
+template <class Cells, class Visit>
+void ForEachFourCells(const Cells& cells, Visit visit) {
+  const std::size_t count = cells.size();
+  if (count == 0) return;
+  const std::size_t last = count - 1;
+  for (std::size_t i = 0; i < count; i += 4) {
+    visit(cells[i]);
+    visit(cells[std::min(i + 1, last)]);
+    visit(cells[std::min(i + 2, last)]);
+    visit(cells[std::min(i + 3, last)]);
+  }
+}
+
 void EraseOne(std::vector<std::uint32_t>& ids, std::uint32_t id) {
   const auto it = std::find(ids.begin(), ids.end(), id);
   if (it == ids.end()) return;
@@ -242,23 +257,22 @@ void Broadphase::TakeChangedPairs(std::vector<IndexPair>& pairs) {
   const bool mostlyEmpty = grid_.size() > 4 * entryCount_ + 1024;  // boxes left many cells behind
   if (!laidOut_ || grewOrShrank || mostlyEmpty) Layout();
   // What PairsOf reads lies behind three pointers: the record's cell list, each cell, each
-  // cell's boxes. Each is asked for a stage ahead of the next, so the loads overlap.
+  // cell's boxes. Each is asked for a stage ahead of the next, so the loads overlap. The
+  // stages take four cells at a time without a test per cell (a prefetch of an empty list's
+  // data, or of a cell asked for twice, costs nothing), so how many cells a box covers is
+  // rarely guessed wrong.
   constexpr std::size_t kCellsAhead = 15;
   constexpr std::size_t kListsAhead = 10;
   constexpr std::size_t kIdsAhead = 5;
   const std::size_t count = changed_.size();
   for (std::size_t k = 0; k < count; ++k) {
-    if (k + kCellsAhead < count) {
-      const Record& ahead = records_[changed_[k + kCellsAhead]];
-      if (!ahead.cells.empty()) __builtin_prefetch(ahead.cells.data());
-    }
+    if (k + kCellsAhead < count) __builtin_prefetch(records_[changed_[k + kCellsAhead]].cells.data());
     if (k + kListsAhead < count) {
-      for (const CellList* list : records_[changed_[k + kListsAhead]].cells) __builtin_prefetch(list);
+      ForEachFourCells(records_[changed_[k + kListsAhead]].cells, [](const CellList* list) { __builtin_prefetch(list); });
     }
     if (k + kIdsAhead < count) {
-      for (const CellList* list : records_[changed_[k + kIdsAhead]].cells) {
-        if (!list->wanted.empty()) __builtin_prefetch(list->wanted.data());
-      }
+      ForEachFourCells(records_[changed_[k + kIdsAhead]].cells,
+                       [](const CellList* list) { __builtin_prefetch(list->wanted.data()); });
     }
     const std::uint32_t id = changed_[k];
     if (records_[id].present) PairsOf(id, pairs);

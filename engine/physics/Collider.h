@@ -24,6 +24,14 @@ class PhysicsWorld;
 class Collider : public Component {
   ENGINE_COMPONENT(Collider)
 
+  friend class PhysicsWorld;
+  static constexpr std::uint32_t kNotInWorld = ~std::uint32_t{0};
+  // Ahead of the public fields, so that those and a subclass's (which fills the tail) lie
+  // together: the trigger pass reads them for every collider, every frame.
+  std::uint64_t creationOrder_ = 0;
+  PhysicsWorld* world_ = nullptr;  // the world holding worldSlot_, while in one
+  std::uint32_t worldSlot_ = kNotInWorld;
+
  public:
   // A trigger reports overlaps through OnTriggerEnter / OnTriggerExit.
   bool isTrigger = false;
@@ -81,13 +89,6 @@ class Collider : public Component {
     Pose pose{};
   };
   const Pose& WorldPose(PoseCache& cache) const;
-
- private:
-  friend class PhysicsWorld;
-  static constexpr std::size_t kNotInWorld = static_cast<std::size_t>(-1);
-  std::uint64_t creationOrder_ = 0;
-  std::size_t worldSlot_ = kNotInWorld;
-  PhysicsWorld* world_ = nullptr;  // the world holding worldSlot_, while in one
 };
 
 class BoxCollider : public Collider {

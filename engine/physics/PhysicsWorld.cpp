@@ -7,6 +7,7 @@
 #include <exception>
 #include <iterator>
 #include <type_traits>
+#include <utility>
 #include <variant>
 
 #include "engine/core/Component.h"
@@ -66,7 +67,7 @@ void PhysicsWorld::Add(Collider& collider) {
   who.object = collider.gameObject();
   m.worldVersion = 0;  // no transform has it: the first refresh works the shape out
   MarkOccupied(slot, true);
-  collider.worldSlot_ = slot;
+  collider.worldSlot_ = static_cast<std::uint32_t>(slot);
   collider.world_ = this;
 }
 
@@ -141,13 +142,17 @@ bool SameBits(const Geometry::Shape& a, const Geometry::Shape& b) {
       a);
 }
 
-// Asks for every cache line of the bytes ahead of their use.
-void PrefetchBytes(const void* begin, std::size_t bytes) {
-  constexpr std::uintptr_t kLine = 64;
-  const auto start = reinterpret_cast<std::uintptr_t>(begin);
-  for (std::uintptr_t line = start & ~(kLine - 1); line < start + bytes; line += kLine) {
-    __builtin_prefetch(reinterpret_cast<const void*>(line));
-  }
+// Asks for every cache line of the `Bytes` bytes ahead of their use: a line's worth apart and the
+// last byte, so a fixed count, unrolled, whatever the start (a line asked for twice costs nothing;
+// a loop over the lines would end at a count that depends on the start, and be mispredicted).
+template <std::size_t Bytes>
+void PrefetchBytes(const void* begin) {
+  constexpr std::size_t kLine = 64;
+  const char* const start = static_cast<const char*>(begin);
+  [&]<std::size_t... Line>(std::index_sequence<Line...>) {
+    (__builtin_prefetch(start + Line * kLine), ...);
+  }(std::make_index_sequence<(Bytes + kLine - 1) / kLine>{});
+  __builtin_prefetch(start + Bytes - 1);
 }
 
 constexpr std::size_t kColliderBytes = std::max({sizeof(BoxCollider), sizeof(SphereCollider), sizeof(CapsuleCollider)});
@@ -180,8 +185,8 @@ void PhysicsWorld::RefreshMembers() {
   for (std::size_t k = 0; k < count; ++k) {
     if (k + kFar < count) {
       const Member& far = members_[held_[k + kFar]];
-      PrefetchBytes(far.collider, kColliderBytes);
-      PrefetchBytes(far.transform, sizeof(Transform));
+      PrefetchBytes<kColliderBytes>(far.collider);
+      PrefetchBytes<sizeof(Transform)>(far.transform);
     }
     if (k + kNear < count) {
       if (const Transform* parent = members_[held_[k + kNear]].transform->parent()) __builtin_prefetch(parent);
