@@ -194,14 +194,16 @@ TEST_P(NavigationOnePolygonTest, AgreesWithTheCornerSearch) {
   if (searched > 0) {
     EXPECT_TRUE(flags[searched - 1] & DT_STRAIGHTPATH_END);
   }
-  const float searchedLeft =
-      searched > 0 ? Length(position, corners, searched) : Vec3::Distance(position, Vector3(target[0], target[1], target[2]));
-  const float shortcutLeft = Vec3::Distance(position, Vector3(target[0], target[1], target[2]));
+  const Vector3 end(target[0], target[1], target[2]);
+  const float searchedLeft = searched > 0 ? Length(position, corners, searched) : Vec3::Distance(position, end);
+  const float shortcutLeft = Vec3::Distance(position, end);
   EXPECT_EQ(std::memcmp(&searchedLeft, &shortcutLeft, sizeof(float)), 0) << searchedLeft << " vs " << shortcutLeft;
 }
 
 INSTANTIATE_TEST_SUITE_P(Corridors, NavigationOnePolygonTest, ::testing::ValuesIn(CornerRows()),
-                         [](const ::testing::TestParamInfo<CornerRow>& param) { return std::string(param.param.name); });
+                         [](const ::testing::TestParamInfo<CornerRow>& param) {
+                           return std::string(param.param.name);
+                         });
 
 }  // namespace
 }  // namespace engine::nav
