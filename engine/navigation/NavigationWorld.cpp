@@ -14,6 +14,7 @@
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshTiles.h"
 #include "engine/navigation/NavObstacle.h"
+#include "engine/navigation/OnePolygonCorners.h"
 
 namespace engine::nav {
 
@@ -416,12 +417,18 @@ void NavigationWorld::Step(float dt) {
 
 std::optional<float> NavigationWorld::DistanceToEndIfNear(dtCrowdAgent& crowdAgent, Vector3* nextCorner) const {
   if (crowdAgent.corridor.getPathCount() == 0) return std::nullopt;
+  const Vector3 position = ToVector(crowdAgent.npos);
+  if (CornerCountInOnePolygon(*query_->getAttachedNavMesh(), crowdAgent.corridor)) {
+    // No corner, or the target alone (the end): either way the distance is the straight line.
+    const Vector3 target = ToVector(crowdAgent.corridor.getTarget());
+    if (nextCorner) *nextCorner = target;
+    return Vec3::Distance(position, target);
+  }
   float corners[DT_CROWDAGENT_MAX_CORNERS * 3];
   unsigned char flags[DT_CROWDAGENT_MAX_CORNERS];
   dtPolyRef polys[DT_CROWDAGENT_MAX_CORNERS];
   const int count =
       crowdAgent.corridor.findCorners(corners, flags, polys, DT_CROWDAGENT_MAX_CORNERS, query_.get(), &filter_);
-  const Vector3 position = ToVector(crowdAgent.npos);
   if (nextCorner) *nextCorner = count > 0 ? ToVector(corners) : ToVector(crowdAgent.corridor.getTarget());
   if (count == 0) return Vec3::Distance(position, ToVector(crowdAgent.corridor.getTarget()));
   if (!(flags[count - 1] & DT_STRAIGHTPATH_END)) return std::nullopt;
