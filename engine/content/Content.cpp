@@ -1,7 +1,6 @@
 #include "engine/content/Content.h"
 
 #include <array>
-#include <fstream>
 #include <optional>
 #include <string_view>
 
@@ -39,10 +38,10 @@ void FreeFromLeaves(Json& value) {
 SceneFile::~SceneFile() { FreeFromLeaves(json_); }
 
 std::shared_ptr<SceneFile> SceneFile::Read(const std::filesystem::path& path, std::string label) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ContentError(label + ": file not found (" + path.string() + ")");
+  const std::optional<ReadBytes> text = ReadContentFile(path, label);
+  if (!text) throw ContentError(label + ": file not found (" + path.string() + ")");
   auto file = std::make_shared<SceneFile>();
-  file->json_ = ReadContentJson(in, path, label);
+  file->json_ = ReadContentJson(*text, path, label);
   if (!file->json_.is_object()) throw ContentError(label + ": expected a JSON object at the top");
   file->label_ = std::move(label);
   return file;
