@@ -148,7 +148,7 @@ std::vector<GameObject*> ContentReader::BuildRoots(const std::function<void()>& 
 }
 
 GameObject* ContentReader::BuildObject(const Json& description, GameObject* parent, const std::string& parentPath) {
-  context_.PushObject(parentPath + "?");
+  context_.PushObject(parentPath, "?");
   context_.SetComponent("");
   if (!description.is_object()) context_.Fail("an object must be a JSON object");
   const KnownKeys<kObjectKeys> keys(description);
@@ -157,7 +157,7 @@ GameObject* ContentReader::BuildObject(const Json& description, GameObject* pare
   const Json* name = keys["name"];
   if (name && !name->is_string()) context_.Fail("'name' must be a text");
   if (!name && !templateName) context_.Fail("an object needs a 'name' text");
-  if (name) context_.PushObject(parentPath + name->get<std::string>());
+  if (name) context_.PushObject(parentPath, name->get_ref<const std::string&>());
   keys.Check(context_, "object");
   if (keys["overrides"] && !templateName) context_.Fail("'overrides' needs a 'template'");
 
@@ -165,7 +165,7 @@ GameObject* ContentReader::BuildObject(const Json& description, GameObject* pare
   GameObject* object = templateName ? CopyTemplate(templateName->get<std::string>())
                                     : Engine::Current().NewUnplacedObject(name->get<std::string>());
   if (name) object->SetName(name->get<std::string>());
-  context_.PushObject(parentPath + object->name());
+  context_.PushObject(parentPath, object->name());
   if (parent) {
     object->transform().SetParent(&parent->transform(), false);
   } else {
