@@ -2,7 +2,7 @@
 
 #include <unistd.h>
 
-#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <fstream>
 
@@ -16,17 +16,14 @@ namespace engine {
 std::uint64_t CheckedFileHash(std::string_view bytes) { return XXH3_64bits(bytes.data(), bytes.size()); }
 
 std::optional<ReadBytes> ReadCheckedFile(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary | std::ios::ate);
-  if (!in) return std::nullopt;
-  ReadBytes contents(static_cast<std::size_t>(std::max<std::streamoff>(in.tellg(), 0)));
-  in.seekg(0);
-  if (!in.read(contents.data(), static_cast<std::streamsize>(contents.size()))) return std::nullopt;
+  std::optional<ReadBytes> contents = ReadWholeFile(file, SIZE_MAX);
+  if (!contents) return std::nullopt;
   std::uint64_t checksum = 0;
-  if (contents.size() < sizeof(checksum)) return std::nullopt;
-  const std::size_t bodySize = contents.size() - sizeof(checksum);
-  std::memcpy(&checksum, contents.data() + bodySize, sizeof(checksum));
-  contents.Shorten(bodySize);
-  if (checksum != CheckedFileHash(contents)) return std::nullopt;
+  if (contents->size() < sizeof(checksum)) return std::nullopt;
+  const std::size_t bodySize = contents->size() - sizeof(checksum);
+  std::memcpy(&checksum, contents->data() + bodySize, sizeof(checksum));
+  contents->Shorten(bodySize);
+  if (checksum != CheckedFileHash(*contents)) return std::nullopt;
   return contents;
 }
 

@@ -1,7 +1,6 @@
 #include "engine/content/Content.h"
 
 #include <array>
-#include <fstream>
 #include <optional>
 #include <string_view>
 
@@ -39,10 +38,10 @@ void FreeFromLeaves(Json& value) {
 SceneFile::~SceneFile() { FreeFromLeaves(json_); }
 
 std::shared_ptr<SceneFile> SceneFile::Read(const std::filesystem::path& path, std::string label) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw ContentError(label + ": file not found (" + path.string() + ")");
+  const std::optional<ReadBytes> text = ReadContentFile(path, label);
+  if (!text) throw ContentError(label + ": file not found (" + path.string() + ")");
   auto file = std::make_shared<SceneFile>();
-  file->json_ = ReadContentJson(in, path, label);
+  file->json_ = ReadContentJson(*text, path, label);
   if (!file->json_.is_object()) throw ContentError(label + ": expected a JSON object at the top");
   file->label_ = std::move(label);
   return file;
@@ -149,7 +148,7 @@ std::vector<GameObject*> ContentReader::BuildRoots(const std::function<void()>& 
 }
 
 GameObject* ContentReader::BuildObject(const Json& description, GameObject* parent, const std::string& parentPath) {
-  context_.PushObject(parentPath + "?");
+  context_.PushObject(parentPath, "?");
   context_.SetComponent("");
   if (!description.is_object()) context_.Fail("an object must be a JSON object");
   const KnownKeys<kObjectKeys> keys(description);
@@ -158,7 +157,7 @@ GameObject* ContentReader::BuildObject(const Json& description, GameObject* pare
   const Json* name = keys["name"];
   if (name && !name->is_string()) context_.Fail("'name' must be a text");
   if (!name && !templateName) context_.Fail("an object needs a 'name' text");
-  if (name) context_.PushObject(parentPath + name->get<std::string>());
+  if (name) context_.PushObject(parentPath, name->get_ref<const std::string&>());
   keys.Check(context_, "object");
   if (keys["overrides"] && !templateName) context_.Fail("'overrides' needs a 'template'");
 
@@ -166,7 +165,7 @@ GameObject* ContentReader::BuildObject(const Json& description, GameObject* pare
   GameObject* object = templateName ? CopyTemplate(templateName->get<std::string>())
                                     : Engine::Current().NewUnplacedObject(name->get<std::string>());
   if (name) object->SetName(name->get<std::string>());
-  context_.PushObject(parentPath + object->name());
+  context_.PushObject(parentPath, object->name());
   if (parent) {
     object->transform().SetParent(&parent->transform(), false);
   } else {

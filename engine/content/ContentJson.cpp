@@ -136,6 +136,12 @@ std::string ReadContentText(std::istream& in, const std::string& label) {
   return text;
 }
 
+std::optional<ReadBytes> ReadContentFile(const std::filesystem::path& path, const std::string& label) {
+  std::optional<ReadBytes> text = ReadWholeFile(path, kMaxContentFileBytes + 1);
+  if (text && text->size() > kMaxContentFileBytes) FailTooLong(label);
+  return text;
+}
+
 Json ParseContentJson(std::string_view text, const std::string& label) {
   if (text.size() > kMaxContentFileBytes) FailTooLong(label);
   StrictBuilder builder(text, label);

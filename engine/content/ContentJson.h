@@ -6,10 +6,14 @@
 // is refused before it is parsed, so no count or text in it can be larger.
 
 #include <cstddef>
+#include <filesystem>
 #include <istream>
+#include <optional>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+
+#include "engine/content/WholeFile.h"
 
 namespace engine {
 
@@ -20,6 +24,10 @@ inline constexpr std::size_t kMaxContentFileBytes = 16 * 1024 * 1024;
 // The whole text of a content file; throws ContentError naming `label` when it is longer than
 // kMaxContentFileBytes, having read no more than that.
 std::string ReadContentText(std::istream& in, const std::string& label);
+
+// The whole text of the content file at `path`, or nothing when it cannot be opened or read;
+// throws as ReadContentText does when it is too long.
+std::optional<ReadBytes> ReadContentFile(const std::filesystem::path& path, const std::string& label);
 
 // Throws ContentError naming `label` and the place: the path of keys and indices inside the file
 // ("objects[0].components[1].fields.count") and, where the reader knows it, the line.

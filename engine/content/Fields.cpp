@@ -15,10 +15,11 @@ std::string FieldReadContext::Where() const {
   where += file_;
   if (!objectPath_.empty()) where.append(": object '").append(objectPath_).append("'");
   if (!component_.empty()) where.append(": component ").append(component_);
-  if (!fieldPath_.empty()) {
+  if (fieldDepth_ > 0) {
     where += ": field '";
     const std::size_t fieldStart = where.size();
-    for (const std::string& part : fieldPath_) {
+    for (std::size_t i = 0; i < fieldDepth_; ++i) {
+      const std::string& part = fieldPath_[i];
       if (where.size() != fieldStart && part.front() != '[') where += '.';
       where += part;
     }

@@ -58,10 +58,19 @@ class FieldReadContext {
   // Fails naming the field when the value is outside the bounds.
   void CheckBounds(double value, const FieldBounds& bounds) const;
 
-  void PushObject(std::string path) { objectPath_ = std::move(path); }
-  void SetComponent(std::string name) { component_ = std::move(name); }
-  void PushField(std::string name) { fieldPath_.push_back(std::move(name)); }
-  void PopField() { fieldPath_.pop_back(); }
+  // Each sets its part of the place into the strings already held, so a load reading thousands
+  // of fields and objects allocates only for the longest of them.
+  void PushObject(std::string_view path) { objectPath_.assign(path); }
+  // The path of an object `name` inside the one at `parentPath` (which ends in its '/').
+  void PushObject(std::string_view parentPath, std::string_view name) {
+    objectPath_.assign(parentPath).append(name);
+  }
+  void SetComponent(std::string_view name) { component_.assign(name); }
+  void PushField(std::string_view name) {
+    if (fieldDepth_ == fieldPath_.size()) fieldPath_.emplace_back();
+    fieldPath_[fieldDepth_++].assign(name);
+  }
+  void PopField() { --fieldDepth_; }
 
   // A reference waiting for every object of the file to exist. `assign` gets the target the id
   // names (an object or a component) and returns false when it is of the wrong kind.
@@ -91,7 +100,8 @@ class FieldReadContext {
   std::string file_;
   std::string objectPath_;
   std::string component_;
-  std::vector<std::string> fieldPath_;
+  std::vector<std::string> fieldPath_;  // the first fieldDepth_ are the place; the rest kept for reuse
+  std::size_t fieldDepth_ = 0;
   std::vector<Fixup> fixups_;
   std::vector<ResourceUse> resourceUses_;
 };

@@ -81,7 +81,10 @@ void ParsedJsonCache::RemoveOldest(const std::filesystem::path& kept) const {
 }
 
 Json ReadContentJson(std::istream& in, const std::filesystem::path& source, const std::string& label) {
-  const std::string text = ReadContentText(in, label);
+  return ReadContentJson(ReadContentText(in, label), source, label);
+}
+
+Json ReadContentJson(std::string_view text, const std::filesystem::path& source, const std::string& label) {
   const Engine* engine = Engine::TryCurrent();
   if (!engine || engine->options().cacheRoot.empty()) return ParseContentJson(text, label);
   const ParsedJsonCache cache(engine->options().cacheRoot / "content");

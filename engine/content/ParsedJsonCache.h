@@ -47,5 +47,7 @@ class ParsedJsonCache {
 // named by `label`): taken from the current engine's cache when that holds it for this text, else
 // parsed and kept there. Without an engine or a cache folder it is parsed.
 Json ReadContentJson(std::istream& in, const std::filesystem::path& source, const std::string& label);
+// The same for the text already read from `source`.
+Json ReadContentJson(std::string_view text, const std::filesystem::path& source, const std::string& label);
 
 }  // namespace engine
