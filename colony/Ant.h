@@ -31,15 +31,14 @@ class Ant : public engine::Component {
   static int MotionNumberId();  // "MotionNumber"
   static int SpeedId();         // "Speed"
 
-  // What every frame reads, from here to lookRotation_, lies together right after the component's
-  // own members: an ant's frame then touches its first few cache lines only, not all of it.
+  // What every frame reads lies together right after the component's own members, in the order
+  // of the passes: the Update pass reads from nav to lookRotation_, the LateUpdate pass from
+  // lookRotation_ to settledFollow_. Each pass then touches two or three lines of an ant, not all
+  // of it. The saved field order is that of Fields(), not this one.
 
-  // ---- designer fields read every frame --------------------------------------------------------
-  engine::Handle<engine::NavMeshAgent> nav;
-  engine::Handle<engine::Animator> animator;
-  engine::Handle<engine::GameObject> avatarParent;  // detached at set-up, moved after every frame
-
-  // ---- run time read every frame ---------------------------------------------------------------
+  // ---- read by Update ----------------------------------------------------------------------------
+  engine::Handle<engine::NavMeshAgent> nav;  // designer field
+  engine::Handle<engine::Animator> animator;  // designer field
   engine::Handle<engine::GameObject> LookTarget;
   bool IsWaitingAnimation = false;  // a motion change waits for the attack animation to end
 
@@ -63,9 +62,16 @@ class Ant : public engine::Component {
   // ants have no call waiting; this spares them reading the list.
   bool arrivalCallsMayWait_ = false;
   SettledTurn settledTurn_;
-  SettledFollow settledFollow_;
+  // ---- read by both ------------------------------------------------------------------------------
   // Turning upright and the avatar's lean mostly ask for the rotation of the same heading.
   engine::Quat::LookRotationMemo lookRotation_;
+
+ public:
+  // ---- read by LateUpdate ------------------------------------------------------------------------
+  engine::Handle<engine::GameObject> avatarParent;  // designer field; detached at set-up, moved after every frame
+
+ private:
+  SettledFollow settledFollow_;
 
  public:
   // ---- designer fields -------------------------------------------------------------------------
