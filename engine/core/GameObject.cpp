@@ -14,6 +14,7 @@ namespace engine {
 // and tells the moved object's components.
 void GameObject::HandleParentChanged(Transform& transform) {
   GameObject* object = transform.gameObject();
+  ++parentChanges_;
   if (!object || object->IsDestroyed() || object->inLimbo_) return;
   Scene* scene = object->scene_;
   GameObject* parent = object->parent();

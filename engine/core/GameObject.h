@@ -49,6 +49,9 @@ class GameObject final : public Object {
   // Re-parents keeping the world pose (or the local one); null makes it a root of its scene.
   void SetParent(GameObject* parent, bool worldPositionStays = true);
   Scene* scene() const { return scene_; }
+  // Counts the re-parents of any object: whoever keeps something worked out from the hierarchy
+  // compares this.
+  static std::uint64_t parentChanges() { return parentChanges_; }
 
   template <class T> T* AddComponent();
   Component* AddComponent(const ComponentType& type);
@@ -91,6 +94,7 @@ class GameObject final : public Object {
   std::string tag_ = "Untagged";
   int layer_ = 0;
   std::uint32_t nameVersion_ = 0;
+  static inline std::uint64_t parentChanges_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool inLimbo_ = true;  // built but not yet placed in a scene (content loading, templates)

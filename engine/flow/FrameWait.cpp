@@ -13,8 +13,9 @@ bool FrameWait::Suspend(detail::PromiseBase& promise) {
     detail::CancelChain(promise);
     return true;
   }
-  // The scheduler sums a delay's time (see TaskScheduler.h).
+  // The scheduler sums a delay's time and reads a signal itself (see TaskScheduler.h).
   if (kind_ == Kind::Delay) EnterTimed(promise, token_, timeBase_, duration_);
+  else if (kind_ == Kind::Signal) EnterSignal(promise, token_, *signal_);
   else Enter(promise, token_);
   return true;
 }
@@ -36,7 +37,7 @@ detail::ScheduledWait::Step FrameWait::Advance(float, float) {
         error_ = std::current_exception();
         return Step::Resume;
       }
-    case Kind::Signal:
+    case Kind::Signal:  // read by the scheduler, never advanced; what it reads means this
       switch (signal_->state) {
         case detail::CompletionSignal::State::Pending: return Step::Wait;
         case detail::CompletionSignal::State::Canceled: return Step::Cancel;

@@ -1,5 +1,6 @@
 #include "engine/flow/TaskScheduler.h"
 
+#include "engine/flow/CompletionSource.h"
 #include "engine/flow/Task.h"
 
 #include <algorithm>
@@ -29,13 +30,19 @@ void ScheduledWait::EnterTimed(PromiseBase& promise, const CancellationToken& ct
   Join(promise, ct, promise.scheduler->ClockForNewWait(base), duration);
 }
 
-void ScheduledWait::Join(PromiseBase& promise, const CancellationToken& ct, std::uint32_t clock, double duration) {
+void ScheduledWait::EnterSignal(PromiseBase& promise, const CancellationToken& ct, const CompletionSignal& signal) {
+  Join(promise, ct, TaskScheduler::kSignal, 0.0, &signal);
+}
+
+void ScheduledWait::Join(PromiseBase& promise, const CancellationToken& ct, std::uint32_t clock, double duration,
+                         const CompletionSignal* signal) {
   TaskScheduler* scheduler = promise.scheduler;
   promise_ = &promise;
   scheduler_ = scheduler;
   slot_ = scheduler->waits_.size();
   id_ = scheduler->nextWaitId_++;
-  scheduler->waits_.push_back({this, clock, duration});
+  scheduler->waits_.push_back({this, clock, {duration}});
+  if (signal != nullptr) scheduler->waits_.back().signal = signal;
   if (ct.CanBeCanceled()) {
     // Captures no pointer into the frame: a token runs every callback it had when cancelled,
     // even those whose registration an earlier callback ended by destroying their frame.
@@ -103,7 +110,11 @@ void TaskScheduler::Tick(float scaledDt, float unscaledDt) {
   constexpr std::size_t kWaitAhead = 8;
   constexpr std::size_t kPromiseAhead = 4;
   for (std::size_t i = 0; i < count; ++i) {
-    if (i + kWaitAhead < count && waits_[i + kWaitAhead].clock == kUntimed) __builtin_prefetch(waits_[i + kWaitAhead].wait);
+    if (i + kWaitAhead < count) {
+      const WaitSlot& ahead = waits_[i + kWaitAhead];
+      if (ahead.clock == kUntimed) __builtin_prefetch(ahead.wait);
+      else if (ahead.clock == kSignal) __builtin_prefetch(ahead.signal);
+    }
     if (i + kPromiseAhead < count) {
       const WaitSlot& near = waits_[i + kPromiseAhead];
       if (near.wait != nullptr && near.clock == kUntimed) __builtin_prefetch(near.wait->promise_);
@@ -113,7 +124,12 @@ void TaskScheduler::Tick(float scaledDt, float unscaledDt) {
     detail::ScheduledWait* wait = slot.wait;
     if (wait == nullptr) continue;
     detail::ScheduledWait::Step step = detail::ScheduledWait::Step::Resume;
-    if (slot.clock != kUntimed) {
+    if (slot.clock == kSignal) {
+      // What the wait's Advance would say, without touching the wait or running anything.
+      const detail::CompletionSignal::State state = slot.signal->state;
+      if (state == detail::CompletionSignal::State::Pending) continue;
+      if (state == detail::CompletionSignal::State::Canceled) step = detail::ScheduledWait::Step::Cancel;
+    } else if (slot.clock != kUntimed) {
       if (!(clocks_[slot.clock].elapsed + kDelayTolerance >= slot.duration)) continue;
     } else {
       detail::PromiseBase& promise = *wait->promise_;
@@ -161,7 +177,9 @@ void TaskScheduler::CancelWait(std::uint64_t id) {
 
 void TaskScheduler::Unlink(detail::ScheduledWait& wait) noexcept {
   WaitSlot& slot = waits_[wait.slot_];
-  if (slot.clock != kUntimed && --clocks_[slot.clock].users == 0) freeClocks_.push_back(slot.clock);
+  if (slot.clock != kUntimed && slot.clock != kSignal && --clocks_[slot.clock].users == 0) {
+    freeClocks_.push_back(slot.clock);
+  }
   slot.wait = nullptr;
   ++leftSlots_;
   wait.slot_ = detail::ScheduledWait::kNoSlot;

@@ -7,6 +7,9 @@
 // waiting during a Tick are first visited at the next one, so `co_await NextFrame()` in a loop
 // runs once per Tick.
 //
+// Waits for a completion signal are read by the scheduler too: a visit to one still pending reads
+// the signal only.
+//
 // Timed waits (Delay) are summed by the scheduler: the waits that entered between the same two
 // Ticks on the same clock see the same frame times, so they share one sum, and a visit to one
 // that cannot end yet reads that sum and its duration from the scheduler's list without touching
@@ -29,6 +32,8 @@ namespace engine {
 
 namespace detail {
 
+struct CompletionSignal;
+
 // One suspended task waiting for the frame loop; lives inside the awaiting coroutine frame.
 class ScheduledWait {
  public:
@@ -50,6 +55,9 @@ class ScheduledWait {
   // times of `base` summed in double since then, plus a 1 µs tolerance, reach `duration`.
   // Advance is never called for it.
   void EnterTimed(PromiseBase& promise, const CancellationToken& ct, TimeBase base, double duration);
+  // Joins as a wait for `signal`: resumed (or cancelled, when it is) at the first Tick where it
+  // is no longer pending; the scheduler reads the signal itself, so Advance is never called for it.
+  void EnterSignal(PromiseBase& promise, const CancellationToken& ct, const CompletionSignal& signal);
   void Leave() noexcept;
   PromiseBase* Waiting() const noexcept { return promise_; }
 
@@ -59,7 +67,8 @@ class ScheduledWait {
   virtual Step Advance(float scaledDt, float unscaledDt) = 0;
 
   static constexpr std::size_t kNoSlot = std::numeric_limits<std::size_t>::max();
-  void Join(PromiseBase& promise, const CancellationToken& ct, std::uint32_t clock, double duration);
+  void Join(PromiseBase& promise, const CancellationToken& ct, std::uint32_t clock, double duration,
+            const CompletionSignal* signal = nullptr);
 
   PromiseBase* promise_ = nullptr;
   TaskScheduler* scheduler_ = nullptr;
@@ -118,10 +127,14 @@ class TaskScheduler {
   std::uint32_t ClockForNewWait(TimeBase base);
 
   static constexpr std::uint32_t kUntimed = std::numeric_limits<std::uint32_t>::max();
+  static constexpr std::uint32_t kSignal = kUntimed - 1;
   struct WaitSlot {
     detail::ScheduledWait* wait;  // null where a wait left
-    std::uint32_t clock;          // index in clocks_, or kUntimed
-    double duration;              // timed waits: the sum that ends it
+    std::uint32_t clock;          // index in clocks_, kUntimed or kSignal
+    union {
+      double duration;                         // timed waits: the sum that ends it
+      const detail::CompletionSignal* signal;  // kSignal: what it waits for
+    };
   };
   // The time summed for the timed waits that entered between two Ticks on one time base.
   struct Clock {

@@ -12,7 +12,8 @@
 namespace engine::ui {
 
 void Canvas::Fields(FieldVisitor& f) {
-  f("renderMode", renderMode);
+  if (f.IsReading()) RectTransform::NoteInputChange();
+  f("renderMode", renderMode_);
   f("sortingOrder", sortingOrder);
   f("overrideSorting", overrideSorting);
   f("pixelPerfect", pixelPerfect);
@@ -34,6 +35,11 @@ void Canvas::OnDisable() {
   UiSystem::Get().canvases.Remove(this);
 }
 
+void Canvas::SetRenderMode(RenderMode mode) {
+  RectTransform::NoteInputChange();
+  renderMode_ = mode;
+}
+
 bool Canvas::isRootCanvas() const {
   for (const GameObject* o = gameObject()->parent(); o; o = o->parent()) {
     if (o->GetComponent<Canvas>()) return false;
@@ -51,7 +57,7 @@ Canvas* Canvas::rootCanvas() const {
 
 float Canvas::scaleFactor() const {
   const Canvas* root = rootCanvas();
-  return root->renderMode == RenderMode::WorldSpace ? 1.0f : root->ownScaleFactor();
+  return root->renderMode_ == RenderMode::WorldSpace ? 1.0f : root->ownScaleFactor();
 }
 
 float Canvas::ownScaleFactor() const {
@@ -88,18 +94,46 @@ void Canvas::ForceUpdateCanvases() {
 }
 
 void CanvasScaler::Fields(FieldVisitor& f) {
-  f("uiScaleMode", uiScaleMode);
-  f("scaleFactor", scaleFactor);
-  f("referenceResolution", referenceResolution);
-  f("screenMatchMode", screenMatchMode);
-  f("matchWidthOrHeight", matchWidthOrHeight);
+  if (f.IsReading()) RectTransform::NoteInputChange();
+  f("uiScaleMode", uiScaleMode_);
+  f("scaleFactor", scaleFactor_);
+  f("referenceResolution", referenceResolution_);
+  f("screenMatchMode", screenMatchMode_);
+  f("matchWidthOrHeight", matchWidthOrHeight_);
+}
+
+// The canvas on the same object reads its first scaler, and only while it is enabled (an enabled
+// one that goes is disabled first; a disabled one that goes lets the next one be read).
+void CanvasScaler::OnEnable() { RectTransform::NoteInputChange(); }
+void CanvasScaler::OnDisable() { RectTransform::NoteInputChange(); }
+void CanvasScaler::OnDestroy() { RectTransform::NoteInputChange(); }
+
+void CanvasScaler::SetUiScaleMode(ScaleMode mode) {
+  RectTransform::NoteInputChange();
+  uiScaleMode_ = mode;
+}
+void CanvasScaler::SetScaleFactor(float factor) {
+  RectTransform::NoteInputChange();
+  scaleFactor_ = factor;
+}
+void CanvasScaler::SetReferenceResolution(Vector2 resolution) {
+  RectTransform::NoteInputChange();
+  referenceResolution_ = resolution;
+}
+void CanvasScaler::SetScreenMatchMode(ScreenMatchMode mode) {
+  RectTransform::NoteInputChange();
+  screenMatchMode_ = mode;
+}
+void CanvasScaler::SetMatchWidthOrHeight(float match) {
+  RectTransform::NoteInputChange();
+  matchWidthOrHeight_ = match;
 }
 
 float CanvasScaler::CurrentScaleFactor() const {
-  if (uiScaleMode == ScaleMode::ConstantPixelSize) return scaleFactor > 0.0f ? scaleFactor : 1.0f;
-  if (referenceResolution.x <= 0.0f || referenceResolution.y <= 0.0f) return 1.0f;
-  const Vector2 ratio = UiScreen::size() / referenceResolution;
-  switch (screenMatchMode) {
+  if (uiScaleMode_ == ScaleMode::ConstantPixelSize) return scaleFactor_ > 0.0f ? scaleFactor_ : 1.0f;
+  if (referenceResolution_.x <= 0.0f || referenceResolution_.y <= 0.0f) return 1.0f;
+  const Vector2 ratio = UiScreen::size() / referenceResolution_;
+  switch (screenMatchMode_) {
     case ScreenMatchMode::Expand:
       return std::min(ratio.x, ratio.y);
     case ScreenMatchMode::Shrink:
@@ -110,7 +144,7 @@ float CanvasScaler::CurrentScaleFactor() const {
   // Blending in log space keeps the result fair: half way between 2x and 0.5x is 1x.
   const float logWidth = std::log2(ratio.x);
   const float logHeight = std::log2(ratio.y);
-  return std::exp2(Mathf::LerpUnclamped(logWidth, logHeight, Mathf::Clamp01(matchWidthOrHeight)));
+  return std::exp2(Mathf::LerpUnclamped(logWidth, logHeight, Mathf::Clamp01(matchWidthOrHeight_)));
 }
 
 }  // namespace engine::ui

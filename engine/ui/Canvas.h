@@ -20,7 +20,8 @@ class Canvas : public Component {
   // WorldSpace canvases are neither driven by the screen nor hit by pointer raycasts.
   enum class RenderMode { ScreenSpaceOverlay, ScreenSpaceCamera, WorldSpace };
 
-  RenderMode renderMode = RenderMode::ScreenSpaceOverlay;
+  RenderMode renderMode() const { return renderMode_; }
+  void SetRenderMode(RenderMode mode);
   int sortingOrder = 0;
   bool overrideSorting = false;  // nested canvases only
   bool pixelPerfect = false;     // kept for the renderer
@@ -46,6 +47,9 @@ class Canvas : public Component {
   // placement reads changed since the last time). The engine does this before the UI reads input
   // and at the end of each frame.
   static void ForceUpdateCanvases();
+
+ private:
+  RenderMode renderMode_ = RenderMode::ScreenSpaceOverlay;
 };
 
 class CanvasScaler : public Component {
@@ -54,17 +58,34 @@ class CanvasScaler : public Component {
   enum class ScaleMode { ConstantPixelSize, ScaleWithScreenSize };
   enum class ScreenMatchMode { MatchWidthOrHeight, Expand, Shrink };
 
-  ScaleMode uiScaleMode = ScaleMode::ConstantPixelSize;
-  float scaleFactor = 1.0f;  // ConstantPixelSize
-  Vector2 referenceResolution{1080.0f, 1920.0f};
-  ScreenMatchMode screenMatchMode = ScreenMatchMode::MatchWidthOrHeight;
+  // Each setter, and the scaler's enabling, disabling and going, count as a change of what
+  // placements read.
+  ScaleMode uiScaleMode() const { return uiScaleMode_; }
+  void SetUiScaleMode(ScaleMode mode);
+  float scaleFactor() const { return scaleFactor_; }  // ConstantPixelSize
+  void SetScaleFactor(float factor);
+  Vector2 referenceResolution() const { return referenceResolution_; }
+  void SetReferenceResolution(Vector2 resolution);
+  ScreenMatchMode screenMatchMode() const { return screenMatchMode_; }
+  void SetScreenMatchMode(ScreenMatchMode mode);
   // 0 scales with the width, 1 with the height, in between blends them logarithmically.
-  float matchWidthOrHeight = 0.0f;
+  float matchWidthOrHeight() const { return matchWidthOrHeight_; }
+  void SetMatchWidthOrHeight(float match);
 
   void Fields(FieldVisitor& f) override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
 
   // Pixels per canvas unit for the current UiScreen size.
   float CurrentScaleFactor() const;
+
+ private:
+  ScaleMode uiScaleMode_ = ScaleMode::ConstantPixelSize;
+  float scaleFactor_ = 1.0f;
+  Vector2 referenceResolution_{1080.0f, 1920.0f};
+  ScreenMatchMode screenMatchMode_ = ScreenMatchMode::MatchWidthOrHeight;
+  float matchWidthOrHeight_ = 0.0f;
 };
 
 // Lets pointer raycasts hit the graphics whose nearest canvas carries it.

@@ -83,7 +83,7 @@ std::vector<RaycastResult> RaycastAll(Vector2 screenPoint) {
   std::vector<std::pair<std::vector<int>, Canvas*>> roots;
   for (Canvas* canvas : UiSystem::Get().canvases.Items()) {
     if (!canvas->isActiveAndEnabled() || !canvas->isRootCanvas()) continue;
-    if (canvas->renderMode == Canvas::RenderMode::WorldSpace) continue;
+    if (canvas->renderMode() == Canvas::RenderMode::WorldSpace) continue;
     roots.emplace_back(HierarchyKey(*canvas->gameObject()), canvas);
   }
   std::sort(roots.begin(), roots.end(), [](const auto& a, const auto& b) { return a.first < b.first; });

@@ -11,10 +11,11 @@ namespace engine::ui {
 PlacementWatch::CanvasState PlacementWatch::Read(const Canvas& canvas) {
   CanvasState state;
   state.canvas = &canvas;
-  state.coversScreen = canvas.isRootCanvas() && canvas.renderMode != Canvas::RenderMode::WorldSpace;
+  state.transform = &canvas.transform();
+  state.coversScreen = canvas.isRootCanvas() && canvas.renderMode() != Canvas::RenderMode::WorldSpace;
   // A canvas that covers the screen is its own root: no walk up for its scale factor.
   if (state.coversScreen) state.scaleFactor = canvas.ownScaleFactor();
-  state.localScale = canvas.transform().localScale();
+  state.localScale = state.transform->localScale();
   return state;
 }
 
@@ -24,8 +25,16 @@ bool PlacementWatch::Stale() const {
     return true;
   }
   // No canvas or rect came, went or was placed elsewhere since: the lists hold the enabled ones.
-  for (const CanvasState& kept : canvases_) {
-    if (Read(*kept.canvas) != kept) return true;
+  if (GameObject::parentChanges() != parentChanges_) {
+    for (const CanvasState& kept : canvases_) {
+      if (Read(*kept.canvas) != kept) return true;
+    }
+    parentChanges_ = GameObject::parentChanges();
+  } else {
+    // Nothing counted changed, so neither whether each covers the screen nor its scale factor did.
+    for (const CanvasState& kept : canvases_) {
+      if (kept.transform->localScale() != kept.localScale) return true;
+    }
   }
   for (const PlacedSpot& spot : spots_) {
     if (spot.transform->localPosition() != spot.position) return true;
@@ -38,6 +47,7 @@ void PlacementWatch::Placed(std::uint64_t pass) {
   lastPass_ = pass;
   inputChanges_ = RectTransform::inputChanges();
   placedPositionChanges_ = RectTransform::placedPositionChanges();
+  parentChanges_ = GameObject::parentChanges();
   screen_ = UiScreen::size();
   canvases_.clear();
   UiSystem::Get().canvases.ForEachLive([&](const Canvas& canvas) { canvases_.push_back(Read(canvas)); });

@@ -2,9 +2,12 @@
 // Tells whether placing every enabled rect could change anything since the last time it was
 // done, so a frame where no rect, canvas or screen changed skips that pass. What a placement
 // reads: the rects' own values, presence and parents and which canvases are enabled (counted by
-// RectTransform), Transforms moved by someone else (read back by the next placement), the screen
-// size, and per enabled canvas whether it covers the screen, its scale factor and its Transform's
-// scale. What the last pass left is kept in dense lists, so the check touches no rect.
+// RectTransform, as are the canvases' and their scalers' settings), Transforms moved by someone
+// else (read back by the next placement), the screen size, and per enabled canvas whether it
+// covers the screen, its scale factor and its Transform's scale. Whether a canvas covers the
+// screen and its scale factor follow from those counted inputs and the hierarchy, so they are read
+// again only after a re-parent somewhere. What the last pass left is kept in dense lists, so the
+// check touches no rect.
 
 #include <cstdint>
 #include <vector>
@@ -30,6 +33,7 @@ class PlacementWatch {
  private:
   struct CanvasState {
     const Canvas* canvas = nullptr;
+    const Transform* transform = nullptr;
     bool coversScreen = false;
     float scaleFactor = 1.0f;
     Vector3 localScale{1.0f};
@@ -48,6 +52,8 @@ class PlacementWatch {
   std::uint64_t lastPass_ = 0;
   std::uint64_t inputChanges_ = 0;
   std::uint64_t placedPositionChanges_ = 0;
+  // GameObject::parentChanges() when the canvases were last found as kept.
+  mutable std::uint64_t parentChanges_ = 0;
   std::vector<PlacedSpot> spots_;
   Vector2 screen_{0.0f, 0.0f};
   std::vector<CanvasState> canvases_;  // as the last pass left them

@@ -46,7 +46,7 @@ bool RectTransform::MovedSincePlaced() const { return !placed_ || transform().lo
 
 bool RectTransform::IsRootCanvas() const {
   const Canvas* canvas = GetComponent<Canvas>();
-  return canvas && canvas->isRootCanvas() && canvas->renderMode != Canvas::RenderMode::WorldSpace;
+  return canvas && canvas->isRootCanvas() && canvas->renderMode() != Canvas::RenderMode::WorldSpace;
 }
 
 RectTransform* RectTransform::parentRectTransform() const {

@@ -129,15 +129,15 @@ TEST_F(UiRectTest, CanvasScalerTurnsTheScreenIntoCanvasUnits) {
   };
   Canvas* canvas = MakeCanvas("canvas");
   auto* scaler = canvas->gameObject()->AddComponent<CanvasScaler>();
-  scaler->referenceResolution = {1080, 1920};
-  scaler->scaleFactor = 2.0f;
+  scaler->SetReferenceResolution({1080, 1920});
+  scaler->SetScaleFactor(2.0f);
   auto* root = canvas->GetComponent<RectTransform>();
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.screen.x << "x" << c.screen.y << " match " << c.matchWidthOrHeight);
     UiScreen::SetSize(c.screen);
-    scaler->uiScaleMode = c.mode;
-    scaler->screenMatchMode = c.match;
-    scaler->matchWidthOrHeight = c.matchWidthOrHeight;
+    scaler->SetUiScaleMode(c.mode);
+    scaler->SetScreenMatchMode(c.match);
+    scaler->SetMatchWidthOrHeight(c.matchWidthOrHeight);
     EXPECT_NEAR(canvas->scaleFactor(), c.scale, 1e-5f);
     EXPECT_TRUE(NearRect(root->rect(), {-c.screen.x / c.scale / 2, -c.screen.y / c.scale / 2, c.screen.x / c.scale,
                                         c.screen.y / c.scale}));
@@ -148,7 +148,7 @@ TEST_F(UiRectTest, CanvasScalerTurnsTheScreenIntoCanvasUnits) {
 TEST_F(UiRectTest, AnchoredObjectsFollowTheScreenAndTheirParentsSize) {
   Canvas* canvas = MakeCanvas("canvas");
   auto* scaler = canvas->gameObject()->AddComponent<CanvasScaler>();
-  scaler->uiScaleMode = CanvasScaler::ScaleMode::ScaleWithScreenSize;
+  scaler->SetUiScaleMode(CanvasScaler::ScaleMode::ScaleWithScreenSize);
   RectTransform* panel = CreateUiObject("panel", canvas->gameObject());
   panel->SetAnchorMin({0, 0});
   panel->SetAnchorMax({1, 1});
@@ -569,6 +569,11 @@ struct PlacementTree {
   RectTransform* other = nullptr;  // a 300 x 300 box beside the panel
   RectTransform* row = nullptr;    // a row sizing its two items by their preferred widths
   LayoutElement* firstItem = nullptr;
+  GameObject* folder = nullptr;         // a plain root object holding a canvas
+  Canvas* inner = nullptr;              // that canvas, with a box
+  CanvasScaler* innerScaler = nullptr;  // scaling with the screen against 800 x 800 by its width
+  Canvas* spare = nullptr;              // another canvas, with a box
+  CanvasScaler* spareScaler = nullptr;  // a factor of 2, disabled
 };
 
 struct PlacementChange {
@@ -608,13 +613,33 @@ class UiPlacementTest : public UiFixture, public ::testing::WithParamInterface<P
       element->preferredWidthValue = width;
       if (!tree.firstItem) tree.firstItem = element;
     }
+    tree.folder = GameObject::Create("folder");
+    tree.inner = MakeCanvas("inner");
+    tree.inner->gameObject()->SetParent(tree.folder, false);
+    tree.innerScaler = tree.inner->gameObject()->AddComponent<CanvasScaler>();
+    tree.innerScaler->SetUiScaleMode(CanvasScaler::ScaleMode::ScaleWithScreenSize);
+    tree.innerScaler->SetReferenceResolution({800, 800});
+    MakeBox("innerBox", tree.inner->gameObject(), {0, 0}, {300, 300});
+    tree.spare = MakeCanvas("spare");
+    tree.spareScaler = tree.spare->gameObject()->AddComponent<CanvasScaler>();
+    tree.spareScaler->SetScaleFactor(2.0f);
+    tree.spareScaler->SetEnabled(false);
+    MakeBox("spareBox", tree.spare->gameObject(), {0, 0}, {300, 300});
     return tree;
   }
 
+  static std::vector<const RectTransform*> Rects(const PlacementTree& tree) {
+    std::vector<const RectTransform*> rects;
+    for (const Canvas* canvas : {tree.canvas, tree.inner, tree.spare}) {
+      for (const RectTransform* rect : canvas->GetComponentsInChildren<RectTransform>()) rects.push_back(rect);
+    }
+    return rects;
+  }
+
   // Every rect's Transform, read without placing anything.
-  static std::vector<std::pair<Vector3, Vector3>> Poses(const Canvas& canvas) {
+  static std::vector<std::pair<Vector3, Vector3>> Poses(const PlacementTree& tree) {
     std::vector<std::pair<Vector3, Vector3>> poses;
-    for (const RectTransform* rect : canvas.GetComponentsInChildren<RectTransform>()) {
+    for (const RectTransform* rect : Rects(tree)) {
       poses.emplace_back(rect->transform().localPosition(), rect->transform().localScale());
     }
     return poses;
@@ -625,14 +650,14 @@ TEST_P(UiPlacementTest, AFramePlacesWhatAFullPlacementWould) {
   PlacementTree tree = Build();
   Step(2);
   GetParam().apply(tree);
-  const auto changed = Poses(*tree.canvas);
+  const auto changed = Poses(tree);
   Step();
-  const auto placed = Poses(*tree.canvas);
+  const auto placed = Poses(tree);
   EXPECT_NE(placed, changed) << "the frame places some rect anew";
   Step();  // a frame with nothing new keeps them
-  EXPECT_EQ(Poses(*tree.canvas), placed);
-  for (const RectTransform* rect : tree.canvas->GetComponentsInChildren<RectTransform>()) rect->Refresh();
-  EXPECT_EQ(Poses(*tree.canvas), placed);
+  EXPECT_EQ(Poses(tree), placed);
+  for (const RectTransform* rect : Rects(tree)) rect->Refresh();
+  EXPECT_EQ(Poses(tree), placed);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -640,9 +665,22 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         PlacementChange{"a parent above the leaf resized", [](PlacementTree& tree) { tree.panel->SetSizeDelta({-300, -500}); }},
         PlacementChange{"the canvas scaler's factor set",
-                        [](PlacementTree& tree) { tree.scaler->scaleFactor = 2.0f; }},
+                        [](PlacementTree& tree) { tree.scaler->SetScaleFactor(2.0f); }},
         PlacementChange{"the canvas now in world space",
-                        [](PlacementTree& tree) { tree.canvas->renderMode = Canvas::RenderMode::WorldSpace; }},
+                        [](PlacementTree& tree) { tree.canvas->SetRenderMode(Canvas::RenderMode::WorldSpace); }},
+        PlacementChange{"a scaler's mode set to a constant size",
+                        [](PlacementTree& tree) { tree.innerScaler->SetUiScaleMode(CanvasScaler::ScaleMode::ConstantPixelSize); }},
+        PlacementChange{"a scaler's reference resolution set",
+                        [](PlacementTree& tree) { tree.innerScaler->SetReferenceResolution({540, 960}); }},
+        PlacementChange{"a scaler's match mode set",
+                        [](PlacementTree& tree) { tree.innerScaler->SetScreenMatchMode(CanvasScaler::ScreenMatchMode::Shrink); }},
+        PlacementChange{"a scaler matches the height",
+                        [](PlacementTree& tree) { tree.innerScaler->SetMatchWidthOrHeight(1.0f); }},
+        PlacementChange{"a scaler disabled", [](PlacementTree& tree) { tree.innerScaler->SetEnabled(false); }},
+        PlacementChange{"a scaler destroyed", [](PlacementTree& tree) { Destroy(tree.innerScaler); }},
+        PlacementChange{"a disabled scaler enabled", [](PlacementTree& tree) { tree.spareScaler->SetEnabled(true); }},
+        PlacementChange{"a plain object holding a canvas moved under a rect",
+                        [](PlacementTree& tree) { tree.folder->SetParent(tree.panel->gameObject(), false); }},
         PlacementChange{"the leaf's parent moved under a smaller box keeping its local values",
                         [](PlacementTree& tree) { tree.mid->gameObject()->SetParent(tree.other->gameObject(), false); }},
         PlacementChange{"a laid-out item's preferred width changed",
@@ -740,7 +778,7 @@ INSTANTIATE_TEST_SUITE_P(
         RowChange{"an item hidden", [](RowScene& s) { s.items[1]->gameObject()->SetActive(false); }},
         RowChange{"an item's preferred width changed", [](RowScene& s) { s.items[1]->preferredWidthValue = 300.0f; }},
         RowChange{"the row's spacing changed", [](RowScene& s) { s.row->spacing = 7.0f; }},
-        RowChange{"the canvas scale changed", [](RowScene& s) { s.scaler->scaleFactor = 2.0f; }},
+        RowChange{"the canvas scale changed", [](RowScene& s) { s.scaler->SetScaleFactor(2.0f); }},
         RowChange{"the screen size changed", [](RowScene&) { UiScreen::SetSize({720.0f, 1280.0f}); }}),
     [](const ::testing::TestParamInfo<RowChange>& row) { return "Row" + std::to_string(row.index); });
 
