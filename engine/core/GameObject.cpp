@@ -36,7 +36,11 @@ void GameObject::SetSceneOfTree(Scene* scene) {
   for (int i = 0; i < transform_.childCount(); ++i) transform_.GetChild(i)->gameObject()->SetSceneOfTree(scene);
 }
 
-GameObject::GameObject(std::string name) : name_(std::move(name)), transform_(this) {
+// Slots are sized in steps of 16 bytes; a GameObject's must be a whole number of cache lines for
+// its transform to start one (see toSecondLine_).
+static_assert((sizeof(GameObject) + 15) / 16 * 16 % 64 == 0, "GameObject no longer fills whole cache lines: adjust toSecondLine_");
+
+GameObject::GameObject(std::string name) : transform_(this), name_(std::move(name)) {
   if (!Transform::onParentChanged) Transform::onParentChanged = &GameObject::HandleParentChanged;
 }
 

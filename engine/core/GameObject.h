@@ -1,6 +1,7 @@
 #pragma once
 // Scene objects: a name, tag, layer, active flag, a transform in a hierarchy, and components.
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -90,20 +91,24 @@ class GameObject final : public Object {
   static void HandleParentChanged(Transform& transform);
   void SetSceneOfTree(Scene* scene);
 
-  std::string name_;
-  std::string tag_ = "Untagged";
-  int layer_ = 0;
-  std::uint32_t nameVersion_ = 0;
   static inline std::uint64_t parentChanges_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool inLimbo_ = true;  // built but not yet placed in a scene (content loading, templates)
   bool pendingDestroy_ = false;
-  Transform transform_;
+  int layer_ = 0;
+  std::uint32_t nameVersion_ = 0;
   Scene* scene_ = nullptr;
+  std::uint64_t creationSeq_ = 0;
+  // The transform starts the object's second cache line: every read of a world value checks the
+  // transform's first few members, which then lie on one line. Objects are made in slots of a
+  // multiple of 64 bytes that lie on lines (see SlabPool.h; GameObject.cpp checks the size).
+  std::byte toSecondLine_[16] = {};
+  Transform transform_;
+  std::string name_;
+  std::string tag_ = "Untagged";
   std::vector<Component*> components_;
   CancellationSource destroySource_;
-  std::uint64_t creationSeq_ = 0;
 };
 
 }  // namespace engine
