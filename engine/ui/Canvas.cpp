@@ -11,6 +11,17 @@
 
 namespace engine::ui {
 
+namespace {
+
+// Placements read canvas and scaler settings: each write counts as a change of their input.
+template <class T>
+void SetCounted(T& field, T value) {
+  RectTransform::NoteInputChange();
+  field = value;
+}
+
+}  // namespace
+
 void Canvas::Fields(FieldVisitor& f) {
   if (f.IsReading()) RectTransform::NoteInputChange();
   f("renderMode", renderMode_);
@@ -35,10 +46,7 @@ void Canvas::OnDisable() {
   UiSystem::Get().canvases.Remove(this);
 }
 
-void Canvas::SetRenderMode(RenderMode mode) {
-  RectTransform::NoteInputChange();
-  renderMode_ = mode;
-}
+void Canvas::SetRenderMode(RenderMode mode) { SetCounted(renderMode_, mode); }
 
 bool Canvas::isRootCanvas() const {
   for (const GameObject* o = gameObject()->parent(); o; o = o->parent()) {
@@ -108,26 +116,11 @@ void CanvasScaler::OnEnable() { RectTransform::NoteInputChange(); }
 void CanvasScaler::OnDisable() { RectTransform::NoteInputChange(); }
 void CanvasScaler::OnDestroy() { RectTransform::NoteInputChange(); }
 
-void CanvasScaler::SetUiScaleMode(ScaleMode mode) {
-  RectTransform::NoteInputChange();
-  uiScaleMode_ = mode;
-}
-void CanvasScaler::SetScaleFactor(float factor) {
-  RectTransform::NoteInputChange();
-  scaleFactor_ = factor;
-}
-void CanvasScaler::SetReferenceResolution(Vector2 resolution) {
-  RectTransform::NoteInputChange();
-  referenceResolution_ = resolution;
-}
-void CanvasScaler::SetScreenMatchMode(ScreenMatchMode mode) {
-  RectTransform::NoteInputChange();
-  screenMatchMode_ = mode;
-}
-void CanvasScaler::SetMatchWidthOrHeight(float match) {
-  RectTransform::NoteInputChange();
-  matchWidthOrHeight_ = match;
-}
+void CanvasScaler::SetUiScaleMode(ScaleMode mode) { SetCounted(uiScaleMode_, mode); }
+void CanvasScaler::SetScaleFactor(float factor) { SetCounted(scaleFactor_, factor); }
+void CanvasScaler::SetReferenceResolution(Vector2 resolution) { SetCounted(referenceResolution_, resolution); }
+void CanvasScaler::SetScreenMatchMode(ScreenMatchMode mode) { SetCounted(screenMatchMode_, mode); }
+void CanvasScaler::SetMatchWidthOrHeight(float match) { SetCounted(matchWidthOrHeight_, match); }
 
 float CanvasScaler::CurrentScaleFactor() const {
   if (uiScaleMode_ == ScaleMode::ConstantPixelSize) return scaleFactor_ > 0.0f ? scaleFactor_ : 1.0f;
