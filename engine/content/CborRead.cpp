@@ -105,7 +105,8 @@ class CborReader {
   bool List(std::uint64_t length, Json& out, int depth) {
     // Each item takes at least a byte: a longer list than the bytes left is not believed.
     if (length > Left()) return false;
-    out = Json::array();
+    // Made from the kind: Json::array() goes through an initializer list, a cost per list.
+    out = Json::value_t::array;
     Json::array_t& items = out.get_ref<Json::array_t&>();
     items.resize(static_cast<std::size_t>(length));
     for (Json& item : items) {
@@ -115,7 +116,7 @@ class CborReader {
   }
 
   bool Record(std::uint64_t length, Json& out, int depth) {
-    out = Json::object();
+    out = Json::value_t::object;
     Json::object_t& members = out.get_ref<Json::object_t&>();
     for (std::uint64_t i = 0; i < length; ++i) {
       if (at_ == end_ || (static_cast<std::uint8_t>(*at_) >> 5) != 3) return false;

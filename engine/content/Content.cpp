@@ -385,6 +385,18 @@ void ContentReader::Register(const std::string& id, Object* object) {
   if (!ids_.emplace(id, object).second) context_.Fail("id '" + id + "' is used twice");
 }
 
+Object* ContentReader::CopyByLocalId(std::string_view id) const {
+  // Only the form the writer gives: "#" and a number from 1, without leading zeros.
+  constexpr std::size_t kMaxDigits = 9;
+  if (id.size() < 2 || id.size() > 1 + kMaxDigits || id[0] != '#' || id[1] == '0') return nullptr;
+  std::size_t number = 0;
+  for (const char digit : id.substr(1)) {
+    if (digit < '0' || digit > '9') return nullptr;
+    number = number * 10 + static_cast<std::size_t>(digit - '0');
+  }
+  return number <= copies_.size() ? copies_[number - 1] : nullptr;
+}
+
 void ContentReader::ResolveFixups() {
   for (const LocalReference& reference : copyReferences_) {
     if (!reference.assign(reference.handle, copies_.at(static_cast<std::size_t>(reference.index)))) {
@@ -392,14 +404,19 @@ void ContentReader::ResolveFixups() {
     }
   }
   copyReferences_.clear();
-  // References written as JSON name the copy's objects and components by local id.
-  if (!context_.fixups().empty()) {
+  // References written as JSON name the copy's objects and components by local id. A copy's
+  // reader holds no ids of its own, so those are read off the id instead of each registered.
+  const bool localIdsByNumber = ids_.empty();
+  if (!context_.fixups().empty() && !localIdsByNumber) {
     for (std::size_t i = 0; i < copies_.size(); ++i) Register("#" + std::to_string(i + 1), copies_[i]);
   }
   for (auto& fixup : context_.fixups()) {
     Object* target = nullptr;
     if (auto it = ids_.find(fixup.id); it != ids_.end()) target = it->second;
-    else if (auto pit = paths_.find(fixup.id); pit != paths_.end()) target = pit->second;
+    if (!target && localIdsByNumber) target = CopyByLocalId(fixup.id);
+    if (!target) {
+      if (auto pit = paths_.find(fixup.id); pit != paths_.end()) target = pit->second;
+    }
     if (!target) throw ContentError(fixup.where + ": reference '" + fixup.id + "' names nothing in this file");
     if (!fixup.assign(target)) {
       throw ContentError(fixup.where + ": reference '" + fixup.id + "' does not name a " + fixup.expected);

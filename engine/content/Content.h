@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -89,6 +90,8 @@ class ContentReader {
   // Sets fields of a component inside a template copy rooted at `instancePath`.
   void ReadOverride(const Json& change, const std::string& instancePath);
   void ResolveFixups();
+  // The copy's object or component a local id ("#1" the copy's root) names; null for none.
+  Object* CopyByLocalId(std::string_view id) const;
   void Register(const std::string& id, Object* object);
   // Counts objects about to be built; fails when the read would build too many.
   void CountObjects(int count);

@@ -106,11 +106,20 @@ void Lifecycle::CollectDeactivated(GameObject& object, std::vector<Component*>& 
 }
 
 void Lifecycle::SortByRunOrder(std::vector<Component*>& components) {
-  std::stable_sort(components.begin(), components.end(), [](const Component* a, const Component* b) {
-    const int oa = a->GetComponentType().runOrder;
-    const int ob = b->GetComponentType().runOrder;
-    return oa != ob ? oa < ob : a->creationSeq_ < b->creationSeq_;
+  // Each component's keys read once: comparing through GetComponentType would call it twice per
+  // comparison, a different class's function nearly every time.
+  struct Keyed {
+    int order;
+    std::uint64_t seq;
+    Component* component;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(components.size());
+  for (Component* c : components) keyed.push_back(Keyed{c->GetComponentType().runOrder, c->creationSeq_, c});
+  std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    return a.order != b.order ? a.order < b.order : a.seq < b.seq;
   });
+  for (std::size_t i = 0; i < keyed.size(); ++i) components[i] = keyed[i].component;
 }
 
 void Lifecycle::AwakeAndEnable(std::vector<Component*>& components) {

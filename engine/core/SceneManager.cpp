@@ -78,7 +78,15 @@ Scene& SceneManager::CreateScene(const std::string& name) {
 Scene& SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
   RunStartHooksOnce();
   auto file = ReadSceneFile(engine_.options().contentRoot, name);
-  return Activate(name, mode, *file);
+  Scene& scene = Activate(name, mode, *file);
+  KeepUntilShown(std::move(file));
+  return scene;
+}
+
+void SceneManager::KeepUntilShown(std::shared_ptr<SceneFile> file) {
+  shownFile_ = std::move(file);
+  // The next scene phase opens the scene's first frame; the one after it follows that frame.
+  shownFileFrames_ = 1;
 }
 
 Scene& SceneManager::LoadSceneFrom(SceneFile& file, const std::string& name, LoadSceneMode mode) {
@@ -143,6 +151,7 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
 }
 
 void SceneManager::Update() {
+  if (shownFile_ && shownFileFrames_-- == 0) shownFile_.reset();
   // Loads run one after another: one held back at 0.9 keeps the later ones waiting.
   while (!pending_.empty()) {
     std::shared_ptr<AsyncOperation> op = pending_.front();
@@ -153,6 +162,7 @@ void SceneManager::Update() {
       }
       if (!op->allowSceneActivation) return;
       Activate(op->sceneName_, op->mode_, *op->file_);
+      KeepUntilShown(std::move(op->file_));
     } catch (const ContentError& e) {
       Log::Error(e.what());
       op->error_ = e.what();

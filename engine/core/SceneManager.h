@@ -85,12 +85,17 @@ class SceneManager {
   void RunStartHooksOnce();
   Scene& NewScene(const std::string& name, bool persistent);
   void DropScene(Scene& scene);
+  // Keeps a loaded file's parsed tree until the scene's first frame is done: freeing its
+  // thousands of nodes (and the allocator's tidying after them) then delays no first frame.
+  void KeepUntilShown(std::shared_ptr<SceneFile> file);
 
   Engine& engine_;
   std::vector<std::unique_ptr<Scene>> scenes_;  // loaded, in load order (persistent excluded)
   std::unique_ptr<Scene> persistent_;
   Scene* active_ = nullptr;
   std::vector<std::shared_ptr<AsyncOperation>> pending_;
+  std::shared_ptr<SceneFile> shownFile_;  // see KeepUntilShown
+  int shownFileFrames_ = 0;              // scene phases it waits for before it is freed
   int nextHandle_ = 1;
   bool startHooksRan_ = false;
 };
