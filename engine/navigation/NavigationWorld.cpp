@@ -14,7 +14,7 @@
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshTiles.h"
 #include "engine/navigation/NavObstacle.h"
-#include "engine/navigation/OnePolygonCorners.h"
+#include "engine/navigation/ShortCorridorCorners.h"
 
 namespace engine::nav {
 

@@ -16,7 +16,7 @@
 
 #include "engine/math/Math.h"
 #include "engine/navigation/DetourPointers.h"
-#include "engine/navigation/OnePolygonCorners.h"
+#include "engine/navigation/ShortCorridorCorners.h"
 
 namespace engine::nav {
 namespace {
