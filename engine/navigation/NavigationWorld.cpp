@@ -14,7 +14,7 @@
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshTiles.h"
 #include "engine/navigation/NavObstacle.h"
-#include "engine/navigation/OnePolygonCorners.h"
+#include "engine/navigation/ShortCorridorCorners.h"
 
 namespace engine::nav {
 
@@ -427,11 +427,15 @@ std::optional<float> NavigationWorld::DistanceToEndIfNear(dtCrowdAgent& crowdAge
   float corners[DT_CROWDAGENT_MAX_CORNERS * 3];
   unsigned char flags[DT_CROWDAGENT_MAX_CORNERS];
   dtPolyRef polys[DT_CROWDAGENT_MAX_CORNERS];
-  const int count =
-      crowdAgent.corridor.findCorners(corners, flags, polys, DT_CROWDAGENT_MAX_CORNERS, query_.get(), &filter_);
+  // Two polygons, the agent in the first and its target in the second, end in the target.
+  const std::optional<int> twoPolygonCount =
+      CornersInTwoPolygons(*query_->getAttachedNavMesh(), crowdAgent.corridor, corners);
+  const int count = twoPolygonCount ? *twoPolygonCount
+                                    : crowdAgent.corridor.findCorners(corners, flags, polys, DT_CROWDAGENT_MAX_CORNERS,
+                                                                      query_.get(), &filter_);
   if (nextCorner) *nextCorner = count > 0 ? ToVector(corners) : ToVector(crowdAgent.corridor.getTarget());
   if (count == 0) return Vec3::Distance(position, ToVector(crowdAgent.corridor.getTarget()));
-  if (!(flags[count - 1] & DT_STRAIGHTPATH_END)) return std::nullopt;
+  if (!twoPolygonCount && !(flags[count - 1] & DT_STRAIGHTPATH_END)) return std::nullopt;
   return SumOfSegments(position, corners, count);
 }
 
