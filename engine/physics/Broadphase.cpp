@@ -151,7 +151,9 @@ void Broadphase::File(std::uint32_t id) {
     for (std::int32_t y = r.low.y; y <= r.high.y; ++y) {
       for (std::int32_t z = r.low.z; z <= r.high.z; ++z) {
         const Cell cell{x, y, z};
-        CellList& list = grid_.try_emplace(cell, CellList{cell, {}, {}}).first->second;
+        const auto [place, added] = grid_.try_emplace(cell, nullptr);
+        if (added) place->second = &cellLists_.emplace_back(CellList{cell, {}, {}});
+        CellList& list = *place->second;
         (r.wanted ? list.wanted : list.others).push_back(id);
         r.cells.push_back(&list);
       }
@@ -202,6 +204,7 @@ void Broadphase::Layout() {
   if (!IsFinite(origin_)) origin_ = Vector3(0.0f);
 
   grid_.clear();
+  cellLists_.clear();
   large_.clear();
   entryCount_ = 0;
   for (Record& r : records_) {
@@ -284,6 +287,7 @@ void Broadphase::TakeChangedPairs(std::vector<IndexPair>& pairs) {
 void Broadphase::Clear() {
   records_.clear();
   grid_.clear();
+  cellLists_.clear();
   large_.clear();
   changed_.clear();
   laidOut_ = false;

@@ -8,6 +8,7 @@
 // the number of boxes has doubled or halved since, or too many cells lie empty.
 
 #include <cstdint>
+#include <deque>
 #include <span>
 #include <unordered_map>
 #include <utility>
@@ -49,12 +50,14 @@ class Broadphase {
   struct CellHash {
     std::size_t operator()(const Cell& c) const;
   };
-  // The boxes filed under one cell, the wanted ones apart.
-  struct CellList {
+  // The boxes filed under one cell, the wanted ones apart: one cache line, so that asking for
+  // it brings what the pair search reads of it.
+  struct alignas(64) CellList {
     Cell cell;
     std::vector<std::uint32_t> wanted;
     std::vector<std::uint32_t> others;
   };
+  static_assert(sizeof(CellList) == 64, "a cell's list is one cache line");
   struct Record {
     Bounds box;
     Cell low{0, 0, 0};
@@ -88,7 +91,8 @@ class Broadphase {
   std::size_t entryCount_ = 0;  // cell entries of the filed boxes
 
   std::vector<Record> records_;  // by id
-  std::unordered_map<Cell, CellList, CellHash> grid_;  // node-based: records point into it
+  std::unordered_map<Cell, CellList*, CellHash> grid_;  // into cellLists_
+  std::deque<CellList> cellLists_;  // a deque: records point into it, and it grows without moving
   std::vector<std::uint32_t> large_;
   std::vector<std::uint32_t> changed_;
   std::vector<float> sizes_;  // scratch
