@@ -1,8 +1,23 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <type_traits>
 
 namespace engine {
+
+// Where the members lie (see the header): a transform starts a cache line in its GameObject.
+struct TransformLayout {
+  static_assert(std::is_standard_layout_v<Transform>);
+  static_assert(offsetof(Transform, worldRotation_) + sizeof(Quaternion) == 64, "what a read checks fills the first line");
+  static_assert(offsetof(Transform, localRotation_) == 64 && offsetof(Transform, ownStamps_) + 8 == 128,
+                "what a child asks of its parent fills the second line");
+  static_assert(offsetof(Transform, worldPosition_) == 128 && offsetof(Transform, children_) + 24 == 192,
+                "the world position and the cold members fill the third line");
+  static_assert(offsetof(Transform, worldMatrix_) == 192 && offsetof(Transform, worldToLocal_) == 256,
+                "each matrix fills a line");
+  static_assert(sizeof(Transform) == 320);
+};
 
 namespace {
 
@@ -35,9 +50,9 @@ void Transform::Recompute() const {
   // Something here changed, or something at a parent's depth since this was last found current.
   if (parent_) {
     parent_->UpdateWorld();
-    if (localChanged_ || parentVersionSeen_ != parent_->worldVersion_) {
+    // A re-parent marks the change itself, so a newer parent version is the only other cause.
+    if (localChanged_ || parent_->worldVersion_ > worldVersion_) {
       worldRotation_ = glm::normalize(parent_->worldRotation_ * localRotation_);
-      parentVersionSeen_ = parent_->worldVersion_;
       localChanged_ = false;
       worldVersion_ = ++lastWorldVersion_;
     }
@@ -86,7 +101,14 @@ const glm::mat4& Transform::CachedWorldToLocal() const {
 // ---- World pose ----
 
 Vector3 Transform::position() const {
-  return parent_ ? parent_->TransformPoint(localPosition_) : localPosition_;
+  if (!parent_) return localPosition_;
+  // Kept by world version: the parent's matrix and the local position can change only with it.
+  UpdateWorld();
+  if (positionVersion_ != worldVersion_) {
+    worldPosition_ = parent_->TransformPoint(localPosition_);
+    positionVersion_ = worldVersion_;
+  }
+  return worldPosition_;
 }
 
 Vector3 Transform::eulerAngles() const { return Quat::EulerAngles(rotation()); }

@@ -1,13 +1,13 @@
 #pragma once
 // Position, rotation and scale of a scene object, relative to an optional parent transform.
 //
-// World values are cached: each transform keeps its world matrix, its inverse and its rotation
+// World values are cached: a transform keeps its world matrix, inverse, rotation and position
 // until it or one of its parents changes, so a frame that reads many positions does not redo the
 // matrix products up the parents each time. A change brings the rotation up to date at the next
-// read; the matrices follow only when first asked for, so an object whose rotation alone is read
-// (or that moves again first) builds no matrix. A change marks only the transform itself, so moving
-// an object costs the same however many descendants it has. Each recompute gives the world values a
-// new version; a read compares the versions up the parents and recomputes only what is behind.
+// read; matrices and position follow only when first asked for, so an object whose rotation alone
+// is read (or that moves again first) builds no matrix. A change marks only the transform itself,
+// so moving an object costs the same however many descendants it has. Each recompute gives the
+// world values a new version; a read compares the versions up the parents, recomputing what lags.
 // Each change also stamps its depth in its branch (a child of a root and all below it): a
 // transform found current stays current until something in its branch at or above its parent's
 // depth, or its root, changes, so a read walks no parents while only deeper transforms, those
@@ -94,12 +94,9 @@ class Transform {
   }
   void PrefetchParentLines() const {
     if (!parent_) return;
-    __builtin_prefetch(&parent_->stamps_);
-    __builtin_prefetch(&parent_->depth_);
-    __builtin_prefetch(&parent_->inverseVersion_);
+    __builtin_prefetch(parent_);
     __builtin_prefetch(&parent_->inverseRotation_);
     __builtin_prefetch(&parent_->worldToLocal_);
-    __builtin_prefetch(&parent_->worldToLocal_[3]);
   }
 
   glm::mat4 LocalToWorldMatrix() const;
@@ -214,29 +211,39 @@ class Transform {
   // Shared by the roots, which read only the stamp of depth 0 (never stamped).
   static inline BranchStamps rootStamps_{};
 
-  // What a read checks on the way up, and the rotation it brings up to date, come first, to share
-  // a cache line.
-  // What every read and write looks at comes first, so that most touch one or two cache lines.
+  // The members lie on whole cache lines (a transform starts one inside its GameObject): what a
+  // read checks, and the position and rotation a move writes, on the first; what a child's read or
+  // write-back asks of its parent (versions, inverse rotation) on the second, with the local
+  // rotation; the cached world position on the third, so a read of it while nothing moved touches
+  // this transform's own lines only; each matrix on a line of its own. Transform.cpp checks this.
   Transform* parent_ = nullptr;
   BranchStamps* stamps_ = &rootStamps_;           // of this transform's branch
   mutable std::uint64_t verifiedAt_ = 0;          // changeClock_ when last found current
-  mutable std::uint64_t worldVersion_ = 0;        // of the cached world values
+  // Of the cached world values. Versions only rise, so a parent's being above this one says the
+  // parent's world values were recomputed after these.
+  mutable std::uint64_t worldVersion_ = 0;
   mutable bool localChanged_ = true;              // local values or parent changed since
   std::uint8_t depth_ = 0;                        // clamped to the last stamped depth
   Vector3 localPosition_{0.0f};
   mutable Quaternion worldRotation_ = Quat::Identity;
+
   Quaternion localRotation_ = Quat::Identity;
-  mutable std::uint64_t parentVersionSeen_ = 0;   // the parent's, when they were computed
-  mutable std::uint64_t matrixVersion_ = 0;       // the world version worldMatrix_ belongs to
-  mutable std::uint64_t inverseVersion_ = 0;      // the world version worldToLocal_ belongs to
-  mutable std::uint64_t inverseRotationVersion_ = 0;  // the world version inverseRotation_ belongs to
   mutable Quaternion inverseRotation_ = Quat::Identity;
-  GameObject* owner_;
+  mutable std::uint64_t inverseRotationVersion_ = 0;  // the world version inverseRotation_ belongs to
+  mutable std::uint64_t inverseVersion_ = 0;      // the world version worldToLocal_ belongs to
+  mutable std::uint64_t matrixVersion_ = 0;       // the world version worldMatrix_ belongs to
+  std::unique_ptr<BranchStamps> ownStamps_;  // for its branch while at depth 1; kept for a later turn
+
+  mutable Vector3 worldPosition_{0.0f};           // of a child (a root's is its local position)
   Vector3 localScale_{1.0f};
+  mutable std::uint64_t positionVersion_ = 0;     // the world version worldPosition_ belongs to
+  GameObject* owner_;
+  std::vector<Transform*> children_;
+
   mutable glm::mat4 worldMatrix_{1.0f};
   mutable glm::mat4 worldToLocal_{1.0f};
-  std::vector<Transform*> children_;
-  std::unique_ptr<BranchStamps> ownStamps_;  // for its branch while at depth 1; kept for a later turn
+
+  friend struct TransformLayout;
 };
 
 }  // namespace engine

@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtx/string_cast.hpp>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <utility>
@@ -206,6 +207,52 @@ TEST_F(TransformTree, WorldVersionChangesExactlyWhenTheWorldPoseMayHave) {
     EXPECT_EQ(grandchild.worldVersion(), before);  // reading alone changes nothing
     change.apply();
     EXPECT_EQ(grandchild.worldVersion() != before, change.moves);
+    ExpectCurrentWorld(grandchild);
+  }
+}
+
+// A child's world position is kept between reads: after any change it must be the very bits its
+// parent's matrix gives for its local position now, also where the new parent's world values are
+// older than the child's (a re-parent) or the parent was recomputed twice between two reads.
+TEST_F(TransformTree, KeptWorldPositionIsTheParentsPointForTheLocalOne) {
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const std::vector<Change> changes = {
+      {"nothing", [] {}},
+      {"itself moved", [this] { grandchild.SetLocalPosition({0, 2, 0}); }},
+      {"itself turned", [this] { grandchild.SetLocalEulerAngles({0, 10, 0}); }},
+      {"parent moved", [this] { child.SetLocalPosition({1, 0, 1}); }},
+      {"parent scaled", [this] { child.SetLocalScale({2, 1, 1}); }},
+      {"grandparent turned", [this] { parent.SetLocalEulerAngles({0, 30, 0}); }},
+      {"parent recomputed twice",
+       [this] {
+         child.SetLocalPosition({0, 3, 0});
+         (void)child.position();
+         child.SetLocalPosition({0, 4, 0});
+         (void)child.LocalToWorldMatrix();
+       }},
+      {"world position set", [this] { grandchild.SetPosition({5, 6, 7}); }},
+      {"under an older parent, local values kept",
+       [this] {
+         other.SetLocalPositionAndRotation({-7, 1, 2}, Quat::Euler(0, 0, 45));
+         (void)other.LocalToWorldMatrix();
+         (void)grandchild.position();  // newer than other's world values now
+         grandchild.SetParent(&other, false);
+       }},
+      {"back under the old parent, world pose kept", [this] { grandchild.SetParent(&child, true); }},
+      {"made a root", [this] { grandchild.SetParent(nullptr, true); }},
+      {"a child again, local values kept", [this] { grandchild.SetParent(&child, false); }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    (void)grandchild.position();
+    change.apply();
+    const Vector3 kept = grandchild.position();
+    const Vector3 expected =
+        grandchild.parent() ? grandchild.parent()->TransformPoint(grandchild.localPosition()) : grandchild.localPosition();
+    EXPECT_EQ(std::memcmp(&kept, &expected, sizeof(Vector3)), 0) << glm::to_string(kept) << " " << glm::to_string(expected);
     ExpectCurrentWorld(grandchild);
   }
 }
