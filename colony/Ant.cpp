@@ -96,11 +96,13 @@ float Ant::MoveSpeed() const {
 // ---- frame -----------------------------------------------------------------------------------
 
 void Ant::Update() {
-  // One read of the agent's velocity serves the frame: turning does not move the agent.
-  const float speed = MoveSpeed();
+  // One read of the agent and its velocity serves the frame: turning and the animator's speed
+  // neither move nor remove the agent.
+  const engine::NavMeshAgent* agent = nav.Get();
+  const float speed = agent ? engine::Vec3::Magnitude(agent->velocity()) : 0.0f;
   TurnToLookTarget(speed);
   if (engine::Animator* body = animator.Get()) body->SetFloat(SpeedId(), speed * 0.5f + 1.0f);
-  CheckArrival();
+  CheckArrival(agent);
 }
 
 void Ant::TurnToLookTarget(float speed) {
@@ -134,14 +136,13 @@ bool Ant::TurnTo(const engine::Quaternion& rotation, const engine::Quaternion& c
   return true;
 }
 
-void Ant::CheckArrival() {
+void Ant::CheckArrival(const engine::NavMeshAgent* agent) {
   // The cheap tests first; none of them changes anything.
   if (!arrivalCallsMayWait_ || IsWaitingAnimation) return;
   if (arrivalCalls_.Empty()) {
     arrivalCallsMayWait_ = false;
     return;
   }
-  const engine::NavMeshAgent* agent = nav.Get();
   if (!agent || agent->pathPending()) return;
   if (!agent->RemainingDistanceAtMost(agent->stoppingDistance() * 2.0f)) return;
   // This walk has arrived: a walk its callbacks start must not cancel it.

@@ -166,7 +166,8 @@ class Ant : public engine::Component {
   bool TurnOnce(const engine::GameObject* target, float factor);
   // True when it turned; `current` is the rotation the ant has now.
   bool TurnTo(const engine::Quaternion& rotation, const engine::Quaternion& current);
-  void CheckArrival();
+  // `agent`: the agent of `nav` this frame, nullptr without one.
+  void CheckArrival(const engine::NavMeshAgent* agent);
   void FollowWithAvatar();
 
   bool levelSubscribed_ = false;

@@ -74,6 +74,12 @@ std::uint64_t AnimatorLayerPlayback::Advance(const AnimatorController& controlle
   }
 
   if (settled_ && (read_ & changed_) == 0) return 0;
+  return TestTransitions(controller, layer, state, before, parameters);
+}
+
+std::uint64_t AnimatorLayerPlayback::TestTransitions(const AnimatorController& controller, const AnimatorLayer& layer,
+                                                     const AnimatorState& state, float before,
+                                                     AnimatorParameterValues& parameters) {
   bool timed = false;  // a transition tested waits for an exit time
   std::uint64_t read = 0;
   std::uint64_t consumed = 0;

@@ -54,6 +54,11 @@ class AnimatorLayerPlayback {
   float weight = 1;
 
  private:
+  // The transition tests of Advance, for the current state `state` whose time moved on from
+  // `before`. Kept apart so that a settled layer's frame stays a short call.
+  [[gnu::noinline]] std::uint64_t TestTransitions(const AnimatorController& controller, const AnimatorLayer& layer,
+                                                  const AnimatorState& state, float before,
+                                                  AnimatorParameterValues& parameters);
   std::uint64_t Take(const AnimatorController& controller, const AnimatorTransition& t,
                      AnimatorParameterValues& parameters);
 
