@@ -442,9 +442,9 @@ const Worker* Enemy::PlayerAnt() {
   return player ? player->Ant() : nullptr;
 }
 
-int Enemy::Priority() const { return PriorityFor(PlayerAnt()); }
+int Enemy::Priority() const { return FightPriority(PlayerAnt()) + static_cast<int>(BeginMode()); }
 
-int Enemy::PriorityFor(const Worker* playerAnt) const {
+int Enemy::FightPriority(const Worker* playerAnt) const {
   int priority = 0;
   if (const WorkSpace* zone = battleArea.Get()) {
     if (const Worker* ant = playerAnt) {
@@ -458,7 +458,7 @@ int Enemy::PriorityFor(const Worker* playerAnt) const {
     }
     if (zone->IsAnyStopActiveWorker()) priority += StandingFightPriority;
   }
-  return priority + static_cast<int>(BeginMode());
+  return priority;
 }
 
 WorkSpace* Enemy::GetWorkPoint() const {

@@ -161,8 +161,8 @@ class Enemy : public engine::Component, public IWork, public IWaveEnemy {
   // StandingFightPriority when an ant headed for the battle zone stands still in it, plus the
   // saved mode's value.
   int Priority() const;
-  // Priority with the player ant looked up once by the caller (null without one).
-  int PriorityFor(const Worker* playerAnt) const;
+  // Priority without the mode's value, the player ant looked up by the caller (null without one).
+  int FightPriority(const Worker* playerAnt) const;
   // The scene's player ant, or null.
   static const Worker* PlayerAnt();
   // The work space ants use on this enemy in its saved mode: the battle zone, the butcher zone,

@@ -152,8 +152,9 @@ Enemy* EnemyManager::GetActiveEnemy() const {
   float nearestDistance = 0;
   for (const engine::Handle<Enemy>& listed : AllEnemies) {
     Enemy* enemy = listed.Get();
-    if (!enemy || enemy->BeginMode() == Enemy::Mode::Disable) continue;
-    const int priority = enemy->PriorityFor(playerAnt);
+    const Enemy::Mode mode = enemy ? enemy->BeginMode() : Enemy::Mode::Disable;
+    if (mode == Enemy::Mode::Disable) continue;
+    const int priority = enemy->FightPriority(playerAnt) + static_cast<int>(mode);
     if (priority < top) continue;
     const float distance = std::abs(enemy->transform().position().x);
     // Strictly nearer only: on equal distance the earlier registered one stays.
