@@ -56,8 +56,9 @@ void WorkSpace::Update() {
     SetUpdatePaused(true);
     return;
   }
-  DropDestroyedWorkers();
-  if (!IsSetAnyWorker() || !IsSetAnyWork()) return;
+  // Nothing dropped: every listed ant lives, so some worker is set.
+  if (DropDestroyedWorkers() && !IsSetAnyWorker()) return;
+  if (!IsSetAnyWork()) return;
 
   CancelFlag = false;
   const std::vector<Worker*> contributors = Contributors();
@@ -156,15 +157,16 @@ bool WorkSpace::IsSetAnyWorker() const {
                      [](const engine::Handle<Worker>& worker) { return worker.IsAlive(); });
 }
 
-void WorkSpace::DropDestroyedWorkers() {
+bool WorkSpace::DropDestroyedWorkers() {
   // A destroyed ant sends no trigger exit; forget it rather than work with an empty handle.
   const auto dead = std::remove_if(BeginWorkers.begin(), BeginWorkers.end(),
                                    [](const engine::Handle<Worker>& worker) { return !worker.IsAlive(); });
-  if (dead == BeginWorkers.end()) return;
+  if (dead == BeginWorkers.end()) return false;
   BeginWorkers.erase(dead, BeginWorkers.end());
   standing_.known = false;
   if (BeginWorkers.empty()) OnEmptyWorker();
   UpdateGauges();
+  return true;
 }
 
 std::vector<Worker*> WorkSpace::AdmittedWorkers() const {

@@ -140,7 +140,8 @@ class WorkSpace : public CompleteEvent {
   float SpeedOf(const Worker& worker) const;
   void CompleteWork(Worker* spreadWorker);
   void DropWorkersWithoutSand();
-  void DropDestroyedWorkers();
+  // Whether any was dropped.
+  bool DropDestroyedWorkers();
   void UpdateGauges();
   float Progress(float time) const;
   Worker* FindStandingWorker() const;
