@@ -171,6 +171,10 @@ bool AntsManager::IsAIUpdateRequested(WorkerType type) const {
 }
 
 void AntsManager::Update() {
+  // Most frames request nothing: skip the copy.
+  if (std::none_of(AiUpdateRequestFlags.begin(), AiUpdateRequestFlags.end(), [](const auto& entry) { return entry.second; })) {
+    return;
+  }
   // Requests raised while the batch re-plans are cleared with it; a type that got its first
   // entry meanwhile is not in the copy and keeps its flag for the next frame.
   const std::vector<std::pair<WorkerType, bool>> batch = AiUpdateRequestFlags;

@@ -56,8 +56,9 @@ void WorkSpace::Update() {
     SetUpdatePaused(true);
     return;
   }
-  DropDestroyedWorkers();
-  if (!IsSetAnyWorker() || !IsSetAnyWork()) return;
+  // Nothing dropped: every listed ant lives, so some worker is set.
+  if (DropDestroyedWorkers() && !IsSetAnyWorker()) return;
+  if (!IsSetAnyWork()) return;
 
   CancelFlag = false;
   const std::vector<Worker*> contributors = Contributors();
@@ -156,15 +157,16 @@ bool WorkSpace::IsSetAnyWorker() const {
                      [](const engine::Handle<Worker>& worker) { return worker.IsAlive(); });
 }
 
-void WorkSpace::DropDestroyedWorkers() {
+bool WorkSpace::DropDestroyedWorkers() {
   // A destroyed ant sends no trigger exit; forget it rather than work with an empty handle.
   const auto dead = std::remove_if(BeginWorkers.begin(), BeginWorkers.end(),
                                    [](const engine::Handle<Worker>& worker) { return !worker.IsAlive(); });
-  if (dead == BeginWorkers.end()) return;
+  if (dead == BeginWorkers.end()) return false;
   BeginWorkers.erase(dead, BeginWorkers.end());
   standing_.known = false;
   if (BeginWorkers.empty()) OnEmptyWorker();
   UpdateGauges();
+  return true;
 }
 
 std::vector<Worker*> WorkSpace::AdmittedWorkers() const {
@@ -230,16 +232,26 @@ bool WorkSpace::IsHeadedHere(const Worker& worker) const {
   return false;
 }
 
-std::vector<Worker*> WorkSpace::BeginFastWorkers() const {
-  std::vector<Worker*> workers = AdmittedWorkers();
-  std::erase_if(workers, [this](const Worker* worker) { return !IsHeadedHere(*worker); });
+std::vector<Worker*> WorkSpace::HeadedWorkers(bool standingOnly) const {
+  std::vector<Worker*> workers;
+  for (const engine::Handle<Worker>& handle : BeginWorkers) {
+    Worker* worker = handle.Get();
+    if (!worker || !IsHeadedHere(*worker)) continue;
+    if (standingOnly && worker->MoveSpeed() > StillSpeed) continue;
+    workers.push_back(worker);
+  }
   return workers;
 }
 
-std::vector<Worker*> WorkSpace::StopBeginActiveWorkers() const {
-  std::vector<Worker*> workers = BeginFastWorkers();
-  std::erase_if(workers, [](const Worker* worker) { return worker->MoveSpeed() > StillSpeed; });
-  return workers;
+std::vector<Worker*> WorkSpace::BeginFastWorkers() const { return HeadedWorkers(false); }
+
+std::vector<Worker*> WorkSpace::StopBeginActiveWorkers() const { return HeadedWorkers(true); }
+
+bool WorkSpace::IsAnyFastWorker() const {
+  return std::any_of(BeginWorkers.begin(), BeginWorkers.end(), [this](const engine::Handle<Worker>& handle) {
+    const Worker* worker = handle.Get();
+    return worker && IsHeadedHere(*worker);
+  });
 }
 
 Worker* WorkSpace::FindStandingWorker() const {
@@ -278,7 +290,11 @@ void WorkSpace::StandingWorkerJoins(Worker& worker) {
 std::vector<Worker*> WorkSpace::Contributors() const {
   if (canMultiWork) return AdmittedWorkers();
   if (isFastWork) return BeginFastWorkers();
-  return StopBeginActiveWorkers();
+  std::vector<Worker*> standing = StopBeginActiveWorkers();
+  // The same walk answers the standing question, which the enemy asks later in the frame.
+  Worker* first = standing.empty() ? nullptr : standing.front();
+  standing_ = {true, WorkSpaceEpoch::Current(), first != nullptr, engine::Handle<Worker>(first)};
+  return standing;
 }
 
 void WorkSpace::PlayWorkMotion(const std::vector<Worker*>& contributors) {

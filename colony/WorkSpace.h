@@ -104,6 +104,8 @@ class WorkSpace : public CompleteEvent {
   // Admitted workers headed here: this is their target, or they have none and this is the
   // first work space in their list.
   std::vector<Worker*> BeginFastWorkers() const;
+  // As !BeginFastWorkers().empty(), without building the list.
+  bool IsAnyFastWorker() const;
   // Those of BeginFastWorkers that stand still (move speed at most 0.1).
   std::vector<Worker*> StopBeginActiveWorkers() const;
   // As !StopBeginActiveWorkers().empty(); asked on every re-plan, so the answer is kept and
@@ -130,13 +132,16 @@ class WorkSpace : public CompleteEvent {
   std::vector<Worker*> AdmittedWorkers() const;
   std::vector<Worker*> Contributors() const;
   bool IsHeadedHere(const Worker& worker) const;
+  // Admitted ants headed here in admission order; with `standingOnly`, those standing still.
+  std::vector<Worker*> HeadedWorkers(bool standingOnly) const;
   void PlayWorkMotion(const std::vector<Worker*>& contributors);
   void SpreadWork(const std::vector<Worker*>& contributors, float deltaTime);
   void SharedWork(const std::vector<Worker*>& contributors, float deltaTime);
   float SpeedOf(const Worker& worker) const;
   void CompleteWork(Worker* spreadWorker);
   void DropWorkersWithoutSand();
-  void DropDestroyedWorkers();
+  // Whether any was dropped.
+  bool DropDestroyedWorkers();
   void UpdateGauges();
   float Progress(float time) const;
   Worker* FindStandingWorker() const;

@@ -291,9 +291,9 @@ void Enemy::Start() {
 
 void Enemy::Update() {
   WorkSpace* zone = battleArea.Get();
-  const std::vector<Worker*> fighters = zone ? zone->BeginFastWorkers() : std::vector<Worker*>();
+  const bool fought = zone && zone->IsAnyFastWorker();
   const float deltaTime = engine::Time::deltaTime();
-  if (fighters.empty()) {
+  if (!fought) {
     SetIsWalking(true);
     if (BeginMode() == Mode::Battle) WalkStep(deltaTime);
     return;
@@ -437,11 +437,17 @@ void Enemy::SetSpawnRange(int value) {
 
 void Enemy::SetMapSize(float value) { _mapSize = std::abs(value); }
 
-int Enemy::Priority() const {
+const Worker* Enemy::PlayerAnt() {
+  const Player* player = Player::Main();
+  return player ? player->Ant() : nullptr;
+}
+
+int Enemy::Priority() const { return FightPriority(PlayerAnt()) + static_cast<int>(BeginMode()); }
+
+int Enemy::FightPriority(const Worker* playerAnt) const {
   int priority = 0;
   if (const WorkSpace* zone = battleArea.Get()) {
-    const Player* player = Player::Main();
-    if (const Worker* ant = player ? player->Ant() : nullptr) {
+    if (const Worker* ant = playerAnt) {
       // The first live entry: a destroyed work space is no longer one the ant works at.
       for (const engine::Handle<WorkSpace>& work : ant->BeginWorks) {
         if (const WorkSpace* first = work.Get()) {
@@ -452,7 +458,7 @@ int Enemy::Priority() const {
     }
     if (zone->IsAnyStopActiveWorker()) priority += StandingFightPriority;
   }
-  return priority + static_cast<int>(BeginMode());
+  return priority;
 }
 
 WorkSpace* Enemy::GetWorkPoint() const {

@@ -161,6 +161,10 @@ class Enemy : public engine::Component, public IWork, public IWaveEnemy {
   // StandingFightPriority when an ant headed for the battle zone stands still in it, plus the
   // saved mode's value.
   int Priority() const;
+  // Priority without the mode's value, the player ant looked up by the caller (null without one).
+  int FightPriority(const Worker* playerAnt) const;
+  // The scene's player ant, or null.
+  static const Worker* PlayerAnt();
   // The work space ants use on this enemy in its saved mode: the battle zone, the butcher zone,
   // the distributor's work space; none while disabled.
   WorkSpace* GetWorkPoint() const;

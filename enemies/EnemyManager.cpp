@@ -145,23 +145,22 @@ void EnemyManager::SetCallbacks(Enemy& enemy) {
 // ---- queries -----------------------------------------------------------------------------------
 
 Enemy* EnemyManager::GetActiveEnemy() const {
-  // Each priority once: it looks at the ants in the enemy's battle zone.
-  std::vector<std::pair<Enemy*, int>> candidates;
+  // One pass, each priority once: a higher priority starts the choice afresh.
+  const Worker* playerAnt = Enemy::PlayerAnt();
+  Enemy* nearest = nullptr;
+  int top = 0;
+  float nearestDistance = 0;
   for (const engine::Handle<Enemy>& listed : AllEnemies) {
     Enemy* enemy = listed.Get();
-    if (enemy && enemy->BeginMode() != Enemy::Mode::Disable) candidates.emplace_back(enemy, enemy->Priority());
-  }
-  int top = 0;
-  for (const auto& [enemy, priority] : candidates) top = std::max(top, priority);
-
-  Enemy* nearest = nullptr;
-  float nearestDistance = 0;
-  for (const auto& [enemy, priority] : candidates) {
-    if (priority != top) continue;
+    const Enemy::Mode mode = enemy ? enemy->BeginMode() : Enemy::Mode::Disable;
+    if (mode == Enemy::Mode::Disable) continue;
+    const int priority = enemy->FightPriority(playerAnt) + static_cast<int>(mode);
+    if (priority < top) continue;
     const float distance = std::abs(enemy->transform().position().x);
     // Strictly nearer only: on equal distance the earlier registered one stays.
-    if (!nearest || distance < nearestDistance) {
+    if (priority > top || !nearest || distance < nearestDistance) {
       nearest = enemy;
+      top = priority;
       nearestDistance = distance;
     }
   }

@@ -552,6 +552,89 @@ TEST_F(WorkSpaceTest, KeptStandingAnswerIsBroughtUpToDateByOneAntsChangeRatherTh
   }
 }
 
+// At its update, after the work spaces' updates of the frame: asks, makes one change, asks again.
+class AfterWorkProbe : public engine::Component {
+  ENGINE_COMPONENT(AfterWorkProbe)
+ public:
+  engine::Handle<WorkSpace> space;
+  std::function<void()> change;
+  bool asked = false;
+  bool firstWalked = false;
+  bool answer = false;
+  bool walkedAnswer = false;
+
+  void Update() override {
+    WorkSpace* zone = space.Get();
+    if (asked || !zone) return;
+    asked = true;
+    const std::uint64_t walks = zone->StandingAnswerWalks();
+    (void)zone->IsAnyStopActiveWorker();
+    firstWalked = zone->StandingAnswerWalks() != walks;
+    change();
+    answer = zone->IsAnyStopActiveWorker();
+    walkedAnswer = !zone->StopBeginActiveWorkers().empty();
+  }
+};
+
+// A zone holding a walking ant admitted first and, optionally, a standing one after it, both
+// headed here; one change after its update, and the standing answer after that change.
+struct WorkAnswerCase {
+  const char* name;
+  bool fast;
+  bool withStander;
+  enum Change { Nothing, StanderLeaves, WalkerLeaves } change;
+  bool standing;
+  bool firstWalks;  // the first question had to walk the ants: the update left no answer
+};
+
+void PrintTo(const WorkAnswerCase& row, std::ostream* out) { *out << row.name; }
+
+class WorkSpaceAnswerTest : public WorkSpaceTest, public ::testing::WithParamInterface<WorkAnswerCase> {};
+
+TEST_P(WorkSpaceAnswerTest, TheFramesWorkLeavesTheStandingAnswerOfItsOwnWalk) {
+  const WorkAnswerCase& row = GetParam();
+  MakeWalkFloor();
+  WorkSpace* space = MakeLongBattleZone(0);
+  space->isFastWork = row.fast;
+  WorkSpace* goal = MakeLongBattleZone(0);  // never admits: only a target
+  goal->gameObject()->transform().SetPosition(Vector3(0, 0, -20));
+  Worker* walker = MakeWalkingWorker("Walker", Vector3(-15, 0, 18));
+  Worker* stander = MakeWalkingWorker("Stander", Vector3(0, 0, 10));
+  Frames(2);
+  space->OnTriggerEnter(*walker->myCollider);
+  walker->SetTargetWorkSpace(space);
+  if (row.withStander) {
+    space->OnTriggerEnter(*stander->myCollider);
+    stander->SetTargetWorkSpace(space);
+  }
+  ASSERT_TRUE(walker->nav->SetDestination(Vector3(15, 0, 18)));
+  Frames(4);
+  ASSERT_GT(walker->MoveSpeed(), WorkSpace::StillSpeed);
+
+  auto* probe = GameObject::Create("Probe")->AddComponent<AfterWorkProbe>();
+  probe->space = space;
+  probe->change = [&] {
+    if (row.change == WorkAnswerCase::StanderLeaves) stander->SetTargetWorkSpace(goal);
+    if (row.change == WorkAnswerCase::WalkerLeaves) walker->SetTargetWorkSpace(goal);
+  };
+  Frames();
+  ASSERT_TRUE(probe->asked);
+  ASSERT_GT(walker->MoveSpeed(), WorkSpace::StillSpeed);
+  EXPECT_EQ(probe->answer, probe->walkedAnswer);
+  EXPECT_EQ(probe->answer, row.standing);
+  EXPECT_EQ(probe->firstWalked, row.firstWalks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, WorkSpaceAnswerTest,
+    ::testing::Values(WorkAnswerCase{"StanderStays", false, true, WorkAnswerCase::Nothing, true, false},
+                      WorkAnswerCase{"StanderLeaves", false, true, WorkAnswerCase::StanderLeaves, false, false},
+                      WorkAnswerCase{"WalkerLeaves", false, true, WorkAnswerCase::WalkerLeaves, true, false},
+                      WorkAnswerCase{"OnlyTheWalker", false, false, WorkAnswerCase::Nothing, false, false},
+                      WorkAnswerCase{"FastWorkOnlyTheWalker", true, false, WorkAnswerCase::Nothing, false, true},
+                      WorkAnswerCase{"FastWorkStanderLeaves", true, true, WorkAnswerCase::StanderLeaves, false, true}),
+    RowName<WorkAnswerCase>);
+
 // ---- shared progress -----------------------------------------------------------------------
 
 struct SpeedCase {

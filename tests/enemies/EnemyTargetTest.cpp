@@ -145,6 +145,8 @@ INSTANTIATE_TEST_SUITE_P(
         TargetRow{"DisabledEnemyIsNoCandidateEvenWithAFight", {{Mode::Disable, 0, Fight::Player}, {Mode::Battle, 5}}, 1},
         TargetRow{"EqualPriorityGoesToTheNearestTheCentre",
                   {{Mode::FoodBox, -5}, {Mode::FoodBox, 3}, {Mode::FoodBox, 4}}, 1},
+        TargetRow{"NearestOfTheTopPriorityWhateverComesBetween",
+                  {{Mode::Battle, 0}, {Mode::FoodBox, 6}, {Mode::FoodBox, -4}, {Mode::Butcher, 1}}, 2},
         TargetRow{"EqualDistanceGoesToTheFirstRegistered", {{Mode::FoodBox, -2}, {Mode::FoodBox, 2}}, 0},
         TargetRow{"EqualDistanceGoesToTheFirstRegisteredOnTheRightToo", {{Mode::FoodBox, 2}, {Mode::FoodBox, -2}}, 0},
         TargetRow{"DestroyedEnemyIsSkipped", {{Mode::FoodBox, 0, Fight::None, true}, {Mode::Battle, 5}}, 1},
