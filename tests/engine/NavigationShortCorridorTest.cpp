@@ -162,6 +162,48 @@ class NavigationOnePolygonTest : public ::testing::TestWithParam<CornerRow> {
     delete mesh_;
     mesh_ = nullptr;
   }
+  // The corner search's answer on a corridor.
+  struct Searched {
+    float corners[DT_CROWDAGENT_MAX_CORNERS * 3];
+    unsigned char flags[DT_CROWDAGENT_MAX_CORNERS];
+    dtPolyRef refs[DT_CROWDAGENT_MAX_CORNERS];
+    int count = 0;
+  };
+
+  // The row's corridor over the test mesh, moved as the row says.
+  static void LayCorridor(const CornerRow& row, dtPathCorridor& corridor) {
+    ASSERT_TRUE(mesh_->mesh) << "the test mesh did not build";
+    const dtNavMesh& mesh = *mesh_->mesh;
+    const dtPolyRef base = mesh.getPolyRefBase(mesh.getTile(0));
+    std::vector<dtPolyRef> path;
+    for (int poly : row.polys) path.push_back(poly == kNoPoly ? 0 : base | static_cast<dtPolyRef>(poly));
+    ASSERT_TRUE(corridor.init(16));
+    corridor.reset(path[0], &row.position.x);
+    corridor.setCorridor(&row.target.x, path.data(), static_cast<int>(path.size()));
+    if (row.moveTo) {
+      dtQueryFilter filter;
+      ASSERT_TRUE(corridor.movePosition(&row.moveTo->x, mesh_->query.get(), &filter));
+    }
+  }
+
+  static Searched Search(dtPathCorridor& corridor) {
+    Searched searched;
+    dtQueryFilter filter;
+    searched.count = corridor.findCorners(searched.corners, searched.flags, searched.refs, DT_CROWDAGENT_MAX_CORNERS,
+                                          mesh_->query.get(), &filter);
+    return searched;
+  }
+
+  // Whether the shortcut answered where the row says it must, or declined where it must not.
+  static void ExpectAnswer(const CornerRow& row, bool answered) {
+    if (row.answer == Answer::Given) {
+      EXPECT_TRUE(answered) << "the shortcut declined";
+    }
+    if (row.answer == Answer::Declined) {
+      EXPECT_FALSE(answered) << "the shortcut answered";
+    }
+  }
+
   static Mesh* mesh_;
 };
 
@@ -169,32 +211,14 @@ Mesh* NavigationOnePolygonTest::mesh_ = nullptr;
 
 TEST_P(NavigationOnePolygonTest, AgreesWithTheCornerSearch) {
   const CornerRow& row = GetParam();
-  ASSERT_TRUE(mesh_->mesh) << "the test mesh did not build";
-  const dtNavMesh& mesh = *mesh_->mesh;
-  const dtPolyRef base = mesh.getPolyRefBase(mesh.getTile(0));
-  std::vector<dtPolyRef> path;
-  for (int poly : row.polys) path.push_back(poly == kNoPoly ? 0 : base | static_cast<dtPolyRef>(poly));
   dtPathCorridor corridor;
-  ASSERT_TRUE(corridor.init(16));
-  corridor.reset(path[0], &row.position.x);
-  corridor.setCorridor(&row.target.x, path.data(), static_cast<int>(path.size()));
-  dtQueryFilter filter;
-  if (row.moveTo) {
-    ASSERT_TRUE(corridor.movePosition(&row.moveTo->x, mesh_->query.get(), &filter));
-  }
-
-  float corners[DT_CROWDAGENT_MAX_CORNERS * 3];
-  unsigned char flags[DT_CROWDAGENT_MAX_CORNERS];
-  dtPolyRef refs[DT_CROWDAGENT_MAX_CORNERS];
-  const int searched =
-      corridor.findCorners(corners, flags, refs, DT_CROWDAGENT_MAX_CORNERS, mesh_->query.get(), &filter);
-  const std::optional<int> shortcut = CornerCountInOnePolygon(mesh, corridor);
-  if (row.answer == Answer::Given) {
-    ASSERT_TRUE(shortcut.has_value());
-  }
-  if (row.answer == Answer::Declined) {
-    EXPECT_FALSE(shortcut.has_value());
-  }
+  ASSERT_NO_FATAL_FAILURE(LayCorridor(row, corridor));
+  const Searched search = Search(corridor);
+  const int searched = search.count;
+  const float* corners = search.corners;
+  const unsigned char* flags = search.flags;
+  const std::optional<int> shortcut = CornerCountInOnePolygon(*mesh_->mesh, corridor);
+  ExpectAnswer(row, shortcut.has_value());
   if (!shortcut) return;
 
   EXPECT_EQ(*shortcut, searched);
@@ -265,33 +289,15 @@ class NavigationTwoPolygonTest : public NavigationOnePolygonTest {};
 
 TEST_P(NavigationTwoPolygonTest, AgreesWithTheCornerSearch) {
   const CornerRow& row = GetParam();
-  ASSERT_TRUE(mesh_->mesh) << "the test mesh did not build";
-  const dtNavMesh& mesh = *mesh_->mesh;
-  const dtPolyRef base = mesh.getPolyRefBase(mesh.getTile(0));
-  std::vector<dtPolyRef> path;
-  for (int poly : row.polys) path.push_back(base | static_cast<dtPolyRef>(poly));
   dtPathCorridor corridor;
-  ASSERT_TRUE(corridor.init(16));
-  corridor.reset(path[0], &row.position.x);
-  corridor.setCorridor(&row.target.x, path.data(), static_cast<int>(path.size()));
-  dtQueryFilter filter;
-  if (row.moveTo) {
-    ASSERT_TRUE(corridor.movePosition(&row.moveTo->x, mesh_->query.get(), &filter));
-  }
-
-  float corners[DT_CROWDAGENT_MAX_CORNERS * 3];
-  unsigned char flags[DT_CROWDAGENT_MAX_CORNERS];
-  dtPolyRef refs[DT_CROWDAGENT_MAX_CORNERS];
-  const int searched =
-      corridor.findCorners(corners, flags, refs, DT_CROWDAGENT_MAX_CORNERS, mesh_->query.get(), &filter);
+  ASSERT_NO_FATAL_FAILURE(LayCorridor(row, corridor));
+  const Searched search = Search(corridor);
+  const int searched = search.count;
+  const float* corners = search.corners;
+  const unsigned char* flags = search.flags;
   float shortcutCorners[2 * 3];
-  const std::optional<int> shortcut = CornersInTwoPolygons(mesh, corridor, shortcutCorners);
-  if (row.answer == Answer::Given) {
-    ASSERT_TRUE(shortcut.has_value());
-  }
-  if (row.answer == Answer::Declined) {
-    EXPECT_FALSE(shortcut.has_value());
-  }
+  const std::optional<int> shortcut = CornersInTwoPolygons(*mesh_->mesh, corridor, shortcutCorners);
+  ExpectAnswer(row, shortcut.has_value());
   if (!shortcut) return;
 
   ASSERT_EQ(*shortcut, searched);
