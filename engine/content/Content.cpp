@@ -162,10 +162,13 @@ GameObject* ContentReader::BuildObject(const Json& description, GameObject* pare
   if (keys["overrides"] && !templateName) context_.Fail("'overrides' needs a 'template'");
 
   if (!templateName) CountObjects(1);
-  GameObject* object = templateName ? CopyTemplate(templateName->get<std::string>())
+  GameObject* object = templateName ? CopyTemplate(templateName->get_ref<const std::string&>())
                                     : Engine::Current().NewUnplacedObject(name->get<std::string>());
-  if (name) object->SetName(name->get<std::string>());
-  context_.PushObject(parentPath, object->name());
+  if (name) {
+    object->SetName(name->get<std::string>());
+  } else {
+    context_.PushObject(parentPath, object->name());  // with a name, the place already names it
+  }
   if (parent) {
     object->transform().SetParent(&parent->transform(), false);
   } else {
@@ -176,7 +179,7 @@ GameObject* ContentReader::BuildObject(const Json& description, GameObject* pare
 
   if (const Json* id = keys["id"]) {
     if (!id->is_string()) context_.Fail("'id' must be a text");
-    Register(id->get<std::string>(), object);
+    Register(id->get_ref<const std::string&>(), object);
   }
   if (const Json* tag = keys["tag"]) {
     if (!tag->is_string()) context_.Fail("'tag' must be a text");
@@ -184,7 +187,7 @@ GameObject* ContentReader::BuildObject(const Json& description, GameObject* pare
   }
   if (const Json* layer = keys["layer"]) {
     int number = -1;
-    if (layer->is_string()) number = Engine::Current().layers().NameToLayer(layer->get<std::string>());
+    if (layer->is_string()) number = Engine::Current().layers().NameToLayer(layer->get_ref<const std::string&>());
     else if (layer->is_number_integer()) number = layer->get<int>();
     if (number < 0 || number >= Layers::kCount) context_.Fail("unknown layer " + layer->dump());
     object->SetLayer(number);
@@ -207,8 +210,9 @@ GameObject* ContentReader::BuildObject(const Json& description, GameObject* pare
   }
   if (const Json* children = keys["children"]) {
     if (!children->is_array()) context_.Fail("'children' must be a list");
+    const std::string childrenPath = path + "/";  // one for all the children
     for (const Json& child : *children) {
-      BuildObject(child, object, path + "/");
+      BuildObject(child, object, childrenPath);
       context_.PushObject(path);
     }
   }
@@ -281,9 +285,12 @@ GameObject* ContentReader::CopyObject(const RecordedTree& tree, const RecordedOb
     fields.CheckAllConsumed();
   }
   context_.SetComponent("");
-  for (const RecordedObject& child : recorded.children) {
-    CopyObject(tree, child, object, path + "/");
-    context_.PushObject(path);
+  if (!recorded.children.empty()) {
+    const std::string childrenPath = path + "/";  // one for all the children
+    for (const RecordedObject& child : recorded.children) {
+      CopyObject(tree, child, object, childrenPath);
+      context_.PushObject(path);
+    }
   }
   if (!parent) roots_.pop_back();
   return object;
@@ -348,7 +355,7 @@ void ContentReader::ReadComponent(const Json& description, GameObject& object) {
   const KnownKeys<kComponentKeys> keys(description);
   const Json* type = keys["type"];
   if (!type || !type->is_string()) context_.Fail("a component needs a 'type' text");
-  const std::string typeName = type->get<std::string>();
+  const std::string& typeName = type->get_ref<const std::string&>();
   context_.SetComponent(typeName);
   keys.Check(context_, "component");
   const ComponentType* componentType = ComponentTypes::Find(typeName);
@@ -358,7 +365,7 @@ void ContentReader::ReadComponent(const Json& description, GameObject& object) {
   Component* component = object.AddComponent(*componentType);
   if (const Json* id = keys["id"]) {
     if (!id->is_string()) context_.Fail("'id' must be a text");
-    Register(id->get<std::string>(), component);
+    Register(id->get_ref<const std::string&>(), component);
   }
   if (const Json* enabled = keys["enabled"]) {
     if (!enabled->is_boolean()) context_.Fail("'enabled' must be true or false");
