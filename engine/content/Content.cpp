@@ -220,14 +220,34 @@ GameObject* ContentReader::BuildObject(const Json& description, GameObject* pare
   return object;
 }
 
-void ContentReader::RegisterPaths(GameObject& object, const std::string& path) {
+namespace {
+
+// The object at the path `path` holds, then its subtree: each child's path is appended to the
+// same string and cut off again after it, so that only the registered copies are made.
+void RegisterSubtree(std::unordered_map<std::string, Object*>& paths, GameObject& object, std::string& path) {
   if (object.IsDestroyed()) return;
-  paths_.emplace(path, &object);
+  paths.try_emplace(path, &object);
   const Transform& t = object.transform();
+  const std::size_t length = path.size();
   for (int i = 0; i < t.childCount(); ++i) {
     GameObject& child = *t.GetChild(i)->gameObject();
-    RegisterPaths(child, path + "/" + child.name());
+    path.append("/").append(child.name());
+    RegisterSubtree(paths, child, path);
+    path.resize(length);
   }
+}
+
+}  // namespace
+
+void ContentReader::RegisterPaths(GameObject& object, const std::string& path) {
+  if (object.IsDestroyed()) return;
+  // Most objects have no children yet when registered (a template copy's come with it).
+  if (object.transform().childCount() == 0) {
+    paths_.try_emplace(path, &object);
+    return;
+  }
+  std::string subtreePath = path;
+  RegisterSubtree(paths_, object, subtreePath);
 }
 
 GameObject* ContentReader::CopyTemplate(const std::string& templateName) {
