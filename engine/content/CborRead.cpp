@@ -16,33 +16,36 @@ class CborReader {
 
   bool AtEnd() const { return at_ == end_; }
 
-  // Reads one value into `out`; false when the bytes do not hold one.
-  bool Value(Json& out, int depth) {
+  // Reads one value, made in place by `place(arguments)` (which returns the value it made), so that
+  // no value is made twice and moved: false when the bytes do not hold one.
+  template <class Place>
+  bool Value(int depth, Place&& place) {
     if (at_ == end_) return false;
     const std::uint8_t head = static_cast<std::uint8_t>(*at_++);
     const std::uint8_t major = head >> 5;
-    if (major == 7) return Simple(head & 0x1f, out);
+    if (major == 7) return Simple(head & 0x1f, place);
     std::uint64_t argument = 0;
     if (!Argument(head & 0x1f, argument)) return false;
     switch (major) {
       case 0:
-        out = static_cast<Json::number_unsigned_t>(argument);
+        place(static_cast<Json::number_unsigned_t>(argument));
         return true;
       case 1:
         // to_cbor writes only what fits a signed whole number here.
         if (argument > static_cast<std::uint64_t>(INT64_MAX)) return false;
-        out = static_cast<Json::number_integer_t>(-1) - static_cast<Json::number_integer_t>(argument);
+        place(static_cast<Json::number_integer_t>(-1) - static_cast<Json::number_integer_t>(argument));
         return true;
-      case 3:
+      case 3: {
         if (argument > Left()) return false;
-        out = Json::value_t::string;  // filled in place: a string moved in costs as much again
-        out.get_ref<std::string&>().assign(at_, static_cast<std::size_t>(argument));
+        place(std::string_view(at_, static_cast<std::size_t>(argument)));
         at_ += argument;
         return true;
+      }
       case 4:
-        return depth < maxDepth_ && List(argument, out, depth + 1);
+        // Made from the kind: Json::array() goes through an initializer list, a cost per list.
+        return depth < maxDepth_ && List(argument, place(Json::value_t::array), depth + 1);
       case 5:
-        return depth < maxDepth_ && Record(argument, out, depth + 1);
+        return depth < maxDepth_ && Record(argument, place(Json::value_t::object), depth + 1);
       default:  // byte strings and tags: to_cbor writes them only for binary values
         return false;
     }
@@ -70,31 +73,32 @@ class CborReader {
     return BigEndian(std::size_t{1} << (low - 24), value);
   }
 
-  bool Simple(std::uint8_t low, Json& out) {
+  template <class Place>
+  bool Simple(std::uint8_t low, Place& place) {
     std::uint64_t bits = 0;
     switch (low) {
       case 20:
-        out = false;
+        place(false);
         return true;
       case 21:
-        out = true;
+        place(true);
         return true;
       case 22:
-        out = nullptr;
+        place(nullptr);
         return true;
       case 26: {
         if (!BigEndian(4, bits)) return false;
         const auto narrow = static_cast<std::uint32_t>(bits);
         float value = 0;
         std::memcpy(&value, &narrow, sizeof(value));
-        out = static_cast<Json::number_float_t>(value);
+        place(static_cast<Json::number_float_t>(value));
         return true;
       }
       case 27: {
         if (!BigEndian(8, bits)) return false;
         double value = 0;
         std::memcpy(&value, &bits, sizeof(value));
-        out = value;
+        place(value);
         return true;
       }
       default:  // half floats (written for NaN and infinities only, which no text holds) and the rest
@@ -105,18 +109,16 @@ class CborReader {
   bool List(std::uint64_t length, Json& out, int depth) {
     // Each item takes at least a byte: a longer list than the bytes left is not believed.
     if (length > Left()) return false;
-    // Made from the kind: Json::array() goes through an initializer list, a cost per list.
-    out = Json::value_t::array;
     Json::array_t& items = out.get_ref<Json::array_t&>();
-    items.resize(static_cast<std::size_t>(length));
-    for (Json& item : items) {
-      if (!Value(item, depth)) return false;
+    items.reserve(static_cast<std::size_t>(length));
+    for (std::uint64_t i = 0; i < length; ++i) {
+      const bool read = Value(depth, [&items](auto made) -> Json& { return items.emplace_back(made); });
+      if (!read) return false;
     }
     return true;
   }
 
   bool Record(std::uint64_t length, Json& out, int depth) {
-    out = Json::value_t::object;
     Json::object_t& members = out.get_ref<Json::object_t&>();
     for (std::uint64_t i = 0; i < length; ++i) {
       if (at_ == end_ || (static_cast<std::uint8_t>(*at_) >> 5) != 3) return false;
@@ -126,9 +128,14 @@ class CborReader {
       at_ += keyLength;
       // Keys were written in order, so each goes in at the end; one given twice keeps its last
       // value, as nlohmann's reader does.
-      Json& value = members.emplace_hint(members.end(), std::piecewise_construct, std::forward_as_tuple(key),
-                                         std::forward_as_tuple())->second;
-      if (!Value(value, depth)) return false;
+      const bool read = Value(depth, [&members, key](auto made) -> Json& {
+        const std::size_t before = members.size();
+        Json& value = members.emplace_hint(members.end(), std::piecewise_construct, std::forward_as_tuple(key),
+                                           std::forward_as_tuple(made))->second;
+        if (members.size() == before) value = Json(made);
+        return value;
+      });
+      if (!read) return false;
     }
     return true;
   }
@@ -142,8 +149,10 @@ class CborReader {
 
 std::optional<Json> ReadCbor(std::string_view bytes, int maxDepth) {
   CborReader reader(bytes, maxDepth);
-  Json value;
-  if (!reader.Value(value, 0) || !reader.AtEnd()) return std::nullopt;
+  std::optional<Json> value;
+  if (!reader.Value(0, [&value](auto made) -> Json& { return value.emplace(made); }) || !reader.AtEnd()) {
+    return std::nullopt;
+  }
   return value;
 }
 

@@ -162,10 +162,13 @@ GameObject* ContentReader::BuildObject(const Json& description, GameObject* pare
   if (keys["overrides"] && !templateName) context_.Fail("'overrides' needs a 'template'");
 
   if (!templateName) CountObjects(1);
-  GameObject* object = templateName ? CopyTemplate(templateName->get<std::string>())
+  GameObject* object = templateName ? CopyTemplate(templateName->get_ref<const std::string&>())
                                     : Engine::Current().NewUnplacedObject(name->get<std::string>());
-  if (name) object->SetName(name->get<std::string>());
-  context_.PushObject(parentPath, object->name());
+  if (name) {
+    object->SetName(name->get<std::string>());
+  } else {
+    context_.PushObject(parentPath, object->name());  // with a name, the place already names it
+  }
   if (parent) {
     object->transform().SetParent(&parent->transform(), false);
   } else {
@@ -176,7 +179,7 @@ GameObject* ContentReader::BuildObject(const Json& description, GameObject* pare
 
   if (const Json* id = keys["id"]) {
     if (!id->is_string()) context_.Fail("'id' must be a text");
-    Register(id->get<std::string>(), object);
+    Register(id->get_ref<const std::string&>(), object);
   }
   if (const Json* tag = keys["tag"]) {
     if (!tag->is_string()) context_.Fail("'tag' must be a text");
@@ -184,7 +187,7 @@ GameObject* ContentReader::BuildObject(const Json& description, GameObject* pare
   }
   if (const Json* layer = keys["layer"]) {
     int number = -1;
-    if (layer->is_string()) number = Engine::Current().layers().NameToLayer(layer->get<std::string>());
+    if (layer->is_string()) number = Engine::Current().layers().NameToLayer(layer->get_ref<const std::string&>());
     else if (layer->is_number_integer()) number = layer->get<int>();
     if (number < 0 || number >= Layers::kCount) context_.Fail("unknown layer " + layer->dump());
     object->SetLayer(number);
@@ -207,8 +210,9 @@ GameObject* ContentReader::BuildObject(const Json& description, GameObject* pare
   }
   if (const Json* children = keys["children"]) {
     if (!children->is_array()) context_.Fail("'children' must be a list");
+    const std::string childrenPath = path + "/";  // one for all the children
     for (const Json& child : *children) {
-      BuildObject(child, object, path + "/");
+      BuildObject(child, object, childrenPath);
       context_.PushObject(path);
     }
   }
@@ -216,14 +220,34 @@ GameObject* ContentReader::BuildObject(const Json& description, GameObject* pare
   return object;
 }
 
-void ContentReader::RegisterPaths(GameObject& object, const std::string& path) {
+namespace {
+
+// The object at the path `path` holds, then its subtree: each child's path is appended to the
+// same string and cut off again after it, so that only the registered copies are made.
+void RegisterSubtree(std::unordered_map<std::string, Object*>& paths, GameObject& object, std::string& path) {
   if (object.IsDestroyed()) return;
-  paths_.emplace(path, &object);
+  paths.try_emplace(path, &object);
   const Transform& t = object.transform();
+  const std::size_t length = path.size();
   for (int i = 0; i < t.childCount(); ++i) {
     GameObject& child = *t.GetChild(i)->gameObject();
-    RegisterPaths(child, path + "/" + child.name());
+    path.append("/").append(child.name());
+    RegisterSubtree(paths, child, path);
+    path.resize(length);
   }
+}
+
+}  // namespace
+
+void ContentReader::RegisterPaths(GameObject& object, const std::string& path) {
+  if (object.IsDestroyed()) return;
+  // Most objects have no children yet when registered (a template copy's come with it).
+  if (object.transform().childCount() == 0) {
+    paths_.try_emplace(path, &object);
+    return;
+  }
+  std::string subtreePath = path;
+  RegisterSubtree(paths_, object, subtreePath);
 }
 
 GameObject* ContentReader::CopyTemplate(const std::string& templateName) {
@@ -281,9 +305,12 @@ GameObject* ContentReader::CopyObject(const RecordedTree& tree, const RecordedOb
     fields.CheckAllConsumed();
   }
   context_.SetComponent("");
-  for (const RecordedObject& child : recorded.children) {
-    CopyObject(tree, child, object, path + "/");
-    context_.PushObject(path);
+  if (!recorded.children.empty()) {
+    const std::string childrenPath = path + "/";  // one for all the children
+    for (const RecordedObject& child : recorded.children) {
+      CopyObject(tree, child, object, childrenPath);
+      context_.PushObject(path);
+    }
   }
   if (!parent) roots_.pop_back();
   return object;
@@ -348,7 +375,7 @@ void ContentReader::ReadComponent(const Json& description, GameObject& object) {
   const KnownKeys<kComponentKeys> keys(description);
   const Json* type = keys["type"];
   if (!type || !type->is_string()) context_.Fail("a component needs a 'type' text");
-  const std::string typeName = type->get<std::string>();
+  const std::string& typeName = type->get_ref<const std::string&>();
   context_.SetComponent(typeName);
   keys.Check(context_, "component");
   const ComponentType* componentType = ComponentTypes::Find(typeName);
@@ -358,7 +385,7 @@ void ContentReader::ReadComponent(const Json& description, GameObject& object) {
   Component* component = object.AddComponent(*componentType);
   if (const Json* id = keys["id"]) {
     if (!id->is_string()) context_.Fail("'id' must be a text");
-    Register(id->get<std::string>(), component);
+    Register(id->get_ref<const std::string&>(), component);
   }
   if (const Json* enabled = keys["enabled"]) {
     if (!enabled->is_boolean()) context_.Fail("'enabled' must be true or false");

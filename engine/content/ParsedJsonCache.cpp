@@ -37,10 +37,31 @@ std::string Header(std::string_view text) {
   return header;
 }
 
+// True when lexically_normal would give `text` back unchanged: no part of it empty (a doubled or
+// leading double separator), "." or "..". Building the normal form takes its parts apart, which
+// costs more than the rest of finding the file.
+bool IsLexicallyNormal(std::string_view text) {
+  std::size_t at = 0;
+  if (!text.empty() && text[0] == '/') {
+    if (text.size() > 1 && text[1] == '/') return false;
+    at = 1;
+  }
+  while (at < text.size()) {
+    std::size_t end = text.find('/', at);
+    if (end == std::string_view::npos) end = text.size();
+    const std::string_view part = text.substr(at, end - at);
+    if (part.empty() || part == "." || part == "..") return false;
+    at = end + 1;
+  }
+  return true;
+}
+
 }  // namespace
 
 std::filesystem::path ParsedJsonCache::FileOf(const std::filesystem::path& source) const {
-  return folder_ / fmt::format("{:016x}.cbor", Hash(source.lexically_normal().string()));
+  const std::string& text = source.native();
+  const std::uint64_t key = IsLexicallyNormal(text) ? Hash(text) : Hash(source.lexically_normal().string());
+  return folder_ / fmt::format("{:016x}.cbor", key);
 }
 
 std::optional<Json> ParsedJsonCache::Read(const std::filesystem::path& source, std::string_view text) const {

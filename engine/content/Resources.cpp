@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <string_view>
 #include <unordered_map>
 
 #include "engine/content/Content.h"
@@ -25,12 +26,19 @@ const AssetType* AssetTypes::Find(std::string_view name) {
 }
 
 std::optional<std::filesystem::path> Resources::FileOf(const std::string& name) const {
-  const std::filesystem::path relative(name);
-  if (name.empty() || relative.is_absolute() || relative.has_root_name()) return std::nullopt;
-  for (const auto& part : relative) {
+  // Checked on the text, as a path's parts are: taking the name apart as a path cost more than
+  // reading a cached file. A leading separator makes it absolute (no root names here); a doubled
+  // one makes no part.
+  if (name.empty() || name.front() == '/') return std::nullopt;
+  std::string_view rest(name);
+  for (;;) {
+    const std::size_t slash = rest.find('/');
+    const std::string_view part = rest.substr(0, slash);
     if (part == ".." || part == ".") return std::nullopt;
+    if (slash == std::string_view::npos) break;
+    rest.remove_prefix(slash + 1);
   }
-  return root_ / "resources" / (name + ".json");
+  return root_ / ("resources/" + name + ".json");
 }
 
 bool Resources::Exists(const std::string& name) const {

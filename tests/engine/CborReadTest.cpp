@@ -88,6 +88,22 @@ TEST(CborReadTest, ReadsLongListsAndRecords) {
   EXPECT_EQ(*read, value);
 }
 
+// Bytes to_cbor never writes but a reader must take as nlohmann's does: keys out of order go in
+// their place, and a key given twice keeps its last value, whatever kind either one is.
+TEST(CborReadTest, ReadsRecordsOfUnorderedOrRepeatedKeysAsNlohmannDoes) {
+  const std::string rows[] = {
+      Bytes({0xa3, 0x61, 'b', 0x01, 0x61, 'a', 0x02, 0x61, 'c', 0x03}),               // b, a, c
+      Bytes({0xa3, 0x61, 'b', 0x01, 0x61, 'a', 0x02, 0x61, 'b', 0x81, 0x03}),         // b twice: a number, then a list
+      Bytes({0xa2, 0x61, 'a', 0xa1, 0x61, 'x', 0x01, 0x61, 'a', 0x63, 'e', 'n', 'd'}),  // a record, then a text
+      Bytes({0xa2, 0x61, 'a', 0x61, 'x', 0x61, 'a', 0xf6}),                          // a text, then null
+  };
+  for (const std::string& bytes : rows) {
+    const auto read = ReadCbor(bytes, kMaxContentDepth);
+    ASSERT_TRUE(read);
+    EXPECT_TRUE(SameKinds(*read, Json::from_cbor(bytes))) << read->dump();
+  }
+}
+
 Json Nested(int depth) {
   Json value = Json::array();
   for (int i = 1; i < depth; ++i) value = Json::array({value});

@@ -1,6 +1,7 @@
 // Content files kept as parsed in the engine's cache folder: an unchanged text is taken from the
 // cache, anything else is parsed from the text (and kept anew) without a word, and errors in a
 // text are named as without a cache.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -170,6 +171,20 @@ TEST_F(ParsedJsonCacheTest, SettingsReadAtStartFollowTheirText) {
   EXPECT_TRUE(fs::exists(cache_.FileOf(contentRoot / "settings" / "Layers.json")));
   EXPECT_EQ(namesAtStart(R"({"layers": ["Default", "Ants"]})"), std::pair(1, -1));
   EXPECT_EQ(namesAtStart(R"({"layers": ["Default", "Bees"]})"), std::pair(-1, 1));
+}
+
+// A source's cache file is named by the hash of its path's normal form, so that every spelling of
+// one path finds one file, and files written by earlier starts keep being found.
+TEST_F(ParsedJsonCacheTest, NamesTheFileOfASourceByItsNormalPath) {
+  const char* spellings[] = {"", "/", "a", "a/b.json", "/a/b.json", "a/b/", "a//b.json", "//a/b.json", "./a/b.json",
+                             "a/./b.json", "a/.", "a/c/../b.json", "../a/b.json", "a/..", ".", "..", "a/.b/..c/b.json",
+                             "a/b.json/", "a/b//"};
+  for (const char* spelling : spellings) {
+    const fs::path source(spelling);
+    const fs::path expected = folder_ / "cache" / "content" /
+                              fmt::format("{:016x}.cbor", CheckedFileHash(source.lexically_normal().string()));
+    EXPECT_EQ(cache_.FileOf(source), expected) << spelling;
+  }
 }
 
 // Every path ever read has its own cache file: past the kept count the oldest written go, down to

@@ -143,6 +143,23 @@ TEST_F(SceneTest, StartHooksRunOnceBeforeTheFirstScene) {
   EXPECT_EQ(trackersSeen, 0);
 }
 
+// A resource name is a path inside the resources folder: one with a "." or ".." part, or an
+// absolute one, names nothing even where it would reach a file; doubled separators join parts.
+TEST_F(SceneTest, ResourceNamesReachOnlyInsideTheResourcesFolder) {
+  const struct {
+    const char* name;
+    bool exists;
+  } rows[] = {{"Settings", true},          {"Sub/Ant", true},           {"Sub//Ant", true},
+              {"", false},                 {"/Settings", false},        {"./Settings", false},
+              {"Sub/./Ant", false},        {"Sub/../Settings", false},  {"../resources/Settings", false},
+              {"Sub/.", false},            {"Sub/..", false},           {".Settings", false},
+              {"Settings/", false}};
+  for (const auto& row : rows) EXPECT_EQ(engine().resources().Exists(row.name), row.exists) << row.name;
+  std::ofstream(engine().resources().root() / "resources" / "..Odd.json") << R"({"asset": "Settings"})";
+  EXPECT_TRUE(engine().resources().Exists("..Odd"));  // a name starting with dots is a name
+  EXPECT_EQ(engine().resources().Load<Settings>("Sub//../Settings"), nullptr);
+}
+
 TEST_F(SceneTest, NamedResourcesLoadOnceAndTemplatesInstantiate) {
   scenes().LoadScene("One");
   auto* settings = engine().resources().Load<Settings>("Settings");
