@@ -466,16 +466,17 @@ bool NavigationWorld::KeepFullSpeed(NavMeshAgent& agent, dtCrowdAgent& crowdAgen
   return true;
 }
 
-void NavigationWorld::PrefetchAhead(std::size_t i) const {
+void NavigationWorld::PrefetchAhead(std::size_t i, const dtCrowdAgent* crowdAgents) const {
   // Agents, transforms and their parents lie apart in memory, so each agent's reads would wait one
   // after the other: each stage asks for what the next stage, one agent later, reads.
-  if (i + 3 < agents_.size()) {
-    if (const NavMeshAgent* agent = agents_[i + 3].Get()) __builtin_prefetch(&agent->crowdIndex_);
+  const std::size_t count = stepAgents_.size();
+  if (i + 3 < count) {
+    if (const NavMeshAgent* agent = stepAgents_[i + 3]) __builtin_prefetch(&agent->crowdIndex_);
   }
-  if (i + 2 < agents_.size()) {
-    if (const NavMeshAgent* agent = agents_[i + 2].Get()) {
+  if (i + 2 < count) {
+    if (const NavMeshAgent* agent = stepAgents_[i + 2]) {
       if (agent->crowdIndex_ >= 0) {
-        const dtCrowdAgent* crowdAgent = crowd_->getAgent(agent->crowdIndex_);
+        const dtCrowdAgent* crowdAgent = crowdAgents + agent->crowdIndex_;
         __builtin_prefetch(crowdAgent);
         __builtin_prefetch(crowdAgent->npos);
         __builtin_prefetch(crowdAgent->vel);
@@ -485,18 +486,23 @@ void NavigationWorld::PrefetchAhead(std::size_t i) const {
       agent->ownTransform_->PrefetchOwnLines();
     }
   }
-  if (i + 1 < agents_.size()) {
-    if (const NavMeshAgent* agent = agents_[i + 1].Get()) agent->ownTransform_->PrefetchParentLines();
+  if (i + 1 < count) {
+    if (const NavMeshAgent* agent = stepAgents_[i + 1]) agent->ownTransform_->PrefetchParentLines();
   }
 }
 
 void NavigationWorld::AfterCrowdUpdate(float dt) {
-  for (std::size_t i = 0; i < agents_.size(); ++i) {
-    PrefetchAhead(i);
-    NavMeshAgent* agent = agents_[i].Get();
+  // Nothing below adds, removes or destroys an agent, nor moves the crowd's agent array: each
+  // handle is resolved once, and agents are found in the array without a call per look-up.
+  stepAgents_.resize(agents_.size());
+  for (std::size_t i = 0; i < agents_.size(); ++i) stepAgents_[i] = agents_[i].Get();
+  dtCrowdAgent* const crowdAgents = crowd_->getEditableAgent(0);
+  for (std::size_t i = 0; i < stepAgents_.size(); ++i) {
+    PrefetchAhead(i, crowdAgents);
+    NavMeshAgent* agent = stepAgents_[i];
     if (!agent || agent->crowdIndex_ < 0) continue;
     const int index = agent->crowdIndex_;
-    dtCrowdAgent& crowdAgent = *crowd_->getEditableAgent(index);
+    dtCrowdAgent& crowdAgent = crowdAgents[index];
     if (!crowdAgent.active || crowdAgent.state == DT_CROWDAGENT_STATE_INVALID) {
       Leave(*agent);  // the mesh went away under it; it joins again once mesh is near
       continue;
