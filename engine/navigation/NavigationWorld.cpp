@@ -1,6 +1,7 @@
 #include "engine/navigation/NavigationWorld.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -341,11 +342,13 @@ bool NavigationWorld::AddToCrowd(NavMeshAgent& agent, const Vector3& point) {
       c.agent->crowdIndex_ = crowd_->addAgent(c.position, &p);
       if (c.agent->crowdIndex_ < 0) continue;
       dtVcopy(crowd_->getEditableAgent(c.agent->crowdIndex_)->vel, c.velocity);
+      c.agent->velocity_ = ToVector(c.velocity);
       if (c.hasTarget) crowd_->requestMoveTarget(c.agent->crowdIndex_, c.targetRef, c.target);
     }
     index = crowd_->addAgent(&point[0], &params);
   }
   agent.crowdIndex_ = index;
+  if (index >= 0) agent.velocity_ = ToVector(crowd_->getAgent(index)->vel);
   return index >= 0;
 }
 
@@ -556,6 +559,7 @@ void NavigationWorld::AfterCrowdUpdate(float dt) {
         }
       }
     }
+    agent->velocity_ = ToVector(crowdAgent.vel);
     WriteTransform(*agent, crowdAgent, dt);
   }
 }
@@ -635,6 +639,7 @@ void NavigationWorld::StopInPlace(NavMeshAgent& agent) {
   dtVset(crowdAgent->vel, 0.0f, 0.0f, 0.0f);
   dtVset(crowdAgent->nvel, 0.0f, 0.0f, 0.0f);
   dtVset(crowdAgent->dvel, 0.0f, 0.0f, 0.0f);
+  agent.velocity_ = Vec3::Zero;
 }
 
 bool NavigationWorld::PathPending(const NavMeshAgent& agent) const {
@@ -683,7 +688,9 @@ bool NavigationWorld::RemainingDistanceAtMost(const NavMeshAgent& agent, float d
 
 Vector3 NavigationWorld::Velocity(const NavMeshAgent& agent) const {
   if (agent.crowdIndex_ < 0 || !crowd_) return Vec3::Zero;
-  return ToVector(crowd_->getAgent(agent.crowdIndex_)->vel);
+  assert(SameBits(agent.velocity_, ToVector(crowd_->getAgent(agent.crowdIndex_)->vel)) &&
+         "an agent's velocity changed in the crowd without its copy");
+  return agent.velocity_;
 }
 
 // ---- queries ----------------------------------------------------------------------------------
