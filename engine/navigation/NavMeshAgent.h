@@ -108,6 +108,9 @@ class NavMeshAgent : public Component {
   // travels and the settings the write-back uses.
   Transform* ownTransform_ = nullptr;
   int crowdIndex_ = -1;
+  // The crowd agent's velocity as the world last left it (each step's write-back, a join, a stop in
+  // place): read every frame, it would otherwise cost a look into the crowd's agent of its own.
+  Vector3 velocity_{0.0f};
   float stoppingDistance_ = 0.0f;
   float baseOffset_ = 0.0f;
   float angularSpeed_ = 120.0f;

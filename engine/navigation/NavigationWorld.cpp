@@ -1,6 +1,7 @@
 #include "engine/navigation/NavigationWorld.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -341,11 +342,13 @@ bool NavigationWorld::AddToCrowd(NavMeshAgent& agent, const Vector3& point) {
       c.agent->crowdIndex_ = crowd_->addAgent(c.position, &p);
       if (c.agent->crowdIndex_ < 0) continue;
       dtVcopy(crowd_->getEditableAgent(c.agent->crowdIndex_)->vel, c.velocity);
+      c.agent->velocity_ = ToVector(c.velocity);
       if (c.hasTarget) crowd_->requestMoveTarget(c.agent->crowdIndex_, c.targetRef, c.target);
     }
     index = crowd_->addAgent(&point[0], &params);
   }
   agent.crowdIndex_ = index;
+  if (index >= 0) agent.velocity_ = ToVector(crowd_->getAgent(index)->vel);
   return index >= 0;
 }
 
@@ -466,16 +469,17 @@ bool NavigationWorld::KeepFullSpeed(NavMeshAgent& agent, dtCrowdAgent& crowdAgen
   return true;
 }
 
-void NavigationWorld::PrefetchAhead(std::size_t i) const {
+void NavigationWorld::PrefetchAhead(std::size_t i, const dtCrowdAgent* crowdAgents) const {
   // Agents, transforms and their parents lie apart in memory, so each agent's reads would wait one
   // after the other: each stage asks for what the next stage, one agent later, reads.
-  if (i + 3 < agents_.size()) {
-    if (const NavMeshAgent* agent = agents_[i + 3].Get()) __builtin_prefetch(&agent->crowdIndex_);
+  const std::size_t count = stepAgents_.size();
+  if (i + 3 < count) {
+    if (const NavMeshAgent* agent = stepAgents_[i + 3]) __builtin_prefetch(&agent->crowdIndex_);
   }
-  if (i + 2 < agents_.size()) {
-    if (const NavMeshAgent* agent = agents_[i + 2].Get()) {
+  if (i + 2 < count) {
+    if (const NavMeshAgent* agent = stepAgents_[i + 2]) {
       if (agent->crowdIndex_ >= 0) {
-        const dtCrowdAgent* crowdAgent = crowd_->getAgent(agent->crowdIndex_);
+        const dtCrowdAgent* crowdAgent = crowdAgents + agent->crowdIndex_;
         __builtin_prefetch(crowdAgent);
         __builtin_prefetch(crowdAgent->npos);
         __builtin_prefetch(crowdAgent->vel);
@@ -485,18 +489,23 @@ void NavigationWorld::PrefetchAhead(std::size_t i) const {
       agent->ownTransform_->PrefetchOwnLines();
     }
   }
-  if (i + 1 < agents_.size()) {
-    if (const NavMeshAgent* agent = agents_[i + 1].Get()) agent->ownTransform_->PrefetchParentLines();
+  if (i + 1 < count) {
+    if (const NavMeshAgent* agent = stepAgents_[i + 1]) agent->ownTransform_->PrefetchParentLines();
   }
 }
 
 void NavigationWorld::AfterCrowdUpdate(float dt) {
-  for (std::size_t i = 0; i < agents_.size(); ++i) {
-    PrefetchAhead(i);
-    NavMeshAgent* agent = agents_[i].Get();
+  // Nothing below adds, removes or destroys an agent, nor moves the crowd's agent array: each
+  // handle is resolved once, and agents are found in the array without a call per look-up.
+  stepAgents_.resize(agents_.size());
+  for (std::size_t i = 0; i < agents_.size(); ++i) stepAgents_[i] = agents_[i].Get();
+  dtCrowdAgent* const crowdAgents = crowd_->getEditableAgent(0);
+  for (std::size_t i = 0; i < stepAgents_.size(); ++i) {
+    PrefetchAhead(i, crowdAgents);
+    NavMeshAgent* agent = stepAgents_[i];
     if (!agent || agent->crowdIndex_ < 0) continue;
     const int index = agent->crowdIndex_;
-    dtCrowdAgent& crowdAgent = *crowd_->getEditableAgent(index);
+    dtCrowdAgent& crowdAgent = crowdAgents[index];
     if (!crowdAgent.active || crowdAgent.state == DT_CROWDAGENT_STATE_INVALID) {
       Leave(*agent);  // the mesh went away under it; it joins again once mesh is near
       continue;
@@ -550,6 +559,7 @@ void NavigationWorld::AfterCrowdUpdate(float dt) {
         }
       }
     }
+    agent->velocity_ = ToVector(crowdAgent.vel);
     WriteTransform(*agent, crowdAgent, dt);
   }
 }
@@ -629,6 +639,7 @@ void NavigationWorld::StopInPlace(NavMeshAgent& agent) {
   dtVset(crowdAgent->vel, 0.0f, 0.0f, 0.0f);
   dtVset(crowdAgent->nvel, 0.0f, 0.0f, 0.0f);
   dtVset(crowdAgent->dvel, 0.0f, 0.0f, 0.0f);
+  agent.velocity_ = Vec3::Zero;
 }
 
 bool NavigationWorld::PathPending(const NavMeshAgent& agent) const {
@@ -677,7 +688,9 @@ bool NavigationWorld::RemainingDistanceAtMost(const NavMeshAgent& agent, float d
 
 Vector3 NavigationWorld::Velocity(const NavMeshAgent& agent) const {
   if (agent.crowdIndex_ < 0 || !crowd_) return Vec3::Zero;
-  return ToVector(crowd_->getAgent(agent.crowdIndex_)->vel);
+  assert(SameBits(agent.velocity_, ToVector(crowd_->getAgent(agent.crowdIndex_)->vel)) &&
+         "an agent's velocity changed in the crowd without its copy");
+  return agent.velocity_;
 }
 
 // ---- queries ----------------------------------------------------------------------------------

@@ -122,8 +122,8 @@ class NavigationWorld {
   void RequestDestination(NavMeshAgent& agent);
   void RetryAfterMeshChange();
   void AfterCrowdUpdate(float dt);
-  // Starts loading what the agents after the i-th read in the step.
-  void PrefetchAhead(std::size_t i) const;
+  // Starts loading what the agents after the i-th (of stepAgents_) read in the step.
+  void PrefetchAhead(std::size_t i, const dtCrowdAgent* crowdAgents) const;
   // Distance left when the end is among the next few corners, else nullopt; also the next corner.
   std::optional<float> DistanceToEndIfNear(dtCrowdAgent& crowdAgent, Vector3* nextCorner = nullptr) const;
   // Whether the straight line to the end, so also any path there, is longer than `distance`.
@@ -145,6 +145,8 @@ class NavigationWorld {
   std::vector<FloorEntry> floors_;
   std::vector<ObstacleEntry> obstacles_;
   std::vector<Handle<NavMeshAgent>> agents_;
+  // agents_ resolved at the start of the write-back after a crowd update (null where gone).
+  std::vector<NavMeshAgent*> stepAgents_;
   // Set whenever an agent may be outside the crowd; the join pass clears it once all are in.
   bool someoneOffCrowd_ = true;
   bool meshDirty_ = true;

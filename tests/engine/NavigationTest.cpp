@@ -2,6 +2,8 @@
 // in the crowd, and the static queries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -718,6 +720,106 @@ TEST_P(MeshChangeTest, DestinationAskedAgainAfterAMeshChangeIsLookedUpOnTheNewMe
   ASSERT_TRUE(agent->SetDestination(target));
   const Vector3 searched = agent->destination();
   EXPECT_EQ(std::memcmp(&after, &searched, sizeof(Vector3)), 0);
+}
+
+// What may change an agent's velocity between reads: the step itself (steering, arrival, the
+// full-speed last stretch), and outside it stopping, warping, leaving, a rebuild, a grown crowd.
+struct VelocityCase {
+  const char* name;
+  // After 10 and 20 frames, to the first walker; agents it adds join the list.
+  std::function<void(NavMeshAgent&, std::vector<NavMeshAgent*>& agents)> first;
+  std::function<void(NavMeshAgent&, std::vector<NavMeshAgent*>& agents)> second;
+};
+
+void PrintTo(const VelocityCase& row, std::ostream* out) { *out << row.name; }
+
+class VelocityTest : public NavigationTest, public ::testing::WithParamInterface<VelocityCase> {
+ protected:
+  // The velocities the agents report against those of the crowd's agents, as bit patterns.
+  static void ExpectCrowdVelocities(const std::vector<NavMeshAgent*>& agents, const char* when) {
+    using Bits = std::array<std::uint32_t, 3>;
+    const auto bits = [](const float* v) {
+      Bits b{};
+      std::memcpy(b.data(), v, sizeof(b));
+      return b;
+    };
+    std::vector<Bits> reported;
+    for (const NavMeshAgent* agent : agents) {
+      const Vector3 v = agent->velocity();
+      if (agent->isOnNavMesh()) reported.push_back(bits(&v[0]));
+      else EXPECT_EQ(v, Vec3::Zero) << when;
+    }
+    std::vector<Bits> inCrowd;
+    if (dtCrowd* crowd = nav::NavigationWorld::Get().crowd()) {
+      for (int i = 0; i < crowd->getAgentCount(); ++i) {
+        if (crowd->getAgent(i)->active) inCrowd.push_back(bits(crowd->getAgent(i)->vel));
+      }
+    }
+    std::sort(reported.begin(), reported.end());
+    std::sort(inCrowd.begin(), inCrowd.end());
+    EXPECT_EQ(reported, inCrowd) << when;
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, VelocityTest,
+    ::testing::Values(
+        VelocityCase{"WalkAndArrive", nullptr, nullptr},
+        VelocityCase{"StopInPlaceAndResume", [](NavMeshAgent& a, std::vector<NavMeshAgent*>&) { a.SetIsStopped(true); },
+                     [](NavMeshAgent& a, std::vector<NavMeshAgent*>&) { a.SetIsStopped(false); }},
+        VelocityCase{"Warp", [](NavMeshAgent& a, std::vector<NavMeshAgent*>&) { a.Warp({3, 0, 4}); },
+                     [](NavMeshAgent& a, std::vector<NavMeshAgent*>&) { a.SetDestination({-3, 0, 4}); }},
+        VelocityCase{"ResetPath", [](NavMeshAgent& a, std::vector<NavMeshAgent*>&) { a.ResetPath(); }, nullptr},
+        VelocityCase{"LeaveAndRejoin", [](NavMeshAgent& a, std::vector<NavMeshAgent*>&) { a.SetEnabled(false); },
+                     [](NavMeshAgent& a, std::vector<NavMeshAgent*>&) { a.SetEnabled(true); }},
+        VelocityCase{"PauseAndGoOn", [](NavMeshAgent&, std::vector<NavMeshAgent*>&) { Time::SetTimeScale(0); },
+                     [](NavMeshAgent&, std::vector<NavMeshAgent*>&) { Time::SetTimeScale(1); }},
+        VelocityCase{"FullRebuild",
+                     [](NavMeshAgent&, std::vector<NavMeshAgent*>&) {
+                       GameObject* o = GameObject::Create("FarFloor");
+                       o->transform().SetPosition({50, -0.5f, 50});
+                       o->AddComponent<NavFloor>()->size = {4, 1, 4};
+                     },
+                     nullptr},
+        VelocityCase{"CrowdOutgrown",
+                     [](NavMeshAgent&, std::vector<NavMeshAgent*>& agents) {
+                       // Packed tighter than their radii, away from the walkers: they push apart.
+                       for (int i = 0; i < 260; ++i) {
+                         GameObject* o = GameObject::Create("Extra");
+                         o->transform().SetPosition({-9.0f + 0.45f * static_cast<float>(i % 40), 0,
+                                                     5.0f + 0.6f * static_cast<float>(i / 40)});
+                         agents.push_back(o->AddComponent<NavMeshAgent>());
+                       }
+                     },
+                     nullptr}),
+    [](const ::testing::TestParamInfo<VelocityCase>& param) { return std::string(param.param.name); });
+
+TEST_P(VelocityTest, AgentsReportTheirCrowdVelocityAfterEveryChange) {
+  Floor({0, 0, 0}, {20, 1, 20});
+  std::vector<NavMeshAgent*> agents;
+  for (int i = 0; i < 4; ++i) {
+    NavMeshAgent* agent = Agent({-4, 0, -3.0f + 2.0f * static_cast<float>(i)});
+    agent->SetAutoBraking(i % 2 == 0);  // without it the last stretch is walked at full speed
+    agent->SetStoppingDistance(0.1f + 0.1f * static_cast<float>(i));
+    ASSERT_TRUE(agent->SetDestination({2.0f + static_cast<float>(i), 0, -3.0f + 2.0f * static_cast<float>(i)}));
+    agents.push_back(agent);
+  }
+  const VelocityCase& row = GetParam();
+  for (int frame = 0; frame < 240; ++frame) {
+    const auto* change = frame == 10 ? &row.first : frame == 20 ? &row.second : nullptr;
+    if (change && *change) {
+      (*change)(*agents.front(), agents);
+      ExpectCrowdVelocities(agents, "just after the change");
+    }
+    Step();
+    ExpectCrowdVelocities(agents, "after a step");
+    if (HasFailure()) break;
+  }
+  Time::SetTimeScale(1);
+  // The walk reached the stop at the end, which zeroes the velocity in the crowd.
+  if (!row.first) {
+    EXPECT_TRUE(std::any_of(agents.begin(), agents.end(), [](const NavMeshAgent* a) { return Arrived(*a); }));
+  }
 }
 
 }  // namespace
