@@ -139,7 +139,7 @@ bool Ant::TurnTo(const engine::Quaternion& rotation, const engine::Quaternion& c
 void Ant::CheckArrival(const engine::NavMeshAgent* agent) {
   // The cheap tests first; none of them changes anything.
   if (!arrivalCallsMayWait_ || IsWaitingAnimation) return;
-  if (arrivalCalls_.Empty()) {
+  if (!arrivalCallHeld_ && arrivalCalls_.Empty()) {
     arrivalCallsMayWait_ = false;
     return;
   }
@@ -148,6 +148,7 @@ void Ant::CheckArrival(const engine::NavMeshAgent* agent) {
   // This walk has arrived: a walk its callbacks start must not cancel it.
   walk_ = engine::CancellationSource();
   ++walkNumber_;
+  arrivalCallHeld_ = false;  // the fire takes the call; one its callbacks add says so again
   arrivalCalls_.InvokeSwapped();
   OnNavMoveCompleted();
 }
@@ -190,6 +191,7 @@ void Ant::BeginWalk() {
   previous.Cancel();
   arrivalCalls_.Clear();
   arrivalCallsMayWait_ = false;  // a fire under way keeps only what it took, and that is not waiting
+  arrivalCallHeld_ = false;
   ++walkNumber_;
   walkSetOff_ = false;
 }
@@ -203,6 +205,7 @@ void Ant::SetOff(const engine::Vector3& destination) {
 void Ant::AddArrivalCall(std::function<void()> call, const engine::CancellationToken& lifetime) {
   arrivalCalls_.Add(std::move(call), lifetime);
   arrivalCallsMayWait_ = true;
+  arrivalCallHeld_ = false;  // another lifetime may end and take the call out unseen
 }
 
 bool Ant::IsStillWalking(std::uint64_t number, bool callsBack) const {
@@ -252,6 +255,9 @@ void Ant::StartMoveToAction(engine::Vector3 destination, std::function<void()> o
   SetMotionAtOnce(Motion::Move);
   if (!onArrived) onArrived = [] {};  // the call counts as waiting, as the task's would
   AddArrivalCall(std::move(onArrived), Ct);
+  // Ct ends only as the ant's object is destroyed, after which the ant runs no more frames: the
+  // call stays until it fires or the next walk begins (unless Ct had ended and it was not added).
+  arrivalCallHeld_ = !arrivalCalls_.Empty();
 }
 
 void Ant::StartMoveTo(engine::Vector3 destination, const char* label) {

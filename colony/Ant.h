@@ -61,6 +61,9 @@ class Ant : public engine::Component {
   // False only while arrivalCalls_ is surely empty: arrivals are checked every frame, and most
   // ants have no call waiting; this spares them reading the list.
   bool arrivalCallsMayWait_ = false;
+  // True only while arrivalCalls_ surely holds a call: one added for the ant's lifetime, which only
+  // its fire or the next walk takes out. Walking ants then leave the list unread until arrival.
+  bool arrivalCallHeld_ = false;
   SettledTurn settledTurn_;
   // ---- read by both ------------------------------------------------------------------------------
   // Turning upright and the avatar's lean mostly ask for the rotation of the same heading.

@@ -50,6 +50,12 @@ void Animator::Advance(float deltaTime) {
   if (!bound || dt == 0) return;
   AnimatorLayerPlayback* layers = runtime_.layers.data();
   const std::size_t count = runtime_.layers.size();
+  if (count == 1) {
+    // Most controllers have one layer: the triggers it consumed concern it alone.
+    const std::uint64_t consumed = layers[0].Advance(*bound, bound->layers[0], dt, runtime_.parameters);
+    if (consumed != 0) layers[0].ParameterChanged(consumed);
+    return;
+  }
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint64_t consumed = layers[i].Advance(*bound, bound->layers[i], dt, runtime_.parameters);
     if (consumed == 0) continue;

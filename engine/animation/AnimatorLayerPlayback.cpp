@@ -4,11 +4,6 @@
 
 namespace engine {
 
-float NormalizedStep(const AnimatorState& state, float dt) {
-  const float length = state.length > 0 ? state.length : 1.0f;
-  return dt * state.speed / length;
-}
-
 namespace {
 
 // Whether the exit time was reached by moving from `before` to `now`. A looping state offers an
@@ -59,22 +54,10 @@ void AnimatorLayerPlayback::Play(int state, float normalizedTime) {
   settled_ = false;
 }
 
-std::uint64_t AnimatorLayerPlayback::Advance(const AnimatorController& controller, const AnimatorLayer& layer, float dt,
-                                             AnimatorParameterValues& parameters) {
-  if (current_.state < 0) return 0;
-  const AnimatorState& state = layer.states[static_cast<std::size_t>(current_.state)];
-  const float before = current_.normalizedTime;
-  current_.normalizedTime += NormalizedStep(state, dt);
-
-  if (inTransition()) {
-    next_.normalizedTime += NormalizedStep(layer.states[static_cast<std::size_t>(next_.state)], dt);
-    fadeElapsed_ += std::abs(dt);
-    if (fadeElapsed_ >= fadeDuration_) Play(next_.state, next_.normalizedTime);
-    return 0;
-  }
-
-  if (settled_ && (read_ & changed_) == 0) return 0;
-  return TestTransitions(controller, layer, state, before, parameters);
+void AnimatorLayerPlayback::AdvanceFade(const AnimatorLayer& layer, float dt) {
+  next_.normalizedTime += NormalizedStep(layer.states[static_cast<std::size_t>(next_.state)], dt);
+  fadeElapsed_ += std::abs(dt);
+  if (fadeElapsed_ >= fadeDuration_) Play(next_.state, next_.normalizedTime);
 }
 
 std::uint64_t AnimatorLayerPlayback::TestTransitions(const AnimatorController& controller, const AnimatorLayer& layer,

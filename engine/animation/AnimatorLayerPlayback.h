@@ -20,6 +20,12 @@ struct AnimatorParameterValue {
 // An animator's parameter values, in the controller's order; a handful lie inside the animator.
 using AnimatorParameterValues = SmallArray<AnimatorParameterValue, 4>;
 
+// How far `dt` seconds move a state's normalised time.
+inline float NormalizedStep(const AnimatorState& state, float dt) {
+  const float length = state.length > 0 ? state.length : 1.0f;
+  return dt * state.speed / length;
+}
+
 struct AnimatorStatePlayback {
   int state = -1;  // index into the layer's states; -1 for none
   float normalizedTime = 0;
@@ -38,8 +44,20 @@ class AnimatorLayerPlayback {
   // none until a parameter they read changes (see ParameterChanged), so they are not tested
   // again meanwhile. Returns the triggers it reset, as parameter bits (see ParameterBit), for
   // the caller to pass on to every layer.
+  // Inline: a settled layer's frame is a time step and two tests.
   std::uint64_t Advance(const AnimatorController& controller, const AnimatorLayer& layer, float dt,
-                        AnimatorParameterValues& parameters);
+                        AnimatorParameterValues& parameters) {
+    if (current_.state < 0) return 0;
+    const AnimatorState& state = layer.states[static_cast<std::size_t>(current_.state)];
+    const float before = current_.normalizedTime;
+    current_.normalizedTime += NormalizedStep(state, dt);
+    if (inTransition()) {
+      AdvanceFade(layer, dt);
+      return 0;
+    }
+    if (settled_ && (read_ & changed_) == 0) return 0;
+    return TestTransitions(controller, layer, state, before, parameters);
+  }
   // The value of the parameters in `bits` changed.
   void ParameterChanged(std::uint64_t bits) { changed_ |= bits; }
   // One bit per parameter; parameters past the 63rd share the last.
@@ -59,6 +77,8 @@ class AnimatorLayerPlayback {
   [[gnu::noinline]] std::uint64_t TestTransitions(const AnimatorController& controller, const AnimatorLayer& layer,
                                                   const AnimatorState& state, float before,
                                                   AnimatorParameterValues& parameters);
+  // The cross-fade part of Advance: the next state's time and the end of the fade.
+  [[gnu::noinline]] void AdvanceFade(const AnimatorLayer& layer, float dt);
   std::uint64_t Take(const AnimatorController& controller, const AnimatorTransition& t,
                      AnimatorParameterValues& parameters);
 
@@ -73,7 +93,5 @@ class AnimatorLayerPlayback {
   std::uint64_t changed_ = 0;
 };
 
-// How far `dt` seconds move a state's normalised time.
-float NormalizedStep(const AnimatorState& state, float dt);
 
 }  // namespace engine

@@ -330,6 +330,65 @@ INSTANTIATE_TEST_SUITE_P(
                                     }}),
     [](const ::testing::TestParamInfo<UnawaitedWalk>& param) { return std::string(param.param.name); });
 
+// How the arrival call of a walk ends: it fires, and what it does then; or the lifetime it was
+// given ends first. Each row counts the arrivals reported over many frames after that.
+struct ArrivalEnd {
+  const char* name;
+  // Starts the walk to `destination`; `next` runs as its arrival call. `lifetime` ends with the test.
+  void (*start)(Ant& ant, Vector3 destination, std::function<void()> next, engine::CancellationSource& lifetime);
+  bool endLifetime;  // the lifetime ends on the way
+  bool walkOn;       // the arrival call sends the ant on, calling back again on arrival
+  int completed;     // arrivals reported
+  int calls;
+};
+
+void PrintTo(const ArrivalEnd& row, std::ostream* out) { *out << row.name; }
+
+class AntArrivalEndTest : public AntTest, public ::testing::WithParamInterface<ArrivalEnd> {};
+
+TEST_P(AntArrivalEndTest, EachArrivalIsReportedOnceAndAWalkWhoseCallWentIsNone) {
+  const ArrivalEnd& row = GetParam();
+  MakeFloor();
+  Ant* ant = MakeAnt("Ant", {.position = {-5, 0, 0}});
+  Frames();
+  int completed = 0;
+  int calls = 0;
+  ant->OnNavMoveCompleted += [&] { ++completed; };
+  engine::CancellationSource lifetime;
+  row.start(*ant, Vector3(-1, 0, 0),
+            [&] {
+              ++calls;
+              if (row.walkOn) ant->StartMoveToAction(Vector3(-1, 0, 3), [&] { ++calls; }, "on");
+            },
+            lifetime);
+  Frames(3);
+  if (row.endLifetime) lifetime.Cancel();
+  Frames(120);  // every walk here has long arrived
+  EXPECT_EQ(completed, row.completed);
+  EXPECT_EQ(calls, row.calls);
+  EXPECT_EQ(ant->ArrivalCallCount(), 0u);
+  const std::uint64_t walk = ant->WalkNumber();
+  Frames(10);
+  EXPECT_EQ(ant->WalkNumber(), walk);  // standing, nothing arrives again
+}
+
+void StartWithoutTask(Ant& ant, Vector3 destination, std::function<void()> next, engine::CancellationSource&) {
+  ant.StartMoveToAction(destination, std::move(next), "walk");
+}
+void StartAsTask(Ant& ant, Vector3 destination, std::function<void()> next, engine::CancellationSource& lifetime) {
+  engine::Forget(ant.MoveToActionAsync(destination, std::move(next), lifetime.Token()),
+                 engine::ForgetOptions("walk").OnCanceled([] {}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, AntArrivalEndTest,
+    ::testing::Values(ArrivalEnd{"WithoutTaskFires", StartWithoutTask, false, false, 1, 1},
+                      ArrivalEnd{"WithoutTaskWalksOn", StartWithoutTask, false, true, 2, 2},
+                      ArrivalEnd{"TaskFires", StartAsTask, false, false, 1, 1},
+                      ArrivalEnd{"TaskWalksOn", StartAsTask, false, true, 2, 2},
+                      ArrivalEnd{"TaskLifetimeEnds", StartAsTask, true, false, 0, 0}),
+    [](const ::testing::TestParamInfo<ArrivalEnd>& param) { return std::string(param.param.name); });
+
 struct OffMeshCase {
   const char* name;
   bool agent;

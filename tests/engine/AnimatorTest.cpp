@@ -405,6 +405,11 @@ TEST_F(AnimatorTest, HiddenAnimatorKeepsItsStateAndTime) {
   EXPECT_EQ(StateOf(*a), "Idle");
   EXPECT_FLOAT_EQ(TimeOf(*a), 0.0f);
   EXPECT_FLOAT_EQ(a->GetFloat("Speed"), 0.0f);
+  // The value set before the start-over is set anew, not taken for the one it has.
+  a->SetFloat("Speed", 2);
+  EXPECT_FLOAT_EQ(a->GetFloat("Speed"), 2.0f);
+  Step(1, kDt);
+  EXPECT_EQ(StateOf(*a), "Walk");
 }
 
 TEST_F(AnimatorTest, UnknownNamesAndWrongTypesWarnOnceAndChangeNothing) {
