@@ -43,6 +43,14 @@ void ScheduledWait::Join(PromiseBase& promise, const CancellationToken& ct, std:
   id_ = scheduler->nextWaitId_++;
   scheduler->waits_.push_back({this, clock, {duration}});
   if (signal != nullptr) scheduler->waits_.back().signal = signal;
+  if (clock == TaskScheduler::kUntimed) {
+    ++scheduler->untimedWaits_;
+  } else if (clock == TaskScheduler::kSignal) {
+    scheduler->signalSlots_.push_back(slot_);
+  } else {
+    double& due = scheduler->clocks_[clock].due;
+    due = std::min(due, duration);
+  }
   if (ct.CanBeCanceled()) {
     // Captures no pointer into the frame: a token runs every callback it had when cancelled,
     // even those whose registration an earlier callback ended by destroying their frame.
@@ -102,6 +110,17 @@ void TaskScheduler::Tick(float scaledDt, float unscaledDt) {
   // entered during this Tick take fresh clocks, first summed at the next one.
   ++ticks_;
   for (Clock& clock : clocks_) clock.elapsed += clock.base == TimeBase::Scaled ? scaledDt : unscaledDt;
+  // Most Ticks end no wait: then the visits below would do nothing.
+  if (NothingDue()) {
+    if (leftSlots_ * 4 > waits_.size()) Compact();
+    ticking_ = false;
+    return;
+  }
+  // The visits below find each clock's shortest duration left anew. A clock taken during this
+  // Tick (its tick is ticks_) is not visited: its waits entered after `count`.
+  for (Clock& clock : clocks_) {
+    if (clock.users > 0) clock.due = std::numeric_limits<double>::infinity();
+  }
   // Waits entered during this Tick land past `count` and are first visited at the next one.
   const std::size_t count = waits_.size();
   // The waits live in their coroutine frames, apart in memory: asking for those that will be
@@ -130,7 +149,11 @@ void TaskScheduler::Tick(float scaledDt, float unscaledDt) {
       if (state == detail::CompletionSignal::State::Pending) continue;
       if (state == detail::CompletionSignal::State::Canceled) step = detail::ScheduledWait::Step::Cancel;
     } else if (slot.clock != kUntimed) {
-      if (!(clocks_[slot.clock].elapsed + kDelayTolerance >= slot.duration)) continue;
+      Clock& clock = clocks_[slot.clock];
+      if (!(clock.elapsed + kDelayTolerance >= slot.duration)) {
+        if (clock.tick < ticks_) clock.due = std::min(clock.due, slot.duration);
+        continue;
+      }
     } else {
       detail::PromiseBase& promise = *wait->promise_;
       // A predicate runs on the frame's behalf: whatever it cancels or drops, the frame (and the
@@ -175,9 +198,24 @@ void TaskScheduler::CancelWait(std::uint64_t id) {
   }
 }
 
+bool TaskScheduler::NothingDue() const {
+  if (untimedWaits_ != 0) return false;
+  for (const Clock& clock : clocks_) {
+    if (clock.users > 0 && clock.elapsed + kDelayTolerance >= clock.due) return false;
+  }
+  for (const std::size_t slot : signalSlots_) {
+    if (waits_[slot].signal->state != detail::CompletionSignal::State::Pending) return false;
+  }
+  return true;
+}
+
 void TaskScheduler::Unlink(detail::ScheduledWait& wait) noexcept {
   WaitSlot& slot = waits_[wait.slot_];
-  if (slot.clock != kUntimed && slot.clock != kSignal && --clocks_[slot.clock].users == 0) {
+  if (slot.clock == kUntimed) {
+    --untimedWaits_;
+  } else if (slot.clock == kSignal) {
+    signalSlots_.erase(std::find(signalSlots_.begin(), signalSlots_.end(), wait.slot_));
+  } else if (--clocks_[slot.clock].users == 0) {
     freeClocks_.push_back(slot.clock);
   }
   slot.wait = nullptr;
@@ -188,6 +226,7 @@ void TaskScheduler::Unlink(detail::ScheduledWait& wait) noexcept {
 
 void TaskScheduler::Compact() noexcept {
   std::size_t kept = 0;
+  signalSlots_.clear();
   for (std::size_t i = 0; i < waits_.size(); ++i) {
     const WaitSlot slot = waits_[i];
     if (slot.wait == nullptr) continue;
@@ -195,6 +234,7 @@ void TaskScheduler::Compact() noexcept {
       slot.wait->slot_ = kept;
       waits_[kept] = slot;
     }
+    if (slot.clock == kSignal) signalSlots_.push_back(kept);
     ++kept;
   }
   waits_.resize(kept);

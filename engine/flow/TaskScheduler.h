@@ -125,6 +125,9 @@ class TaskScheduler {
   void Compact() noexcept;
   // The clock that timed waits of `base` entering now share.
   std::uint32_t ClockForNewWait(TimeBase base);
+  // True when a visit to every wait would resume, cancel or advance none: no wait is untimed, no
+  // awaited signal left pending, and no clock reached the shortest duration of its waits.
+  bool NothingDue() const;
 
   static constexpr std::uint32_t kUntimed = std::numeric_limits<std::uint32_t>::max();
   static constexpr std::uint32_t kSignal = kUntimed - 1;
@@ -142,11 +145,16 @@ class TaskScheduler {
     TimeBase base = TimeBase::Scaled;
     std::uint32_t users = 0;  // waits on it; free at 0
     std::uint64_t tick = 0;   // ticks_ when it was taken
+    // No wait on it ends before this sum: the shortest duration among its waits, as of the last
+    // visit to all of them and the waits that joined since (one that left may keep it low).
+    double due = std::numeric_limits<double>::infinity();
   };
 
   std::vector<WaitSlot> waits_;  // in order of entry
   std::size_t leftSlots_ = 0;    // null slots in waits_, squeezed out once they are many
   std::vector<Clock> clocks_;
+  std::size_t untimedWaits_ = 0;          // waits asked every Tick
+  std::vector<std::size_t> signalSlots_;  // where the waits for a signal lie in waits_
   std::vector<std::uint32_t> freeClocks_;
   std::uint32_t newestClock_[2] = {kUntimed, kUntimed};  // by time base
   std::uint64_t ticks_ = 0;                               // Ticks begun

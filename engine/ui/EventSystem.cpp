@@ -44,11 +44,7 @@ void EventSystem::OnDisable() {
 }
 
 EventSystem* EventSystem::current() {
-  const auto systems = UiSystem::Get().eventSystems.Items();
-  for (auto it = systems.rbegin(); it != systems.rend(); ++it) {
-    if ((*it)->isActiveAndEnabled()) return *it;
-  }
-  return nullptr;
+  return UiSystem::Get().eventSystems.FindLast([](const EventSystem& system) { return system.isActiveAndEnabled(); });
 }
 
 std::vector<RaycastResult> EventSystem::RaycastAll(Vector2 screenPoint) const { return ui::RaycastAll(screenPoint); }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/GameObject.h"
 #include "engine/ui/RectTransform.h"
 
 namespace engine::ui {
@@ -56,9 +57,13 @@ float LayoutUtility::GetFlexibleSize(const RectTransform& rect, Axis axis) {
 }
 
 bool LayoutUtility::IgnoresLayout(const RectTransform& rect) {
-  if (!rect.gameObject()->activeInHierarchy()) return true;
-  for (LayoutElement* element : rect.GetComponents<LayoutElement>()) {
-    if (element->enabled() && element->ignoreLayout) return true;
+  const GameObject& object = *rect.gameObject();
+  if (!object.activeInHierarchy()) return true;
+  // Asked for every child of every layout each frame: no list of the elements is made.
+  for (Component* c : object.components()) {
+    if (c->IsDestroyed()) continue;
+    const auto* element = ComponentCast<LayoutElement>(c);
+    if (element && element->enabled() && element->ignoreLayout) return true;
   }
   return false;
 }

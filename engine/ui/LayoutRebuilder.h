@@ -8,6 +8,7 @@
 // Anything else a custom layout depends on is announced with SetDirty() or
 // MarkLayoutForRebuild().
 
+#include <bit>
 #include <cstdint>
 #include <vector>
 
@@ -21,22 +22,30 @@ namespace engine::ui {
 
 class RectTransform;
 
-// What a layout's result depends on, compared between frames.
+// What a layout's result depends on, compared between frames. The rebuilder keeps the keys of
+// all controllers in one list, and a frame's check compares each value as it is added against
+// the one kept, building nothing.
 class LayoutKey {
  public:
-  void Add(float value);
-  void Add(int value) { values_.push_back(static_cast<std::uint32_t>(value)); }
-  void Add(bool value) { values_.push_back(value ? 1u : 0u); }
+  void Add(float value) { Put(std::bit_cast<std::uint32_t>(value)); }
+  void Add(int value) { Put(static_cast<std::uint32_t>(value)); }
+  void Add(bool value) { Put(value ? 1u : 0u); }
   void Add(ObjectId id) {
-    values_.push_back(id.index);
-    values_.push_back(id.generation);
+    Put(id.index);
+    Put(id.generation);
   }
-  // Empty again, keeping its room: the per-frame comparison reuses one key.
-  void Clear() { values_.clear(); }
-  bool operator==(const LayoutKey&) const = default;
 
  private:
-  std::vector<std::uint32_t> values_;
+  friend class LayoutKeyBook;
+  // Out of line: one copy of it serves every Add of every layout's key.
+  void Put(std::uint32_t value);
+
+  std::vector<std::uint32_t> values_;  // while adding
+  // While checking: the kept values still to meet, and whether one did not match.
+  bool checking_ = false;
+  bool differs_ = false;
+  const std::uint32_t* next_ = nullptr;
+  const std::uint32_t* end_ = nullptr;
 };
 
 namespace LayoutRebuilder {

@@ -52,6 +52,14 @@ class EnabledList {
       if (T* item = h.Get()) visit(*item);
     }
   }
+  // The last live item that `accept` takes, or null.
+  template <class Accept>
+  T* FindLast(Accept&& accept) const {
+    for (auto it = items_.rbegin(); it != items_.rend(); ++it) {
+      if (T* item = it->Get(); item && accept(*item)) return item;
+    }
+    return nullptr;
+  }
   std::vector<T*> Items() const {
     std::vector<T*> out;
     for (const Handle<T>& h : items_) {

@@ -181,11 +181,12 @@ TEST_F(TaskTest, DelaysEndOnTheTickAndInTheOrderTheirOwnSumsWouldGive) {
       {"a negative frame", {{kDt, kDt}, {-0.05f, 0.02f}, {kDt, kDt}}},
   };
   // Each task waits in a loop for these, one after the other, over and over.
-  const struct {
+  struct Loop {
     bool timed;
     TimeBase base;
     std::vector<float> seconds;
-  } loops[] = {
+  };
+  const std::vector<Loop> withFrameWait = {
       {true, TimeBase::Scaled, {0.1f, 0.3f, 0.05f}},
       {true, TimeBase::Scaled, {0.3f, 0.0f, 0.2f, 1.0f}},
       {true, TimeBase::Unscaled, {0.25f, 0.1f, -1.0f}},
@@ -193,44 +194,54 @@ TEST_F(TaskTest, DelaysEndOnTheTickAndInTheOrderTheirOwnSumsWouldGive) {
       {true, TimeBase::Scaled, {1.0f / 60.0f, 0.5f, 0.1f, 0.1f}},
       {true, TimeBase::Unscaled, {0.05f, 0.75f}},
   };
-  constexpr int kTasks = static_cast<int>(std::size(loops));
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.name);
-    std::vector<int> next(kTasks, 0);
-    auto nextWait = [&](int task) {
-      const auto& loop = loops[task];
-      const float seconds = loop.seconds[static_cast<std::size_t>(next[task]++) % loop.seconds.size()];
-      return OwnSumModel::Wait{task, loop.timed, loop.base, seconds > 0.0f ? seconds : 0.0};
-    };
-    std::vector<int> resumed;
-    auto run = [&](int task) -> Task<> {
-      for (int k = 0;; ++k) {
+  // Without a frame wait most Ticks end no wait: the scheduler skips its visits then.
+  std::vector<Loop> timedOnly = withFrameWait;
+  timedOnly[3] = {true, TimeBase::Scaled, {2.0f, 0.4f}};
+  const struct {
+    const char* name;
+    const std::vector<Loop>& loops;
+  } sets[] = {{"with a frame wait", withFrameWait}, {"timed waits only", timedOnly}};
+  for (const auto& set : sets) {
+    for (const auto& row : rows) {
+      SCOPED_TRACE(std::string(set.name) + ", " + row.name);
+      const std::vector<Loop>& loops = set.loops;
+      const int kTasks = static_cast<int>(loops.size());
+      std::vector<int> next(kTasks, 0);
+      auto nextWait = [&](int task) {
         const auto& loop = loops[task];
-        const float seconds = loop.seconds[static_cast<std::size_t>(k) % loop.seconds.size()];
-        if (loop.timed) co_await Delay(seconds, loop.base);
-        else co_await NextFrame();
-        resumed.push_back(task);
-      }
-    };
-    OwnSumModel model;
-    std::vector<Task<>> tasks;
-    auto start = [&](int task) {
-      model.Enter(nextWait(task));
-      tasks.push_back(run(task));
-    };
-    int differing = 0;
-    for (int tick = 0; tick < 600 && differing < 3; ++tick) {
-      // Half the tasks join a few Ticks late, so the waits entered apart interleave.
-      if (tick == 0 || tick == 5) {
-        for (int task = tick == 0 ? 0 : kTasks / 2; task < (tick == 0 ? kTasks / 2 : kTasks); ++task) start(task);
-      }
-      const auto [scaled, unscaled] = row.frames[static_cast<std::size_t>(tick) % row.frames.size()];
-      resumed.clear();
-      scheduler.Tick(scaled, unscaled);
-      const std::vector<int> expected = model.Tick(scaled, unscaled, nextWait);
-      if (resumed != expected) {
-        ++differing;
-        ADD_FAILURE() << "Tick " << tick + 1 << " resumed other tasks than summing each delay would";
+        const float seconds = loop.seconds[static_cast<std::size_t>(next[task]++) % loop.seconds.size()];
+        return OwnSumModel::Wait{task, loop.timed, loop.base, seconds > 0.0f ? seconds : 0.0};
+      };
+      std::vector<int> resumed;
+      auto run = [&](int task) -> Task<> {
+        for (int k = 0;; ++k) {
+          const auto& loop = loops[task];
+          const float seconds = loop.seconds[static_cast<std::size_t>(k) % loop.seconds.size()];
+          if (loop.timed) co_await Delay(seconds, loop.base);
+          else co_await NextFrame();
+          resumed.push_back(task);
+        }
+      };
+      OwnSumModel model;
+      std::vector<Task<>> tasks;
+      auto start = [&](int task) {
+        model.Enter(nextWait(task));
+        tasks.push_back(run(task));
+      };
+      int differing = 0;
+      for (int tick = 0; tick < 600 && differing < 3; ++tick) {
+        // Half the tasks join a few Ticks late, so the waits entered apart interleave.
+        if (tick == 0 || tick == 5) {
+          for (int task = tick == 0 ? 0 : kTasks / 2; task < (tick == 0 ? kTasks / 2 : kTasks); ++task) start(task);
+        }
+        const auto [scaled, unscaled] = row.frames[static_cast<std::size_t>(tick) % row.frames.size()];
+        resumed.clear();
+        scheduler.Tick(scaled, unscaled);
+        const std::vector<int> expected = model.Tick(scaled, unscaled, nextWait);
+        if (resumed != expected) {
+          ++differing;
+          ADD_FAILURE() << "Tick " << tick + 1 << " resumed other tasks than summing each delay would";
+        }
       }
     }
   }
@@ -501,6 +512,28 @@ TEST_F(TaskTest, CompletionSourceDeliversAtTheNextTick) {
     EXPECT_EQ(trace, c.trace);
     EXPECT_EQ(destroyed, 2);
   }
+}
+
+// Delays that end leave gaps the scheduler squeezes out, moving the waits behind them; Ticks that
+// end nothing skip the visits, yet a signal set meanwhile is still read where its wait now lies.
+TEST_F(TaskTest, ASignalWaitBehindEndedDelaysIsDeliveredAtTheNextTick) {
+  std::vector<Task<>> delays;
+  for (int i = 1; i <= 8; ++i) delays.push_back(Step("d" + std::to_string(i), 0.02f * static_cast<float>(i)));
+  CompletionSource<int> source;
+  auto awaitSource = [&]() -> Task<> { trace.push_back("value " + std::to_string(co_await source.GetTask())); };
+  Task<> waiting = awaitSource();
+  Task<> longer = Step("long", 5.0f);
+  Tick(30);
+  for (const Task<>& delay : delays) EXPECT_TRUE(delay.IsDone());
+  EXPECT_EQ(scheduler.WaitingCount(), 2u);
+  EXPECT_FALSE(Contains(trace, "value 5"));
+  Tick(3);  // nothing ends
+  source.TrySetResult(5);  // outside Tick
+  EXPECT_FALSE(Contains(trace, "value 5"));
+  Tick();
+  EXPECT_TRUE(Contains(trace, "value 5"));
+  EXPECT_FALSE(longer.IsDone());
+  EXPECT_EQ(TicksUntilDone(longer, kDt, kDt, 400), 300 - 34);
 }
 
 TEST_F(TaskTest, NestedTasksReturnValues) {

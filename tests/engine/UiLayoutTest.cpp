@@ -784,3 +784,98 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace engine::ui
+
+namespace engine::ui {
+namespace {
+
+// The frame's check finds each layout's kept key by its controller, wherever the controller now
+// stands among the enabled ones: after the order of the enabled layouts changed, or one was
+// forgotten or went, a row whose inputs did not change keeps a hand-set position (no spurious
+// rebuild), and a row whose input changed is laid out anew.
+struct RowsScene {
+  std::vector<HorizontalLayoutGroup*> rows;  // spaced 0, 5, 10, ... apart, so their keys differ
+  std::vector<RectTransform*> bars;
+};
+
+struct RowsShuffle {
+  const char* name;
+  std::function<void(RowsScene&)> apply;
+};
+void PrintTo(const RowsShuffle& shuffle, std::ostream* os) { *os << shuffle.name; }
+
+class UiLayoutKeysTest : public UiFixture, public ::testing::WithParamInterface<RowsShuffle> {
+ protected:
+  RowsScene Build(int count) {
+    RowsScene scene;
+    Canvas* canvas = MakeCanvas("canvas");
+    for (int i = 0; i < count; ++i) {
+      RectTransform* bar = MakeBox("bar" + std::to_string(i), canvas->gameObject(), {0, 120.0f * static_cast<float>(i)},
+                                   {600, 100});
+      auto* row = bar->gameObject()->AddComponent<HorizontalLayoutGroup>();
+      row->childControlWidth = true;
+      row->spacing = 5.0f * static_cast<float>(i);
+      for (float width : {50.0f, 70.0f}) UiSettledLayoutTest::AddItem(*bar, width);
+      scene.rows.push_back(row);
+      scene.bars.push_back(bar);
+    }
+    return scene;
+  }
+
+  static RectTransform* Item(const RectTransform& bar, int index) {
+    return bar.transform().GetChild(index)->gameObject()->GetComponent<RectTransform>();
+  }
+  static std::vector<Vector3> Positions(const RectTransform& bar) {
+    std::vector<Vector3> out;
+    for (int i = 0; i < bar.transform().childCount(); ++i) out.push_back(Item(bar, i)->transform().localPosition());
+    return out;
+  }
+};
+
+TEST_P(UiLayoutKeysTest, EachLayoutIsCheckedAgainstItsOwnKeptKey) {
+  RowsScene scene = Build(4);
+  Step(2);
+  GetParam().apply(scene);
+  // Rows 2 and 3 are left alone from here on, row 1 changes.
+  Item(*scene.bars[2], 1)->SetAnchoredPosition({400, -30});
+  Item(*scene.bars[3], 0)->SetAnchoredPosition({300, -20});
+  const auto handSet2 = Positions(*scene.bars[2]);
+  const auto handSet3 = Positions(*scene.bars[3]);
+  Step(2);
+  EXPECT_EQ(Positions(*scene.bars[2]), handSet2) << "a row whose inputs did not change is not laid out";
+  EXPECT_EQ(Positions(*scene.bars[3]), handSet3);
+
+  const auto before = Positions(*scene.bars[1]);
+  scene.rows[1]->spacing = 40.0f;
+  Step();
+  const auto framed = Positions(*scene.bars[1]);
+  EXPECT_NE(framed, before) << "the changed row is laid out";
+  LayoutRebuilder::ForceRebuildLayoutImmediate(*scene.bars[1]);
+  EXPECT_EQ(Positions(*scene.bars[1]), framed);
+  EXPECT_EQ(Positions(*scene.bars[2]), handSet2);
+  EXPECT_EQ(Positions(*scene.bars[3]), handSet3);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EnabledLayoutsChanged, UiLayoutKeysTest,
+    ::testing::Values(
+        RowsShuffle{"nothing", [](RowsScene&) {}},
+        RowsShuffle{"the first row disabled and enabled again, now the last enabled",
+                    [](RowsScene& s) {
+                      s.rows[0]->SetEnabled(false);
+                      s.rows[0]->SetEnabled(true);
+                    }},
+        // Disabling lays a row out again, so only the first two go and come back, swapped.
+        RowsShuffle{"the first two rows enabled again in reverse order",
+                    [](RowsScene& s) {
+                      s.rows[0]->SetEnabled(false);
+                      s.rows[1]->SetEnabled(false);
+                      s.rows[1]->SetEnabled(true);
+                      s.rows[0]->SetEnabled(true);
+                    }},
+        RowsShuffle{"the first row's key forgotten", [](RowsScene& s) { s.rows[0]->SetDirty(); }},
+        RowsShuffle{"the first row destroyed", [](RowsScene& s) { Destroy(s.bars[0]->gameObject()); }},
+        RowsShuffle{"the first row hidden", [](RowsScene& s) { s.bars[0]->gameObject()->SetActive(false); }}),
+    [](const ::testing::TestParamInfo<RowsShuffle>& row) { return "Row" + std::to_string(row.index); });
+
+}  // namespace
+}  // namespace engine::ui
