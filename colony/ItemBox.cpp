@@ -38,6 +38,21 @@ int ItemBox::GetOverFlowItemCount(const std::string& path, ItemType type) {
   return engine::PlayerPrefs::GetInt(ToOverflowPath(path, type), 0);
 }
 
+const std::string& ItemBox::OverflowKey(ItemType type) const {
+  if (!overflowKeysBuilt_ || overflowKeysPath_ != myPath) {
+    overflowKeysPath_ = myPath;
+    for (ItemType t : kAllTypes) overflowKeys_[static_cast<std::size_t>(t)] = ToOverflowPath(myPath, t);
+    overflowKeysBuilt_ = true;
+  }
+  return overflowKeys_[static_cast<std::size_t>(type)];
+}
+
+int ItemBox::GetOverFlowItemCount(ItemType type) const {
+  const auto index = static_cast<std::size_t>(type);
+  if (index >= std::size(kAllTypes)) return GetOverFlowItemCount(myPath, type);
+  return engine::PlayerPrefs::GetInt(OverflowKey(type), 0);
+}
+
 void ItemBox::SetOverFlowItemCount(const std::string& path, ItemType type, int count) {
   engine::PlayerPrefs::SetInt(ToOverflowPath(path, type), count);
 }
@@ -55,7 +70,7 @@ void ItemBox::SetItemSave(const std::string& value) {
 }
 
 void ItemBox::AddOverFlowItem(ItemType type) {
-  SetOverFlowItemCount(myPath, type, engine::Mathf::AddSaturated(GetOverFlowItemCount(myPath, type), 1));
+  SetOverFlowItemCount(myPath, type, engine::Mathf::AddSaturated(GetOverFlowItemCount(type), 1));
 }
 
 void ItemBox::ClearSaveData() { engine::PlayerPrefs::DeleteKey(ToSavePath(myPath)); }

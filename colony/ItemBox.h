@@ -3,6 +3,7 @@
 // items that found no free point. Contents are saved per box under the box's path prefix:
 // P + "Item" holds one type digit per placed item, P + "Sand"/"Food"/"Egg" the overflow counts.
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -36,7 +37,7 @@ class ItemBox : public engine::Component {
   bool FindAnyItem() const;
   bool FindItemFromSave(ItemType type) const;
   bool FindAnyOverFlowItem() const;
-  int GetOverFlowItemCount(ItemType type) const { return GetOverFlowItemCount(myPath, type); }
+  int GetOverFlowItemCount(ItemType type) const;
   int GetAllOverFlowItemCount() const;
   std::string ItemSave() const;
   void SetItemSave(const std::string& value);
@@ -80,7 +81,16 @@ class ItemBox : public engine::Component {
   static std::string FormatCount(int count);
 
  private:
+  // The saved key of the box's overflow count of `type`.
+  const std::string& OverflowKey(ItemType type) const;
+
   bool SetItemModel(Item& item, bool isAnimated);
   engine::GameObject* FirstFreeStockPoint() const;
   Item* NewItem(ItemType type) const;
+
+  // The overflow keys of the path they were built from: feeders' re-plans ask for the counts all
+  // the time, and the path hardly ever changes.
+  mutable std::string overflowKeysPath_;
+  mutable std::array<std::string, 3> overflowKeys_;
+  mutable bool overflowKeysBuilt_ = false;
 };

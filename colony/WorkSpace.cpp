@@ -56,12 +56,33 @@ void WorkSpace::Update() {
     SetUpdatePaused(true);
     return;
   }
-  // Nothing dropped: every listed ant lives, so some worker is set.
-  if (DropDestroyedWorkers() && !IsSetAnyWorker()) return;
+  // The frame reads each admitted ant's handle once, into a list borrowed for the frame: a frame
+  // run from inside this one starts from an empty list of its own.
+  std::vector<Worker*> contributors = std::move(frameWorkers_);
+  contributors.clear();
+  struct GiveBack {
+    std::vector<Worker*>& list;
+    std::vector<Worker*>& owner;
+    ~GiveBack() { owner = std::move(list); }
+  } giveBack{contributors, frameWorkers_};
+  bool anyDestroyed = false;
+  for (const engine::Handle<Worker>& handle : BeginWorkers) {
+    Worker* worker = handle.Get();
+    if (!worker) {
+      anyDestroyed = true;
+      break;
+    }
+    contributors.push_back(worker);
+  }
+  if (anyDestroyed) {
+    // Nothing dropped: every listed ant lives, so some worker is set.
+    if (DropDestroyedWorkers() && !IsSetAnyWorker()) return;
+    contributors = AdmittedWorkers();
+  }
   if (!IsSetAnyWork()) return;
 
   CancelFlag = false;
-  const std::vector<Worker*> contributors = Contributors();
+  KeepContributors(contributors);
   PlayWorkMotion(contributors);
   if (contributors.empty()) return;  // progress waits, it is never taken back
 
@@ -164,6 +185,7 @@ bool WorkSpace::DropDestroyedWorkers() {
   if (dead == BeginWorkers.end()) return false;
   BeginWorkers.erase(dead, BeginWorkers.end());
   standing_.known = false;
+  headed_.known = false;
   if (BeginWorkers.empty()) OnEmptyWorker();
   UpdateGauges();
   return true;
@@ -247,11 +269,24 @@ std::vector<Worker*> WorkSpace::BeginFastWorkers() const { return HeadedWorkers(
 
 std::vector<Worker*> WorkSpace::StopBeginActiveWorkers() const { return HeadedWorkers(true); }
 
+Worker* WorkSpace::FindHeadedWorker() const {
+  for (const engine::Handle<Worker>& handle : BeginWorkers) {
+    Worker* worker = handle.Get();
+    if (worker && IsHeadedHere(*worker)) return worker;
+  }
+  return nullptr;
+}
+
 bool WorkSpace::IsAnyFastWorker() const {
-  return std::any_of(BeginWorkers.begin(), BeginWorkers.end(), [this](const engine::Handle<Worker>& handle) {
-    const Worker* worker = handle.Get();
-    return worker && IsHeadedHere(*worker);
-  });
+  if (BeginWorkers.empty()) return false;
+  const std::uint64_t epoch = WorkSpaceEpoch::Current();
+  if (!headed_.Holds(epoch)) {
+    ++headedWalks_;
+    Worker* headed = FindHeadedWorker();
+    headed_ = {true, epoch, headed != nullptr, engine::Handle<Worker>(headed)};
+  }
+  assert(headed_.any == (FindHeadedWorker() != nullptr) && "a kept headed answer went stale unseen");
+  return headed_.any;
 }
 
 Worker* WorkSpace::FindStandingWorker() const {
@@ -264,8 +299,7 @@ Worker* WorkSpace::FindStandingWorker() const {
 
 bool WorkSpace::IsAnyStopActiveWorker() const {
   const std::uint64_t epoch = WorkSpaceEpoch::Current();
-  const bool holds = standing_.known && standing_.epoch == epoch && (!standing_.any || standing_.witness.IsAlive());
-  if (!holds) {
+  if (!standing_.Holds(epoch)) {
     ++standingWalks_;
     Worker* standing = FindStandingWorker();
     standing_ = {true, epoch, standing != nullptr, engine::Handle<Worker>(standing)};
@@ -274,27 +308,51 @@ bool WorkSpace::IsAnyStopActiveWorker() const {
   return standing_.any;
 }
 
+bool WorkSpace::KeptAnswer::Holds(std::uint64_t now) const { return known && epoch == now && (!any || witness.IsAlive()); }
+
+void WorkSpace::KeptAnswer::Leaves(const Worker& worker) {
+  if (any && witness.Get() == &worker) known = false;
+}
+
 void WorkSpace::StandingWorkerLeaves(const Worker& worker) {
-  if (standing_.any && standing_.witness.Get() == &worker) standing_.known = false;
+  standing_.Leaves(worker);
+  headed_.Leaves(worker);
 }
 
 void WorkSpace::StandingWorkerJoins(Worker& worker) {
   // A stale answer is worked out again when asked; a yes stands whoever joins.
-  if (!standing_.known || standing_.any) return;
-  if (IsHeadedHere(worker) && !(worker.MoveSpeed() > StillSpeed)) {
+  const bool standingNo = standing_.known && !standing_.any;
+  const bool headedNo = headed_.known && !headed_.any;
+  if ((!standingNo && !headedNo) || !IsHeadedHere(worker)) return;
+  const engine::Handle<Worker> joining(&worker);
+  if (headedNo) {
+    headed_.any = true;
+    headed_.witness = joining;
+  }
+  if (standingNo && !(worker.MoveSpeed() > StillSpeed)) {
     standing_.any = true;
-    standing_.witness = engine::Handle<Worker>(&worker);
+    standing_.witness = joining;
   }
 }
 
-std::vector<Worker*> WorkSpace::Contributors() const {
-  if (canMultiWork) return AdmittedWorkers();
-  if (isFastWork) return BeginFastWorkers();
-  std::vector<Worker*> standing = StopBeginActiveWorkers();
-  // The same walk answers the standing question, which the enemy asks later in the frame.
-  Worker* first = standing.empty() ? nullptr : standing.front();
-  standing_ = {true, WorkSpaceEpoch::Current(), first != nullptr, engine::Handle<Worker>(first)};
-  return standing;
+void WorkSpace::KeepContributors(std::vector<Worker*>& admitted) const {
+  if (canMultiWork) return;
+  Worker* firstHeaded = nullptr;
+  std::size_t kept = 0;
+  for (Worker* worker : admitted) {
+    if (!IsHeadedHere(*worker)) continue;
+    if (!firstHeaded) firstHeaded = worker;
+    if (!isFastWork && worker->MoveSpeed() > StillSpeed) continue;
+    admitted[kept++] = worker;
+  }
+  admitted.resize(kept);
+  // The same walk answers the enemy's questions later in the frame: whether anyone is headed
+  // here, and without fast work, whether anyone headed here stands.
+  const std::uint64_t epoch = WorkSpaceEpoch::Current();
+  headed_ = {true, epoch, firstHeaded != nullptr, engine::Handle<Worker>(firstHeaded)};
+  if (isFastWork) return;
+  Worker* first = admitted.empty() ? nullptr : admitted.front();
+  standing_ = {true, epoch, first != nullptr, engine::Handle<Worker>(first)};
 }
 
 void WorkSpace::PlayWorkMotion(const std::vector<Worker*>& contributors) {

@@ -104,7 +104,8 @@ class WorkSpace : public CompleteEvent {
   // Admitted workers headed here: this is their target, or they have none and this is the
   // first work space in their list.
   std::vector<Worker*> BeginFastWorkers() const;
-  // As !BeginFastWorkers().empty(), without building the list.
+  // As !BeginFastWorkers().empty(); asked by the enemy every frame, after the frame's work here
+  // walked the same ants, so the answer is kept like the standing one below.
   bool IsAnyFastWorker() const;
   // Those of BeginFastWorkers that stand still (move speed at most 0.1).
   std::vector<Worker*> StopBeginActiveWorkers() const;
@@ -112,13 +113,16 @@ class WorkSpace : public CompleteEvent {
   // brought up to date by every change of its inputs, and costs nothing to ask again.
   bool IsAnyStopActiveWorker() const;
   // Told by an admitted ant headed here before a change that may stop it counting (its heading,
-  // its work list): a yes it gave is dropped, any other answer stands.
+  // its work list): a yes it gave is dropped, any other answer stands. Both kept answers hear it.
   void StandingWorkerLeaves(const Worker& worker);
   // Told by an admitted ant after a change that may make it count (its heading, its work list, a
-  // stop): standing and headed here, it turns a kept no into a yes.
+  // stop): headed here, it turns a kept no of IsAnyFastWorker into a yes, and standing as well,
+  // that of IsAnyStopActiveWorker.
   void StandingWorkerJoins(Worker& worker);
   // How often IsAnyStopActiveWorker had to walk the admitted ants, kept answers aside.
   std::uint64_t StandingAnswerWalks() const { return standingWalks_; }
+  // Likewise for IsAnyFastWorker.
+  std::uint64_t HeadedAnswerWalks() const { return headedWalks_; }
   // The fill of gaugeImage, when one is set.
   void SetGaugeValue(float value);
 
@@ -130,7 +134,9 @@ class WorkSpace : public CompleteEvent {
  private:
   void Add(Worker& worker);
   std::vector<Worker*> AdmittedWorkers() const;
-  std::vector<Worker*> Contributors() const;
+  // Narrows `admitted` (every admitted ant, alive, in admission order) to the ants whose work
+  // counts this frame, keeping what the walk tells of the kept answers.
+  void KeepContributors(std::vector<Worker*>& admitted) const;
   bool IsHeadedHere(const Worker& worker) const;
   // Admitted ants headed here in admission order; with `standingOnly`, those standing still.
   std::vector<Worker*> HeadedWorkers(bool standingOnly) const;
@@ -145,17 +151,26 @@ class WorkSpace : public CompleteEvent {
   void UpdateGauges();
   float Progress(float time) const;
   Worker* FindStandingWorker() const;
+  Worker* FindHeadedWorker() const;
 
-  // The last answer of IsAnyStopActiveWorker. It stands while `known` and the epoch is unchanged;
-  // a yes also needs the ant that gave it alive, since a destroyed ant tells nobody.
-  struct StandingAnswer {
+  // The last answer of IsAnyStopActiveWorker or IsAnyFastWorker. It stands while `known` and the
+  // epoch is unchanged; a yes also needs the ant that gave it alive, since a destroyed ant tells
+  // nobody.
+  struct KeptAnswer {
     bool known = false;
     std::uint64_t epoch = 0;
     bool any = false;
     engine::Handle<Worker> witness;
+
+    bool Holds(std::uint64_t now) const;
+    void Leaves(const Worker& worker);
   };
-  mutable StandingAnswer standing_;
+  mutable KeptAnswer standing_;
+  mutable KeptAnswer headed_;
   mutable std::uint64_t standingWalks_ = 0;
+  mutable std::uint64_t headedWalks_ = 0;
+  // The frame's admitted ants, kept between frames so that the frame allocates nothing.
+  std::vector<Worker*> frameWorkers_;
 
   // The attached work. When it is a scene object, the handle tells whether it still lives.
   IWork* work_ = nullptr;

@@ -1,7 +1,9 @@
 // Items and item boxes: placing, overflow, taking out, saving and restoring.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
+#include <vector>
 
 #include "colony/ColonyRegistration.h"
 #include "colony/ItemBox.h"
@@ -114,6 +116,37 @@ TEST_F(ItemBoxTest, OverflowCountsAtTheEndOfIntStayThere) {
   box->AddOverFlowItem(ItemType::Food);
   EXPECT_EQ(GetInt("FoodStoreFood"), kMax);
   EXPECT_EQ(box->GetAllOverFlowItemCount(), kMax);
+}
+
+// The overflow counts are those saved under the key prefix as it stands at each question, also
+// right after it changed (the new prefix here as long as the old one).
+TEST_F(ItemBoxTest, OverflowCountsFollowTheKeyPrefixAsItStandsAtEachQuestion) {
+  ItemBox* box = MakeBox("Old", 0, true);
+  ItemBox::SetOverFlowItemCount("Old", ItemType::Food, 2);
+  ItemBox::SetOverFlowItemCount("New", ItemType::Sand, 5);
+  Step();
+  struct Question {
+    const char* name;
+    std::function<void()> change;
+    int food;
+    int all;
+  };
+  const std::vector<Question> questions = {
+      {"FirstPrefix", [] {}, 2, 2},
+      {"OtherPrefixOfTheSameLength", [&] { box->SetPath("New", false); }, 0, 5},
+      {"AddedUnderTheOtherPrefix", [&] { box->AddOverFlowItem(ItemType::Food); }, 1, 6},
+      {"FirstPrefixAgain", [&] { box->myPath = "Old"; }, 2, 2},
+      {"NoPrefix", [&] { box->myPath.clear(); }, 0, 0},
+  };
+  for (const Question& question : questions) {
+    SCOPED_TRACE(question.name);
+    question.change();
+    EXPECT_EQ(box->GetOverFlowItemCount(ItemType::Food), question.food);
+    EXPECT_EQ(box->GetAllOverFlowItemCount(), question.all);
+    EXPECT_EQ(box->FindAnyOverFlowItem(), question.all > 0);
+  }
+  EXPECT_EQ(GetInt("OldFood"), 2);
+  EXPECT_EQ(GetInt("NewFood"), 1);
 }
 
 TEST_F(ItemBoxTest, DequeueAnyTakesSandBeforeFoodBeforeEgg) {

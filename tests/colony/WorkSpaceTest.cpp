@@ -635,6 +635,140 @@ INSTANTIATE_TEST_SUITE_P(
                       WorkAnswerCase{"FastWorkStanderLeaves", true, true, WorkAnswerCase::StanderLeaves, false, true}),
     RowName<WorkAnswerCase>);
 
+// ---- the kept answer about ants headed here -------------------------------------------------
+
+// One ant's change between two questions whether an admitted ant is headed here, whatever its
+// speed; the answer after it, and whether that answer had to walk the admitted ants.
+struct HeadedUpdate {
+  const char* name;
+  std::function<void()> change;
+  bool headed;
+  bool walks;
+};
+
+TEST_F(WorkSpaceTest, KeptHeadedAnswerIsBroughtUpToDateByOneAntsChangeRatherThanWorkedOutAgain) {
+  MakeWalkFloor();
+  WorkSpace* space = MakeLongBattleZone(0);
+  WorkSpace* before = MakeLongBattleZone(-1);  // ahead of `space` in an ant's list
+  WorkSpace* goal = MakeLongBattleZone(0);     // never admits: only a target
+  goal->gameObject()->transform().SetPosition(Vector3(0, 0, -20));
+  Worker* first = MakeWalkingWorker("First", Vector3(-10, 0, 10));
+  Worker* second = MakeWalkingWorker("Second", Vector3(0, 0, 10));
+  Worker* late = MakeWalkingWorker("Late", Vector3(10, 0, 10));
+  Worker* walker = MakeWalkingWorker("Walker", Vector3(-15, 0, 18));
+  Frames(2);
+  for (Worker* ant : {first, second, walker}) {
+    space->OnTriggerEnter(*ant->myCollider);
+    ant->SetTargetWorkSpace(goal);
+  }
+  ASSERT_TRUE(walker->nav->SetDestination(Vector3(15, 0, 18)));
+  Frames(4);
+  ASSERT_GT(walker->MoveSpeed(), WorkSpace::StillSpeed);
+  const auto headFor = [](Worker* ant, WorkSpace* target) { return [ant, target] { ant->SetTargetWorkSpace(target); }; };
+
+  const std::vector<HeadedUpdate> steps = {
+      {"NobodyHeadedHere", [] {}, false, false},
+      {"MovingAntHeadedHere", headFor(walker, space), true, false},
+      {"StandingAntHeadedHere", headFor(first, space), true, false},
+      {"AntThatGaveNoAnswerLeaves", headFor(first, goal), true, false},
+      {"AntThatGaveTheAnswerLeavesAnotherIsHeaded", [&] { second->SetTargetWorkSpace(space); walker->SetTargetWorkSpace(goal); }, true, true},
+      {"AntThatGaveTheAnswerLeavesNoneIsHeaded", headFor(second, goal), false, true},
+      {"AntAdmittedWithoutTarget", [&] { space->OnTriggerEnter(*late->myCollider); }, true, false},
+      {"AntThatGaveTheAnswerLeftTheList", [&] { space->OnTriggerExit(*late->myCollider); }, false, true},
+      {"AntAdmittedAheadElsewhere", [&] { before->OnTriggerEnter(*late->myCollider); space->OnTriggerEnter(*late->myCollider); }, false, false},
+      {"AntLeftTheListAhead", [&] { before->OnTriggerExit(*late->myCollider); }, true, false},
+      {"AntThatGaveTheAnswerHeadedElsewhere", headFor(late, goal), false, true},
+      {"AntHeadedElsewhereStops", [&] { walker->nav->SetIsStopped(true); }, false, false},
+  };
+  for (const HeadedUpdate& step : steps) {
+    SCOPED_TRACE(step.name);
+    (void)space->IsAnyFastWorker();  // asked before: kept across the change
+    step.change();
+    const std::uint64_t walksBefore = space->HeadedAnswerWalks();
+    const bool kept = space->IsAnyFastWorker();
+    EXPECT_EQ(kept, !space->BeginFastWorkers().empty());
+    EXPECT_EQ(kept, step.headed);
+    EXPECT_EQ(space->HeadedAnswerWalks() != walksBefore, step.walks);
+  }
+}
+
+// At its update, after the work spaces' updates of the frame: asks whether an ant is headed to
+// the work space, makes one change, asks again.
+class HeadedAfterWorkProbe : public engine::Component {
+  ENGINE_COMPONENT(HeadedAfterWorkProbe)
+ public:
+  engine::Handle<WorkSpace> space;
+  std::function<void()> change;
+  bool asked = false;
+  bool firstWalked = false;
+  bool answer = false;
+  bool walkedAnswer = false;
+
+  void Update() override {
+    WorkSpace* zone = space.Get();
+    if (asked || !zone) return;
+    asked = true;
+    const std::uint64_t walks = zone->HeadedAnswerWalks();
+    (void)zone->IsAnyFastWorker();
+    firstWalked = zone->HeadedAnswerWalks() != walks;
+    change();
+    answer = zone->IsAnyFastWorker();
+    walkedAnswer = !zone->BeginFastWorkers().empty();
+  }
+};
+
+// A zone holding a walking ant headed here, of each way of counting work; one change after its
+// update, and the headed answer after that change.
+struct HeadedWorkCase {
+  const char* name;
+  bool fast;
+  bool multi;
+  bool walkerLeaves;
+  bool headed;
+  bool firstWalks;  // the first question had to walk the ants: the update left no answer
+};
+
+void PrintTo(const HeadedWorkCase& row, std::ostream* out) { *out << row.name; }
+
+class WorkSpaceHeadedAnswerTest : public WorkSpaceTest, public ::testing::WithParamInterface<HeadedWorkCase> {};
+
+TEST_P(WorkSpaceHeadedAnswerTest, TheFramesWorkLeavesTheHeadedAnswerOfItsOwnWalk) {
+  const HeadedWorkCase& row = GetParam();
+  MakeWalkFloor();
+  WorkSpace* space = MakeLongBattleZone(0);
+  space->isFastWork = row.fast;
+  space->canMultiWork = row.multi;
+  WorkSpace* goal = MakeLongBattleZone(0);  // never admits: only a target
+  goal->gameObject()->transform().SetPosition(Vector3(0, 0, -20));
+  Worker* walker = MakeWalkingWorker("Walker", Vector3(-15, 0, 18));
+  Frames(2);
+  space->OnTriggerEnter(*walker->myCollider);
+  walker->SetTargetWorkSpace(space);
+  ASSERT_TRUE(walker->nav->SetDestination(Vector3(15, 0, 18)));
+  Frames(4);
+  ASSERT_GT(walker->MoveSpeed(), WorkSpace::StillSpeed);
+
+  auto* probe = GameObject::Create("Probe")->AddComponent<HeadedAfterWorkProbe>();
+  probe->space = space;
+  probe->change = [&] {
+    if (row.walkerLeaves) walker->SetTargetWorkSpace(goal);
+  };
+  Frames();
+  ASSERT_TRUE(probe->asked);
+  EXPECT_EQ(probe->answer, probe->walkedAnswer);
+  EXPECT_EQ(probe->answer, row.headed);
+  EXPECT_EQ(probe->firstWalked, row.firstWalks);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Works, WorkSpaceHeadedAnswerTest,
+    ::testing::Values(HeadedWorkCase{"StandingWork", false, false, false, true, false},
+                      HeadedWorkCase{"StandingWorkWalkerLeaves", false, false, true, false, false},
+                      HeadedWorkCase{"FastWork", true, false, false, true, false},
+                      HeadedWorkCase{"FastWorkWalkerLeaves", true, false, true, false, false},
+                      HeadedWorkCase{"MultiWork", false, true, false, true, true}),
+    RowName<HeadedWorkCase>);
+
 // ---- shared progress -----------------------------------------------------------------------
 
 struct SpeedCase {
