@@ -205,6 +205,39 @@ class WorkSpaceTest : public engine::testing::EngineFixture {
     ant->transform().SetPosition(position);
     return ant;
   }
+  // Three battle zones (one ahead of `space` in an ant's list, one only a target) and four ants
+  // off the triggers and apart: three admitted to `space` and headed for `goal`, the walker on its
+  // way past the standing ones, `late` not yet admitted anywhere.
+  struct KeptAnswerScene {
+    WorkSpace* space;
+    WorkSpace* before;
+    WorkSpace* goal;
+    Worker* first;
+    Worker* second;
+    Worker* late;
+    Worker* walker;
+  };
+  KeptAnswerScene MakeKeptAnswerScene() {
+    MakeWalkFloor();
+    KeptAnswerScene scene{};
+    scene.space = MakeLongBattleZone(0);
+    scene.before = MakeLongBattleZone(-1);
+    scene.goal = MakeLongBattleZone(0);  // never admits: only a target
+    scene.goal->gameObject()->transform().SetPosition(Vector3(0, 0, -20));
+    scene.first = MakeWalkingWorker("First", Vector3(-10, 0, 10));
+    scene.second = MakeWalkingWorker("Second", Vector3(0, 0, 10));
+    scene.late = MakeWalkingWorker("Late", Vector3(10, 0, 10));
+    scene.walker = MakeWalkingWorker("Walker", Vector3(-15, 0, 18));
+    Frames(2);
+    for (Worker* ant : {scene.first, scene.second, scene.walker}) {
+      scene.space->OnTriggerEnter(*ant->myCollider);
+      ant->SetTargetWorkSpace(scene.goal);
+    }
+    EXPECT_TRUE(scene.walker->nav->SetDestination(Vector3(15, 0, 18)));
+    Frames(4);
+    EXPECT_GT(scene.walker->MoveSpeed(), WorkSpace::StillSpeed);
+    return scene;
+  }
 
  private:
   int zones_ = 0;
@@ -502,25 +535,9 @@ struct StandingUpdate {
 };
 
 TEST_F(WorkSpaceTest, KeptStandingAnswerIsBroughtUpToDateByOneAntsChangeRatherThanWorkedOutAgain) {
-  MakeWalkFloor();
-  WorkSpace* space = MakeLongBattleZone(0);
-  WorkSpace* before = MakeLongBattleZone(-1);  // ahead of `space` in an ant's list
-  WorkSpace* goal = MakeLongBattleZone(0);     // never admits: only a target
-  goal->gameObject()->transform().SetPosition(Vector3(0, 0, -20));
   // Off the triggers and apart: the standing ants are never pushed, the walker passes behind them.
-  const auto makeAnt = [&](const std::string& name, Vector3 position) { return MakeWalkingWorker(name, position); };
-  Worker* first = makeAnt("First", Vector3(-10, 0, 10));
-  Worker* second = makeAnt("Second", Vector3(0, 0, 10));
-  Worker* late = makeAnt("Late", Vector3(10, 0, 10));
-  Worker* walker = makeAnt("Walker", Vector3(-15, 0, 18));
-  Frames(2);
-  for (Worker* ant : {first, second, walker}) {
-    space->OnTriggerEnter(*ant->myCollider);
-    ant->SetTargetWorkSpace(goal);
-  }
-  ASSERT_TRUE(walker->nav->SetDestination(Vector3(15, 0, 18)));
-  Frames(4);
-  ASSERT_GT(walker->MoveSpeed(), WorkSpace::StillSpeed);
+  const auto [space, before, goal, first, second, late, walker] = MakeKeptAnswerScene();
+  ASSERT_FALSE(HasFailure());
   const auto headFor = [](Worker* ant, WorkSpace* target) { return [ant, target] { ant->SetTargetWorkSpace(target); }; };
 
   const std::vector<StandingUpdate> steps = {
@@ -552,11 +569,16 @@ TEST_F(WorkSpaceTest, KeptStandingAnswerIsBroughtUpToDateByOneAntsChangeRatherTh
   }
 }
 
+// The two answers a work space keeps: whether an admitted ant headed here stands, and whether
+// one is headed here at all.
+enum class AskedAnswer { Standing, Headed };
+
 // At its update, after the work spaces' updates of the frame: asks, makes one change, asks again.
 class AfterWorkProbe : public engine::Component {
   ENGINE_COMPONENT(AfterWorkProbe)
  public:
   engine::Handle<WorkSpace> space;
+  AskedAnswer asks = AskedAnswer::Standing;
   std::function<void()> change;
   bool asked = false;
   bool firstWalked = false;
@@ -567,12 +589,21 @@ class AfterWorkProbe : public engine::Component {
     WorkSpace* zone = space.Get();
     if (asked || !zone) return;
     asked = true;
-    const std::uint64_t walks = zone->StandingAnswerWalks();
-    (void)zone->IsAnyStopActiveWorker();
-    firstWalked = zone->StandingAnswerWalks() != walks;
+    const std::uint64_t walks = Walks(*zone);
+    (void)Kept(*zone);
+    firstWalked = Walks(*zone) != walks;
     change();
-    answer = zone->IsAnyStopActiveWorker();
-    walkedAnswer = !zone->StopBeginActiveWorkers().empty();
+    answer = Kept(*zone);
+    walkedAnswer = asks == AskedAnswer::Standing ? !zone->StopBeginActiveWorkers().empty()
+                                                 : !zone->BeginFastWorkers().empty();
+  }
+
+ private:
+  bool Kept(WorkSpace& zone) const {
+    return asks == AskedAnswer::Standing ? zone.IsAnyStopActiveWorker() : zone.IsAnyFastWorker();
+  }
+  std::uint64_t Walks(const WorkSpace& zone) const {
+    return asks == AskedAnswer::Standing ? zone.StandingAnswerWalks() : zone.HeadedAnswerWalks();
   }
 };
 
@@ -647,23 +678,8 @@ struct HeadedUpdate {
 };
 
 TEST_F(WorkSpaceTest, KeptHeadedAnswerIsBroughtUpToDateByOneAntsChangeRatherThanWorkedOutAgain) {
-  MakeWalkFloor();
-  WorkSpace* space = MakeLongBattleZone(0);
-  WorkSpace* before = MakeLongBattleZone(-1);  // ahead of `space` in an ant's list
-  WorkSpace* goal = MakeLongBattleZone(0);     // never admits: only a target
-  goal->gameObject()->transform().SetPosition(Vector3(0, 0, -20));
-  Worker* first = MakeWalkingWorker("First", Vector3(-10, 0, 10));
-  Worker* second = MakeWalkingWorker("Second", Vector3(0, 0, 10));
-  Worker* late = MakeWalkingWorker("Late", Vector3(10, 0, 10));
-  Worker* walker = MakeWalkingWorker("Walker", Vector3(-15, 0, 18));
-  Frames(2);
-  for (Worker* ant : {first, second, walker}) {
-    space->OnTriggerEnter(*ant->myCollider);
-    ant->SetTargetWorkSpace(goal);
-  }
-  ASSERT_TRUE(walker->nav->SetDestination(Vector3(15, 0, 18)));
-  Frames(4);
-  ASSERT_GT(walker->MoveSpeed(), WorkSpace::StillSpeed);
+  const auto [space, before, goal, first, second, late, walker] = MakeKeptAnswerScene();
+  ASSERT_FALSE(HasFailure());
   const auto headFor = [](Worker* ant, WorkSpace* target) { return [ant, target] { ant->SetTargetWorkSpace(target); }; };
 
   const std::vector<HeadedUpdate> steps = {
@@ -691,31 +707,6 @@ TEST_F(WorkSpaceTest, KeptHeadedAnswerIsBroughtUpToDateByOneAntsChangeRatherThan
     EXPECT_EQ(space->HeadedAnswerWalks() != walksBefore, step.walks);
   }
 }
-
-// At its update, after the work spaces' updates of the frame: asks whether an ant is headed to
-// the work space, makes one change, asks again.
-class HeadedAfterWorkProbe : public engine::Component {
-  ENGINE_COMPONENT(HeadedAfterWorkProbe)
- public:
-  engine::Handle<WorkSpace> space;
-  std::function<void()> change;
-  bool asked = false;
-  bool firstWalked = false;
-  bool answer = false;
-  bool walkedAnswer = false;
-
-  void Update() override {
-    WorkSpace* zone = space.Get();
-    if (asked || !zone) return;
-    asked = true;
-    const std::uint64_t walks = zone->HeadedAnswerWalks();
-    (void)zone->IsAnyFastWorker();
-    firstWalked = zone->HeadedAnswerWalks() != walks;
-    change();
-    answer = zone->IsAnyFastWorker();
-    walkedAnswer = !zone->BeginFastWorkers().empty();
-  }
-};
 
 // A zone holding a walking ant headed here, of each way of counting work; one change after its
 // update, and the headed answer after that change.
@@ -748,8 +739,9 @@ TEST_P(WorkSpaceHeadedAnswerTest, TheFramesWorkLeavesTheHeadedAnswerOfItsOwnWalk
   Frames(4);
   ASSERT_GT(walker->MoveSpeed(), WorkSpace::StillSpeed);
 
-  auto* probe = GameObject::Create("Probe")->AddComponent<HeadedAfterWorkProbe>();
+  auto* probe = GameObject::Create("Probe")->AddComponent<AfterWorkProbe>();
   probe->space = space;
+  probe->asks = AskedAnswer::Headed;
   probe->change = [&] {
     if (row.walkerLeaves) walker->SetTargetWorkSpace(goal);
   };
