@@ -18,6 +18,20 @@ constexpr float kGaugeSpacing = 0.5f;
 
 float Clamp01(float value) { return std::min(std::max(value, 0.0f), 1.0f); }
 
+// A kept answer while it holds, else the walk `find` does, kept (with the ant that gave it) until
+// the epoch moves or that ant dies; `walks` counts the walks.
+template <class Kept, class Find>
+bool KeptOrFound(Kept& kept, std::uint64_t& walks, Find find) {
+  const std::uint64_t epoch = WorkSpaceEpoch::Current();
+  if (!kept.Holds(epoch)) {
+    ++walks;
+    Worker* found = find();
+    kept = {true, epoch, found != nullptr, engine::Handle<Worker>(found)};
+  }
+  assert(kept.any == (find() != nullptr) && "a kept answer went stale unseen");
+  return kept.any;
+}
+
 }  // namespace
 
 void WorkSpace::Fields(engine::FieldVisitor& f) {
@@ -279,14 +293,7 @@ Worker* WorkSpace::FindHeadedWorker() const {
 
 bool WorkSpace::IsAnyFastWorker() const {
   if (BeginWorkers.empty()) return false;
-  const std::uint64_t epoch = WorkSpaceEpoch::Current();
-  if (!headed_.Holds(epoch)) {
-    ++headedWalks_;
-    Worker* headed = FindHeadedWorker();
-    headed_ = {true, epoch, headed != nullptr, engine::Handle<Worker>(headed)};
-  }
-  assert(headed_.any == (FindHeadedWorker() != nullptr) && "a kept headed answer went stale unseen");
-  return headed_.any;
+  return KeptOrFound(headed_, headedWalks_, [this] { return FindHeadedWorker(); });
 }
 
 Worker* WorkSpace::FindStandingWorker() const {
@@ -298,14 +305,7 @@ Worker* WorkSpace::FindStandingWorker() const {
 }
 
 bool WorkSpace::IsAnyStopActiveWorker() const {
-  const std::uint64_t epoch = WorkSpaceEpoch::Current();
-  if (!standing_.Holds(epoch)) {
-    ++standingWalks_;
-    Worker* standing = FindStandingWorker();
-    standing_ = {true, epoch, standing != nullptr, engine::Handle<Worker>(standing)};
-  }
-  assert(standing_.any == (FindStandingWorker() != nullptr) && "a kept standing answer went stale unseen");
-  return standing_.any;
+  return KeptOrFound(standing_, standingWalks_, [this] { return FindStandingWorker(); });
 }
 
 bool WorkSpace::KeptAnswer::Holds(std::uint64_t now) const { return known && epoch == now && (!any || witness.IsAlive()); }
