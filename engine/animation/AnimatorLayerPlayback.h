@@ -93,5 +93,4 @@ class AnimatorLayerPlayback {
   std::uint64_t changed_ = 0;
 };
 
-
 }  // namespace engine
