@@ -646,7 +646,7 @@ TEST_P(AnimatorMixedTest, EachValueKeepsItsOwnPlaceAndWakesTheLayersTestingIt) {
   const auto name = [](int i) { return fmt::format("P{}", i); };
   // Values that hold no condition, all different.
   for (int i = 0; i < 8; i += 4) {
-    a->SetFloat(name(i), 0.125f * static_cast<float>(i + 1));
+    a->SetFloat(name(i), 0.0625f * static_cast<float>(i + 1));
     a->SetInteger(name(i + 1), 10 + i);
   }
   Step(2, kDt);
@@ -658,7 +658,7 @@ TEST_P(AnimatorMixedTest, EachValueKeepsItsOwnPlaceAndWakesTheLayersTestingIt) {
     default: a->SetTrigger(name(c.tested)); break;
   }
   for (int i = 0; i < 8; i += 4) {
-    EXPECT_EQ(a->GetFloat(name(i)), i == c.tested ? 1.0f : 0.125f * static_cast<float>(i + 1)) << i;
+    EXPECT_EQ(a->GetFloat(name(i)), i == c.tested ? 1.0f : 0.0625f * static_cast<float>(i + 1)) << i;
     EXPECT_EQ(a->GetInteger(name(i + 1)), i + 1 == c.tested ? 2 : 10 + i) << i + 1;
     EXPECT_EQ(a->GetBool(name(i + 2)), i + 2 == c.tested) << i + 2;
     EXPECT_EQ(a->GetTrigger(name(i + 3)), i + 3 == c.tested) << i + 3;
