@@ -146,6 +146,20 @@ void Animator::WarnNoParameter(int id, AnimatorParameterType type, std::string_v
                        bound->name(), ParameterTypeName(parameter.type), ParameterTypeName(type)));
 }
 
+// Inline: setting a speed every frame mostly takes its first branch.
+[[gnu::always_inline]] inline void Animator::Changed(std::size_t index) {
+  const std::uint64_t bit = AnimatorLayerPlayback::ParameterBit(index);
+  if (runtime_.layerCount == 1 && index < 63) {
+    // A bit of its own, on the line the frame reads anyway: a layer waits only on the bits of
+    // tested parameters, so an untested one's bit changes nothing and needs no look-up.
+    runtime_.firstLayer.ParameterChanged(bit);
+    return;
+  }
+  if (!runtime_.parameters.tested(index)) return;  // no transition reads it, so no layer needs waking
+  AnimatorLayerPlayback* layers = runtime_.layers();
+  for (std::size_t i = 0; i < runtime_.layerCount; ++i) layers[i].ParameterChanged(bit);
+}
+
 // A value that compares equal (0 and -0 too) passes every condition as the old one did.
 void Animator::SetFloat(int id, float value, std::string_view name) {
   // Game code sets one float most frames (a speed): its slot is kept, found again only when
@@ -179,19 +193,6 @@ void Animator::SetFlag(int id, bool value, AnimatorParameterType type, std::stri
   if (slot == value) return;
   slot = value;
   Changed(static_cast<std::size_t>(index));
-}
-
-void Animator::Changed(std::size_t index) {
-  const std::uint64_t bit = AnimatorLayerPlayback::ParameterBit(index);
-  if (runtime_.layerCount == 1 && index < 63) {
-    // A bit of its own, on the line the frame reads anyway: a layer waits only on the bits of
-    // tested parameters, so an untested one's bit changes nothing and needs no look-up.
-    runtime_.firstLayer.ParameterChanged(bit);
-    return;
-  }
-  if (!runtime_.parameters.tested(index)) return;  // no transition reads it, so no layer needs waking
-  AnimatorLayerPlayback* layers = runtime_.layers();
-  for (std::size_t i = 0; i < runtime_.layerCount; ++i) layers[i].ParameterChanged(bit);
 }
 
 float Animator::GetFloat(int id, std::string_view name) const {

@@ -667,7 +667,9 @@ TEST_P(AnimatorMixedTest, EachValueKeepsItsOwnPlaceAndWakesTheLayersTestingIt) {
   EXPECT_EQ(StateOf(*a, 0), "Target");
   // The first layer takes a trigger; the others then find it reset.
   for (int k = 1; k < c.layers; ++k) EXPECT_EQ(StateOf(*a, k), c.tested % 4 == 3 ? "Idle" : "Target") << "layer " << k;
-  if (c.tested % 4 == 3) EXPECT_FALSE(a->GetTrigger(name(c.tested)));
+  if (c.tested % 4 == 3) {
+    EXPECT_FALSE(a->GetTrigger(name(c.tested)));
+  }
   EXPECT_EQ(log().Count(LogLevel::Warning), 0);
 }
 
