@@ -48,18 +48,19 @@ void Animator::Advance(float deltaTime) {
   AnimatorController* bound = Bound();
   const float dt = deltaTime * speed;
   if (!bound || dt == 0) return;
-  AnimatorLayerPlayback* layers = runtime_.layers.data();
-  const std::size_t count = runtime_.layers.size();
+  const std::size_t count = runtime_.layerCount;
   if (count == 1) {
     // Most controllers have one layer: the triggers it consumed concern it alone.
-    const std::uint64_t consumed = layers[0].Advance(*bound, bound->layers[0], dt, runtime_.parameters);
-    if (consumed != 0) layers[0].ParameterChanged(consumed);
+    AnimatorLayerPlayback& layer = runtime_.firstLayer;
+    const std::uint64_t consumed = layer.Advance(*bound, bound->layers[0], dt, runtime_.parameters);
+    if (consumed != 0) layer.ParameterChanged(consumed);
     return;
   }
+  AnimatorLayerPlayback* layers = runtime_.layers();
   for (std::size_t i = 0; i < count; ++i) {
     const std::uint64_t consumed = layers[i].Advance(*bound, bound->layers[i], dt, runtime_.parameters);
     if (consumed == 0) continue;
-    for (AnimatorLayerPlayback& layer : runtime_.layers) layer.ParameterChanged(consumed);
+    for (std::size_t j = 0; j < count; ++j) layers[j].ParameterChanged(consumed);
   }
 }
 
@@ -95,16 +96,20 @@ void Animator::Rebind() {
 
 void Animator::ResetRuntime(const AnimatorController& bound) const {
   runtime_.parameters.Assign(bound.parameters.size());
+  AnimatorParameterValues& values = runtime_.parameters;
   for (std::size_t i = 0; i < bound.parameters.size(); ++i) {
     const float value = bound.parameters[i].defaultValue.value;
-    AnimatorParameterValue& slot = runtime_.parameters[i];
-    slot.floatValue = value;
-    slot.intValue = static_cast<int>(std::lround(value));
-    slot.boolValue = value != 0;
-    slot.tested = bound.parameters[i].tested;
+    values.floatValue(i) = value;
+    values.intValue(i) = static_cast<int>(std::lround(value));
+    values.boolValue(i) = value != 0;
+    values.tested(i) = bound.parameters[i].tested;
   }
-  runtime_.layers.Assign(bound.layers.size());
-  for (std::size_t i = 0; i < bound.layers.size(); ++i) runtime_.layers[i].Reset(bound.layers[i]);
+  const std::size_t count = bound.layers.size();
+  runtime_.layerCount = static_cast<std::uint32_t>(count);
+  runtime_.firstLayer = AnimatorLayerPlayback();
+  runtime_.moreLayers = count > 1 ? std::make_unique<AnimatorLayerPlayback[]>(count) : nullptr;
+  AnimatorLayerPlayback* layers = runtime_.layers();
+  for (std::size_t i = 0; i < count; ++i) layers[i].Reset(bound.layers[i]);
 }
 
 void Animator::WarnOnce(const std::string& key, const std::string& text) const {
@@ -112,15 +117,13 @@ void Animator::WarnOnce(const std::string& key, const std::string& text) const {
   if (warnings.given.insert(key).second) Log::Warning(text);
 }
 
-AnimatorParameterValue* Animator::Parameter(int id, AnimatorParameterType type, std::string_view name) const {
+int Animator::Parameter(int id, AnimatorParameterType type, std::string_view name) const {
   if (const AnimatorController* bound = Bound()) {
     const int index = bound->FindParameter(id);
-    if (index >= 0 && bound->parameters[static_cast<std::size_t>(index)].type == type) {
-      return &runtime_.parameters[static_cast<std::size_t>(index)];
-    }
+    if (index >= 0 && bound->parameters[static_cast<std::size_t>(index)].type == type) return index;
   }
   WarnNoParameter(id, type, name);
-  return nullptr;
+  return -1;
 }
 
 void Animator::WarnNoParameter(int id, AnimatorParameterType type, std::string_view name) const {
@@ -143,57 +146,68 @@ void Animator::WarnNoParameter(int id, AnimatorParameterType type, std::string_v
                        bound->name(), ParameterTypeName(parameter.type), ParameterTypeName(type)));
 }
 
+// Inline: setting a speed every frame mostly takes its first branch.
+[[gnu::always_inline]] inline void Animator::Changed(std::size_t index) {
+  const std::uint64_t bit = AnimatorLayerPlayback::ParameterBit(index);
+  if (runtime_.layerCount == 1 && index < 63) {
+    // A bit of its own, on the line the frame reads anyway: a layer waits only on the bits of
+    // tested parameters, so an untested one's bit changes nothing and needs no look-up.
+    runtime_.firstLayer.ParameterChanged(bit);
+    return;
+  }
+  if (!runtime_.parameters.tested(index)) return;  // no transition reads it, so no layer needs waking
+  AnimatorLayerPlayback* layers = runtime_.layers();
+  for (std::size_t i = 0; i < runtime_.layerCount; ++i) layers[i].ParameterChanged(bit);
+}
+
 // A value that compares equal (0 and -0 too) passes every condition as the old one did.
 void Animator::SetFloat(int id, float value, std::string_view name) {
   // Game code sets one float most frames (a speed): its slot is kept, found again only when
   // another float is set or the binding starts over.
-  AnimatorParameterValue* slot = nullptr;
-  if (Bound() && runtime_.lastFloatId == id && runtime_.lastFloatSlot >= 0) {
-    slot = &runtime_.parameters[static_cast<std::size_t>(runtime_.lastFloatSlot)];
-  } else {
-    slot = Parameter(id, AnimatorParameterType::Float, name);
-    if (!slot) return;
+  int index = runtime_.lastFloatSlot;
+  if (!Bound() || runtime_.lastFloatId != id || index < 0) {
+    index = Parameter(id, AnimatorParameterType::Float, name);
+    if (index < 0) return;
     runtime_.lastFloatId = id;
-    runtime_.lastFloatSlot = static_cast<int>(slot - runtime_.parameters.data());
+    runtime_.lastFloatSlot = index;
   }
-  if (std::bit_cast<std::uint32_t>(slot->floatValue) == std::bit_cast<std::uint32_t>(value)) return;
-  if (!(slot->floatValue == value)) Changed(*slot);
-  slot->floatValue = value;
+  float& slot = runtime_.parameters.floatValue(static_cast<std::size_t>(index));
+  if (std::bit_cast<std::uint32_t>(slot) == std::bit_cast<std::uint32_t>(value)) return;
+  if (!(slot == value)) Changed(static_cast<std::size_t>(index));
+  slot = value;
 }
 
 void Animator::SetInteger(int id, int value, std::string_view name) {
-  auto* slot = Parameter(id, AnimatorParameterType::Int, name);
-  if (!slot || slot->intValue == value) return;
-  slot->intValue = value;
-  Changed(*slot);
+  const int index = Parameter(id, AnimatorParameterType::Int, name);
+  if (index < 0) return;
+  int& slot = runtime_.parameters.intValue(static_cast<std::size_t>(index));
+  if (slot == value) return;
+  slot = value;
+  Changed(static_cast<std::size_t>(index));
 }
 
 void Animator::SetFlag(int id, bool value, AnimatorParameterType type, std::string_view name) {
-  auto* slot = Parameter(id, type, name);
-  if (!slot || slot->boolValue == value) return;
-  slot->boolValue = value;
-  Changed(*slot);
-}
-
-void Animator::Changed(const AnimatorParameterValue& slot) {
-  if (!slot.tested) return;  // no transition reads it, so no layer needs waking
-  const auto index = static_cast<std::size_t>(&slot - runtime_.parameters.data());
-  for (AnimatorLayerPlayback& layer : runtime_.layers) layer.ParameterChanged(AnimatorLayerPlayback::ParameterBit(index));
+  const int index = Parameter(id, type, name);
+  if (index < 0) return;
+  bool& slot = runtime_.parameters.boolValue(static_cast<std::size_t>(index));
+  if (slot == value) return;
+  slot = value;
+  Changed(static_cast<std::size_t>(index));
 }
 
 float Animator::GetFloat(int id, std::string_view name) const {
-  const auto* slot = Parameter(id, AnimatorParameterType::Float, name);
-  return slot ? slot->floatValue : 0.0f;
+  const int index = Parameter(id, AnimatorParameterType::Float, name);
+  return index >= 0 ? runtime_.parameters.floatValue(static_cast<std::size_t>(index)) : 0.0f;
 }
 
 int Animator::GetInteger(int id, std::string_view name) const {
-  const auto* slot = Parameter(id, AnimatorParameterType::Int, name);
-  return slot ? slot->intValue : 0;
+  const int index = Parameter(id, AnimatorParameterType::Int, name);
+  return index >= 0 ? runtime_.parameters.intValue(static_cast<std::size_t>(index)) : 0;
 }
 
 bool Animator::GetFlag(int id, AnimatorParameterType type, std::string_view name) const {
-  const auto* slot = Parameter(id, type, name);
-  return slot && slot->boolValue;
+  const int index = Parameter(id, type, name);
+  return index >= 0 && runtime_.parameters.boolValue(static_cast<std::size_t>(index));
 }
 
 bool Animator::HasParameter(std::string_view name) const {
@@ -201,7 +215,7 @@ bool Animator::HasParameter(std::string_view name) const {
   return bound && bound->FindParameter(StringToHash(name)) >= 0;
 }
 
-int Animator::layerCount() const { return Bound() ? static_cast<int>(runtime_.layers.size()) : 0; }
+int Animator::layerCount() const { return Bound() ? static_cast<int>(runtime_.layerCount) : 0; }
 
 int Animator::GetLayerIndex(std::string_view name) const {
   const AnimatorController* bound = Bound();
@@ -223,17 +237,17 @@ float Animator::GetLayerWeight(int layer) const {
 }
 
 void Animator::SetLayerWeight(int layer, float weight) {
-  if (Layer(layer)) runtime_.layers[static_cast<std::size_t>(layer)].weight = weight;
+  if (Layer(layer)) runtime_.layers()[layer].weight = weight;
 }
 
 const AnimatorLayerPlayback* Animator::Layer(int layer) const {
   if (!Bound()) return nullptr;
-  if (layer < 0 || layer >= static_cast<int>(runtime_.layers.size())) {
+  if (layer < 0 || layer >= static_cast<int>(runtime_.layerCount)) {
     WarnOnce(fmt::format("{}|layer {}", controller.name(), layer),
              fmt::format("Animator on '{}': controller '{}' has no layer {}", gameObject()->Path(), controller.name(), layer));
     return nullptr;
   }
-  return &runtime_.layers[static_cast<std::size_t>(layer)];
+  return &runtime_.layers()[layer];
 }
 
 AnimatorStateInfo Animator::InfoOf(int layer, const AnimatorStatePlayback& playback) const {
@@ -290,7 +304,7 @@ void Animator::Play(int stateHash, int layer, float normalizedTime) {
     if (layer >= 0 && static_cast<std::size_t>(layer) != i) continue;
     const int state = bound->layers[i].FindState(stateHash);
     if (state < 0) continue;
-    AnimatorLayerPlayback& playback = runtime_.layers[i];
+    AnimatorLayerPlayback& playback = runtime_.layers()[i];
     if (normalizedTime == KeepTime) {
       normalizedTime = playback.current().state == state ? playback.current().normalizedTime : 0.0f;
     }

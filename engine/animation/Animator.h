@@ -3,8 +3,10 @@
 // each layer between its states. Headless: it keeps states and times; the window front end
 // draws from them.
 
+#include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -13,7 +15,6 @@
 #include "engine/animation/AnimatorController.h"
 #include "engine/animation/AnimatorControllerRef.h"
 #include "engine/animation/AnimatorLayerPlayback.h"
-#include "engine/animation/SmallArray.h"
 
 namespace engine {
 
@@ -48,9 +49,10 @@ class Animator : public Component {
   static constexpr int RunOrder = 20000;
 
   // What a frame reads lies first. With 64-byte lines from the object's start (the object pool
-  // hands out line-aligned slots, and 320 bytes keep the next animator aligned): speed, mode and
-  // the binding check share the component's second line, the first layer's playback fills the
-  // third and the first parameter values the fourth; names and handles come after.
+  // hands out slots 320 bytes apart from line-aligned chunks): speed, mode, the binding check,
+  // the float set last and the layer count fill the rest of the component's second line; the
+  // first layer's playback and the first parameters' floats fill the third. A frame that sets a
+  // speed and runs one layer then reads those two lines alone; names and handles come after.
   float speed = 1;
   AnimatorUpdateMode updateMode = AnimatorUpdateMode::Normal;
 
@@ -60,14 +62,18 @@ class Animator : public Component {
     // run while the binding changes count is `changes` and it is not destroyed. 0: not checked yet.
     AnimatorController* controller = nullptr;
     std::uint64_t changes = 0;
-    // The float parameter set last and its slot; -1 for none.
+    // The float parameter set last and its index; -1 for none.
     int lastFloatId = 0;
     int lastFloatSlot = -1;
-    Handle<AnimatorController> handle;  // the controller bound, for when a controller was freed
-    // A frame reads the first layer's playback; setting a parameter reads its value.
-    SmallArray<AnimatorLayerPlayback, 1> layers;
+    std::uint32_t layerCount = 0;
+    AnimatorLayerPlayback firstLayer;  // the only layer's playback; unused with more
     AnimatorParameterValues parameters;
+    std::unique_ptr<AnimatorLayerPlayback[]> moreLayers;  // every layer's playback, with more than one
+    Handle<AnimatorController> handle;  // the controller bound, for when a controller was freed
     std::string boundName;
+
+    AnimatorLayerPlayback* layers() { return layerCount > 1 ? moreLayers.get() : &firstLayer; }
+    const AnimatorLayerPlayback* layers() const { return layerCount > 1 ? moreLayers.get() : &firstLayer; }
   };
   mutable Runtime runtime_;
 
@@ -140,12 +146,12 @@ class Animator : public Component {
   float GetFloat(int id, std::string_view name) const;
   int GetInteger(int id, std::string_view name) const;
   bool GetFlag(int id, AnimatorParameterType type, std::string_view name) const;
-  // The parameter's value slot, or nullptr (after a warning) when there is none of that type.
-  AnimatorParameterValue* Parameter(int id, AnimatorParameterType type, std::string_view name) const;
+  // The parameter's index, or -1 (after a warning) when there is none of that type.
+  int Parameter(int id, AnimatorParameterType type, std::string_view name) const;
   // Why Parameter found none, once per controller and name.
   void WarnNoParameter(int id, AnimatorParameterType type, std::string_view name) const;
-  // Tells every layer that the value in `slot` changed.
-  void Changed(const AnimatorParameterValue& slot);
+  // Tells every layer that the value of parameter `index` changed.
+  void Changed(std::size_t index);
   // Builds the runtime for the controller named now, if that is not the one running.
   AnimatorController* Bound() const {
     if (runtime_.changes == AnimatorController::bindingChanges() &&

@@ -13,13 +13,15 @@ bool ExitTimeReached(float exitTime, bool loop, float before, float now) {
   return std::floor(now - exitTime) != std::floor(before - exitTime);
 }
 
-bool Holds(const AnimatorCondition& condition, AnimatorParameterType type, const AnimatorParameterValue& value) {
+bool Holds(const AnimatorCondition& condition, AnimatorParameterType type, const AnimatorParameterValues& values,
+           std::size_t index) {
   // Doubles hold every int and float exactly.
-  const double number = type == AnimatorParameterType::Int ? value.intValue : static_cast<double>(value.floatValue);
+  const double number =
+      type == AnimatorParameterType::Int ? values.intValue(index) : static_cast<double>(values.floatValue(index));
   const double threshold = condition.threshold;
   switch (condition.mode) {
-    case AnimatorConditionMode::If: return value.boolValue;
-    case AnimatorConditionMode::IfNot: return !value.boolValue;
+    case AnimatorConditionMode::If: return values.boolValue(index);
+    case AnimatorConditionMode::IfNot: return !values.boolValue(index);
     case AnimatorConditionMode::Greater: return number > threshold;
     case AnimatorConditionMode::Less: return number < threshold;
     case AnimatorConditionMode::Equals: return number == threshold;
@@ -32,7 +34,7 @@ bool ConditionsHold(const AnimatorController& controller, const AnimatorTransiti
                     const AnimatorParameterValues& parameters) {
   for (const AnimatorCondition& condition : t.conditions) {
     const auto index = static_cast<std::size_t>(condition.parameterIndex);
-    if (!Holds(condition, controller.parameters[index].type, parameters[index])) return false;
+    if (!Holds(condition, controller.parameters[index].type, parameters, index)) return false;
   }
   return true;
 }
@@ -96,7 +98,7 @@ std::uint64_t AnimatorLayerPlayback::Take(const AnimatorController& controller, 
   for (const AnimatorCondition& condition : t.conditions) {
     const auto index = static_cast<std::size_t>(condition.parameterIndex);
     if (controller.parameters[index].type == AnimatorParameterType::Trigger && condition.mode == AnimatorConditionMode::If) {
-      parameters[index].boolValue = false;
+      parameters.boolValue(index) = false;
       consumed |= ParameterBit(index);
     }
   }

@@ -2,23 +2,54 @@
 // One layer of a running animator: the state playing, the one being faded to, and the
 // transition rules that move between them.
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "engine/animation/AnimatorController.h"
-#include "engine/animation/SmallArray.h"
 
 namespace engine {
 
-// The live value of one parameter; which member counts depends on the parameter's type.
-struct AnimatorParameterValue {
-  float floatValue = 0;
-  int intValue = 0;
-  bool boolValue = false;  // bools and triggers
-  bool tested = false;     // a transition's condition tests it (see AnimatorParameter::tested)
-};
+// An animator's live parameter values, in the controller's order; which one counts depends on
+// the parameter's type. The floats of the first few lie first and apart from the rest, so that a
+// float set every frame (a speed) touches those 16 bytes alone; past the first few, all lie in a
+// block of their own.
+class AnimatorParameterValues {
+ public:
+  static constexpr std::size_t kInline = 4;
 
-// An animator's parameter values, in the controller's order; a handful lie inside the animator.
-using AnimatorParameterValues = SmallArray<AnimatorParameterValue, 4>;
+  // `n` parameters, each 0, false and untested, in place of what was held.
+  void Assign(std::size_t n) {
+    *this = AnimatorParameterValues();
+    size_ = static_cast<std::uint32_t>(n);
+    if (n > kInline) rest_ = std::make_unique<Value[]>(n - kInline);
+  }
+  std::size_t size() const { return size_; }
+  float& floatValue(std::size_t i) { return i < kInline ? floats_[i] : rest_[i - kInline].floatValue; }
+  float floatValue(std::size_t i) const { return i < kInline ? floats_[i] : rest_[i - kInline].floatValue; }
+  int& intValue(std::size_t i) { return i < kInline ? ints_[i] : rest_[i - kInline].intValue; }
+  int intValue(std::size_t i) const { return i < kInline ? ints_[i] : rest_[i - kInline].intValue; }
+  // Bools and triggers.
+  bool& boolValue(std::size_t i) { return i < kInline ? bools_[i] : rest_[i - kInline].boolValue; }
+  bool boolValue(std::size_t i) const { return i < kInline ? bools_[i] : rest_[i - kInline].boolValue; }
+  // A transition's condition tests it (see AnimatorParameter::tested).
+  bool& tested(std::size_t i) { return i < kInline ? tested_[i] : rest_[i - kInline].tested; }
+  bool tested(std::size_t i) const { return i < kInline ? tested_[i] : rest_[i - kInline].tested; }
+
+ private:
+  struct Value {
+    float floatValue = 0;
+    int intValue = 0;
+    bool boolValue = false;
+    bool tested = false;
+  };
+  float floats_[kInline]{};
+  std::uint32_t size_ = 0;
+  int ints_[kInline]{};
+  bool bools_[kInline]{};
+  bool tested_[kInline]{};
+  std::unique_ptr<Value[]> rest_;  // parameters past kInline
+};
 
 // How far `dt` seconds move a state's normalised time.
 inline float NormalizedStep(const AnimatorState& state, float dt) {

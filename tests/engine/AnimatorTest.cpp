@@ -606,6 +606,78 @@ INSTANTIATE_TEST_SUITE_P(Table, AnimatorShapeTest,
                          ::testing::Values(ShapeCase{1, 1}, ShapeCase{3, 1}, ShapeCase{4, 1}, ShapeCase{3, 2},
                                            ShapeCase{8, 1}, ShapeCase{2, 3}, ShapeCase{70, 2}));
 
+// A controller of eight parameters P0..P7 whose types go Float, Int, Bool, Trigger twice over, and
+// `layers` layers: each leaves Idle for Target once P<tested> holds (a float above 0.5, an int of
+// 2, a bool or trigger set).
+std::string MixedController(int tested, int layers) {
+  static constexpr const char* kTypes[] = {"Float", "Int", "Bool", "Trigger"};
+  static constexpr const char* kConditions[] = {R"("mode": "Greater", "threshold": 0.5)", R"("mode": "Equals", "threshold": 2)",
+                                                R"("mode": "If")", R"("mode": "If")"};
+  std::string parameters;
+  for (int i = 0; i < 8; ++i) {
+    parameters += fmt::format(R"({}{{"name": "P{}", "type": "{}"}})", i == 0 ? "" : ", ", i, kTypes[i % 4]);
+  }
+  std::string layerList;
+  for (int k = 0; k < layers; ++k) {
+    layerList += fmt::format(R"({}{{"name": "L{}", "states": [{{"name": "Idle", "loop": true}}, {{"name": "Target", "loop": true}}],
+      "transitions": [{{"from": "Idle", "to": "Target", "conditions": [{{"parameter": "P{}", {}}}]}}]}})",
+                             k == 0 ? "" : ", ", k, tested, kConditions[tested % 4]);
+  }
+  return fmt::format(R"({{"asset": "AnimatorController", "fields": {{"parameters": [{}], "layers": [{}]}}}})", parameters,
+                     layerList);
+}
+
+struct MixedCase {
+  int tested;
+  int layers;
+};
+
+void PrintTo(const MixedCase& row, std::ostream* out) { *out << "P" << row.tested << ", " << row.layers << " layers"; }
+
+class AnimatorMixedTest : public AnimatorTest, public ::testing::WithParamInterface<MixedCase> {};
+
+// Every type of value before and past the fourth parameter: each set value reads back as set,
+// none lands in another parameter or another type's value, values that do not hold leave the
+// layers resting, and the one that holds moves them on the next frame.
+TEST_P(AnimatorMixedTest, EachValueKeepsItsOwnPlaceAndWakesTheLayersTestingIt) {
+  const MixedCase& c = GetParam();
+  WriteResource("Mixed", MixedController(c.tested, c.layers));
+  Animator* a = MakeAnimator("Mixed");
+  const auto name = [](int i) { return fmt::format("P{}", i); };
+  // Values that hold no condition, all different.
+  for (int i = 0; i < 8; i += 4) {
+    a->SetFloat(name(i), 0.0625f * static_cast<float>(i + 1));
+    a->SetInteger(name(i + 1), 10 + i);
+  }
+  Step(2, kDt);
+  for (int k = 0; k < c.layers; ++k) EXPECT_EQ(StateOf(*a, k), "Idle") << "layer " << k;
+  switch (c.tested % 4) {
+    case 0: a->SetFloat(name(c.tested), 1.0f); break;
+    case 1: a->SetInteger(name(c.tested), 2); break;
+    case 2: a->SetBool(name(c.tested), true); break;
+    default: a->SetTrigger(name(c.tested)); break;
+  }
+  for (int i = 0; i < 8; i += 4) {
+    EXPECT_EQ(a->GetFloat(name(i)), i == c.tested ? 1.0f : 0.0625f * static_cast<float>(i + 1)) << i;
+    EXPECT_EQ(a->GetInteger(name(i + 1)), i + 1 == c.tested ? 2 : 10 + i) << i + 1;
+    EXPECT_EQ(a->GetBool(name(i + 2)), i + 2 == c.tested) << i + 2;
+    EXPECT_EQ(a->GetTrigger(name(i + 3)), i + 3 == c.tested) << i + 3;
+  }
+  Step(1, kDt);
+  EXPECT_EQ(StateOf(*a, 0), "Target");
+  // The first layer takes a trigger; the others then find it reset.
+  for (int k = 1; k < c.layers; ++k) EXPECT_EQ(StateOf(*a, k), c.tested % 4 == 3 ? "Idle" : "Target") << "layer " << k;
+  if (c.tested % 4 == 3) {
+    EXPECT_FALSE(a->GetTrigger(name(c.tested)));
+  }
+  EXPECT_EQ(log().Count(LogLevel::Warning), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, AnimatorMixedTest,
+                         ::testing::Values(MixedCase{0, 1}, MixedCase{1, 1}, MixedCase{2, 1}, MixedCase{3, 1},
+                                           MixedCase{4, 1}, MixedCase{5, 1}, MixedCase{6, 1}, MixedCase{7, 1},
+                                           MixedCase{1, 2}, MixedCase{4, 2}, MixedCase{7, 2}, MixedCase{2, 3}));
+
 // Values no transition tests change every frame (one of them past the 63rd parameter, next to
 // the one tested): the resting layer still answers the tested one on the next frame.
 TEST_F(AnimatorTest, ValuesNoTransitionTestsLeaveTheRestingLayerToAnswerTheOneItTests) {
