@@ -1,6 +1,6 @@
 #pragma once
 // What the queen asks of the colony registry and of analytics: how many ant slots there are and
-// how many wait for an ant, where surplus food goes, and who hears of a level-up. The colony
+// whether any waits for an ant, where surplus food goes, and who hears of a level-up. The colony
 // registry fills these in for its scene; tests set them directly.
 //
 // A hook left empty means no registry is there to ask: a slot is free, the slot count is
