@@ -90,10 +90,10 @@ void AntsManager::Awake() {
 // lives; hooks a test set already are kept.
 void AntsManager::ConnectQueenAndPlayer() {
   QueenServices& queen = QueenServices::Current();
-  if (!queen.freeAntSlotCount && !queen.antSlotCount && !queen.addOverflowFood) {
-    queen.freeAntSlotCount = [] {
+  if (!queen.anyFreeAntSlot && !queen.antSlotCount && !queen.addOverflowFood) {
+    queen.anyFreeAntSlot = [] {
       AntsManager* manager = Main();
-      return manager ? manager->GetAllDisableAntCount() : 1;
+      return !manager || manager->AnyDisableAnt();
     };
     queen.antSlotCount = [] {
       AntsManager* manager = Main();
@@ -118,7 +118,7 @@ void AntsManager::OnDestroy() {
   // A later scene without a registry must see none.
   if (installedQueenHooks_) {
     QueenServices& queen = QueenServices::Current();
-    queen.freeAntSlotCount = nullptr;
+    queen.anyFreeAntSlot = nullptr;
     queen.antSlotCount = nullptr;
     queen.addOverflowFood = nullptr;
   }
@@ -212,11 +212,15 @@ void AntsManager::AddWorker(AIAntPack& slot) {
   }
   aiPackTypes[ant->type].emplace_back(&slot);
   disabledSlotCount_ = -1;
+  anyDisabledSlot_ = -1;
   if (const LevelValue* level = ant->MyLevel()) {
     const engine::Handle<AntsManager> self(this);
     level->Subscribe(
         [self](int) {
-          if (AntsManager* manager = self.Get()) manager->disabledSlotCount_ = -1;
+          if (AntsManager* manager = self.Get()) {
+            manager->disabledSlotCount_ = -1;
+            manager->anyDisabledSlot_ = -1;
+          }
         },
         *gameObject());
   }
@@ -258,6 +262,26 @@ int AntsManager::GetAllDisableAntCount() const {
   disabledSlotCount_ = count;
   disabledSlotCountFrame_ = frame;
   return count;
+}
+
+bool AntsManager::AnyDisableAnt() const {
+  const int frame = engine::Time::frameCount();
+  if (anyDisabledSlot_ >= 0 && anyDisabledSlotFrame_ == frame) return anyDisabledSlot_ > 0;
+  // From the registry's end: the later rooms' slots fill last, so the walk meets an empty one
+  // soonest there. Only whether there is one is asked, not which.
+  bool any = false;
+  for (auto type = aiPackTypes.rbegin(); type != aiPackTypes.rend() && !any; ++type) {
+    for (auto slot = type->second.rbegin(); slot != type->second.rend(); ++slot) {
+      const AIAntPack* pack = slot->Get();
+      if (pack && pack->Level() <= 0) {
+        any = true;
+        break;
+      }
+    }
+  }
+  anyDisabledSlot_ = any ? 1 : 0;
+  anyDisabledSlotFrame_ = frame;
+  return any;
 }
 
 int AntsManager::GetAllAntCount() const {

@@ -74,6 +74,8 @@ class AntsManager : public engine::Component {
   const std::vector<engine::Handle<AIAntPack>>& AllAntPacks();
   int GetAllActiveAntCount() const;
   int GetAllDisableAntCount() const;
+  // Whether GetAllDisableAntCount() would be above 0, found without counting every slot.
+  bool AnyDisableAnt() const;
   int GetAllAntCount() const;
   int GetAntCountFromType(WorkerType type) const;
   std::vector<AIAntPack*> GetAllAntsFromType(WorkerType type);
@@ -114,8 +116,11 @@ class AntsManager : public engine::Component {
 
   std::vector<engine::Handle<AIAntPack>> _allAntPacks;
   bool allAntPacksBuilt_ = false;
-  // Slots whose ant has not hatched: asked on every feeder re-plan, counted again only after a
-  // registered slot's level changed or a frame passed (destroyed slots leave at a frame's end).
+  // Slots whose ant has not hatched, counted again only after a registered slot's level changed
+  // or a frame passed (destroyed slots leave at a frame's end); and whether there is one, which
+  // the queen asks on every feeder re-plan, kept the same way (-1: to be found).
   mutable int disabledSlotCount_ = -1;
   mutable int disabledSlotCountFrame_ = -1;
+  mutable int anyDisabledSlot_ = -1;
+  mutable int anyDisabledSlotFrame_ = -1;
 };

@@ -243,8 +243,8 @@ void Queen::CreateEgg() {
 // ---- read only -------------------------------------------------------------------------------
 
 bool Queen::SlotFree() const {
-  const auto& freeSlots = QueenServices::Current().freeAntSlotCount;
-  return !freeSlots || freeSlots() > 0;
+  const auto& anyFree = QueenServices::Current().anyFreeAntSlot;
+  return !anyFree || anyFree();
 }
 
 bool Queen::CheckLevelLimit() const { return !SlotFree(); }

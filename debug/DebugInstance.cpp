@@ -75,10 +75,17 @@ void DebugInstance::AutoPlay() {
     if (!manager) return;
     // The first shown egg place in registry order is the one to walk to. Stop there: an ant
     // off the walking floor arrives at once, and a later call would send it on to the next.
-    for (const engine::Handle<AIAntPack>& slotHandle : manager->AllAntPacks()) {
-      const AIAntPack* slot = slotHandle.Get();
+    const std::vector<engine::Handle<AIAntPack>>& slots = manager->AllAntPacks();
+    if (eggPlaceObjects_.size() != slots.size()) eggPlaceObjects_.assign(slots.size(), {});
+    for (std::size_t i = 0; i < slots.size(); ++i) {
+      const AIAntPack* slot = slots[i].Get();
       const ItemSweeper* sweeper = slot ? slot->EggSweeper() : nullptr;
-      if (!sweeper || !sweeper->gameObject()->activeInHierarchy()) continue;
+      if (!sweeper) continue;
+      // A live sweeper of the kept id is the very one kept, and stays on its object: only a
+      // shown place's sweeper is read.
+      EggPlaceObject& kept = eggPlaceObjects_[i];
+      if (kept.sweeper != slot->eggSweeper.Id()) kept = {slot->eggSweeper.Id(), sweeper->gameObject()};
+      if (!kept.object->activeInHierarchy()) continue;
       if (const WorkSpace* zone = sweeper->WorkSpace()) {
         player->NavMove(zone->transform().position());
         return;

@@ -45,4 +45,12 @@ class DebugInstance : public engine::Component {
   void AutoUnlock();
   void AutoHatch();
   void AutoStockFood();
+
+  // Per registry slot, the object of the egg place sweeper last met there, so the walk for the
+  // first shown place reads each slot and that object, not the sweeper.
+  struct EggPlaceObject {
+    engine::ObjectId sweeper;
+    const engine::GameObject* object = nullptr;
+  };
+  std::vector<EggPlaceObject> eggPlaceObjects_;
 };

@@ -19,18 +19,20 @@ void HorizontalOrVerticalLayoutGroup::Fields(FieldVisitor& f) {
   f("childForceExpandHeight", childForceExpandHeight);
 }
 
+// The children that take part and their own sizes, found in one walk: each child's id, then its
+// sizes (the order only has to be the same at every check).
 void HorizontalOrVerticalLayoutGroup::AppendLayoutKey(LayoutKey& key) const {
-  LayoutGroup::AppendLayoutKey(key);
+  AppendOwnLayoutKey(key);
   key.Add(spacing);
   key.Add(childControlWidth);
   key.Add(childControlHeight);
   key.Add(childForceExpandWidth);
   key.Add(childForceExpandHeight);
-  // Children's own sizes feed this layout.
   const Transform& t = transform();
   for (int i = 0; i < t.childCount(); ++i) {
     const auto* child = t.GetChild(i)->gameObject()->GetComponent<RectTransform>();
     if (!child || LayoutUtility::IgnoresLayout(*child)) continue;
+    key.Add(child->InstanceId());
     for (int axis = 0; axis < 2; ++axis) {
       const ChildSizes sizes = GetChildSizes(*child, axis);
       key.Add(sizes.min);

@@ -39,7 +39,7 @@ void LayoutGroup::CalculateLayoutInputHorizontal() {
   }
 }
 
-void LayoutGroup::AppendLayoutKey(LayoutKey& key) const {
+void LayoutGroup::AppendOwnLayoutKey(LayoutKey& key) const {
   key.Add(padding.left);
   key.Add(padding.right);
   key.Add(padding.top);
@@ -50,6 +50,10 @@ void LayoutGroup::AppendLayoutKey(LayoutKey& key) const {
     key.Add(r.width);
     key.Add(r.height);
   }
+}
+
+void LayoutGroup::AppendLayoutKey(LayoutKey& key) const {
+  AppendOwnLayoutKey(key);
   const Transform& t = transform();
   for (int i = 0; i < t.childCount(); ++i) {
     const GameObject* child = t.GetChild(i)->gameObject();

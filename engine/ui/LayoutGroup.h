@@ -48,6 +48,9 @@ class LayoutGroup : public Component, public ILayoutElement, public ILayoutContr
   // Places a child `pos` from the left (axis 0) or top (axis 1) edge, optionally sizing it.
   void SetChildAlongAxis(RectTransform& child, int axis, float pos) const;
   void SetChildAlongAxis(RectTransform& child, int axis, float pos, float size) const;
+  // The group's own part of its key (padding, alignment, rect size), without the children: a
+  // derived group that walks its children for a key of its own adds their ids in that walk.
+  void AppendOwnLayoutKey(LayoutKey& key) const;
 
  private:
   std::vector<Handle<RectTransform>> rectChildren_;

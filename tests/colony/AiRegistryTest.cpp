@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "AiColonyFixture.h"
+#include "colony/QueenServices.h"
 #include "engine/store/PlayerPrefs.h"
 #include "engine/flow/Time.h"
 
@@ -204,6 +205,68 @@ TEST_F(RegistryTest, FreeSlotCountFollowsAHatchAtOnceAndADestroyedSlotFromTheNex
   engine::Destroy(workers->antPacks[1]->gameObject());
   Frames();
   EXPECT_EQ(manager->GetAllDisableAntCount(), 2);
+}
+
+// Whether a slot waits for an ant, as the queen asks it: the registry's answer is the count's
+// (above 0) wherever in the registry the empty slot stands, and follows hatches in the same frame.
+struct AnyFreeRow {
+  std::string name;
+  std::vector<int> workLevels;    // first type registered
+  std::vector<int> battleLevels;
+  std::vector<int> sheffLevels;   // last type registered
+  bool anyFree;
+};
+
+void PrintTo(const AnyFreeRow& row, std::ostream* out) { *out << row.name; }
+
+class AnyFreeSlotTest : public RegistryTest, public ::testing::WithParamInterface<AnyFreeRow> {};
+
+TEST_P(AnyFreeSlotTest, AnswersAsTheCountAndFollowsHatchesAtOnce) {
+  const AnyFreeRow& row = GetParam();
+  std::vector<AIAntPack*> slots;
+  const auto room = [&](WorkerType type, const std::vector<int>& levels, Vector3 origin) {
+    std::vector<SlotOptions> options;
+    for (int level : levels) options.push_back({.level = level});
+    for (const auto& slot : MakeRoom(type, options, origin)->antPacks) slots.push_back(slot.Get());
+  };
+  room(WorkerType::Work, row.workLevels, Vector3(0, 0, 0));
+  room(WorkerType::Battle, row.battleLevels, Vector3(8, 0, 0));
+  room(WorkerType::Sheff, row.sheffLevels, Vector3(-8, 0, 0));
+  StartColony();
+  Frames();
+  const std::function<bool()>& anyFree = QueenServices::Current().anyFreeAntSlot;
+  ASSERT_TRUE(anyFree);
+  EXPECT_EQ(anyFree(), row.anyFree);
+  EXPECT_EQ(anyFree(), manager->GetAllDisableAntCount() > 0);
+
+  // Every slot hatched, then the first one emptied again, all in one frame.
+  for (AIAntPack* slot : slots) slot->AntWorker()->MyLevel()->SetValue(1);
+  EXPECT_FALSE(anyFree());
+  slots.front()->AntWorker()->MyLevel()->SetValue(0);
+  EXPECT_TRUE(anyFree());
+  Frames();
+  EXPECT_TRUE(anyFree());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Layouts, AnyFreeSlotTest,
+    ::testing::Values(AnyFreeRow{"NoneEmpty", {1, 1}, {1}, {1}, false},
+                      AnyFreeRow{"OnlyTheFirstRegisteredEmpty", {0, 1}, {1}, {1}, true},
+                      AnyFreeRow{"OnlyTheLastRegisteredEmpty", {1, 1}, {1}, {0}, true},
+                      AnyFreeRow{"OnlyOneInTheMiddleBelowZero", {1, 1}, {-1}, {1}, true},
+                      AnyFreeRow{"AllEmpty", {0, 0}, {0}, {0}, true}),
+    RowName<AnyFreeRow>);
+
+// A destroyed slot leaves at its frame's end: the next frame's answer no longer counts it.
+TEST_F(RegistryTest, AnyFreeSlotForgetsADestroyedEmptySlotFromTheNextFrame) {
+  AntRoom* workers = MakeRoom(WorkerType::Work, {{.level = 1}, {.level = 0}});
+  StartColony();
+  Frames();
+  const std::function<bool()>& anyFree = QueenServices::Current().anyFreeAntSlot;
+  ASSERT_TRUE(anyFree());
+  engine::Destroy(workers->antPacks[1]->gameObject());
+  Frames();
+  EXPECT_FALSE(anyFree());
 }
 
 TEST_F(RegistryTest, UpgradeRanksBecomeBuffsOfEverySlotAntAndThePlayerAnt) {

@@ -24,8 +24,9 @@ class ColonyConnectionsTest : public engine::testing::EngineFixture {
 TEST_F(ColonyConnectionsTest, TheRegistryAnswersTheQueenWhileItLivesAndNoLonger) {
   LoadSceneText(R"({"objects": [{"name": "Ants", "components": [{"type": "AntsManager"}]}]})", "Game");
   QueenServices& queen = QueenServices::Current();
-  ASSERT_TRUE(queen.antSlotCount && queen.freeAntSlotCount && queen.addOverflowFood);
+  ASSERT_TRUE(queen.antSlotCount && queen.anyFreeAntSlot && queen.addOverflowFood);
   EXPECT_EQ(queen.antSlotCount(), 0);
+  EXPECT_FALSE(queen.anyFreeAntSlot());  // no slot, so none free
   ASSERT_TRUE(PlayerServices::Current().requestReplan);
   PlayerServices::Current().requestReplan(WorkerType::Battle);
   EXPECT_TRUE(AntsManager::Main()->IsAIUpdateRequested(WorkerType::Battle));

@@ -42,7 +42,7 @@ struct FakeColony {
 
   void Install() {
     QueenServices& services = QueenServices::Current();
-    services.freeAntSlotCount = [this] { return freeSlots; };
+    services.anyFreeAntSlot = [this] { return freeSlots > 0; };
     services.antSlotCount = [this] { return slots; };
     services.addOverflowFood = [this](int count) { foodAdded.push_back(count); };
     services.reportLevelUp = [this](int code) { levelCodes.push_back(code); };

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -119,6 +120,69 @@ INSTANTIATE_TEST_SUITE_P(
         AutoPlayRow{"QueensEggFetchedEvenWithNoEmptySlot", true, false, true, false, kEggDistributorPosition},
         AutoPlayRow{"NoEggAnywhereGoesNowhere", true, false, false, true, std::nullopt}),
     RowName<AutoPlayRow>);
+
+// What a slot's egg place is changes between frames: the walk already under way must turn to
+// the first place that is shown now, whichever sweeper the slot names by then.
+const Vector3 kSwappedEggPlace{4, 0, -4};
+
+struct EggPlaceChangeRow {
+  std::string name;
+  // Changes the egg place of the registry's first empty slot (Room1's second one).
+  std::function<void(AIAntPack& slot)> apply;
+  Vector3 target;
+};
+
+void PrintTo(const EggPlaceChangeRow& row, std::ostream* out) { *out << row.name; }
+
+// A sweeper with a work space on an object of its own at kSwappedEggPlace, hidden or shown.
+ItemSweeper* MakeLoneEggPlace(bool shown) {
+  GameObject* object = GameObject::Create("LoneEggPlace");
+  object->SetActive(shown);
+  object->transform().SetPosition(kSwappedEggPlace);
+  auto* zone = object->AddComponent<WorkSpace>();
+  zone->type = WorkSpace::WorkType::SetEgg;
+  auto* sweeper = object->AddComponent<ItemSweeper>();
+  sweeper->workSpace = zone;
+  return sweeper;
+}
+
+class AutoPlayEggPlaceChangeTest : public DebugInstanceTest,
+                                   public ::testing::WithParamInterface<EggPlaceChangeRow> {};
+
+TEST_P(AutoPlayEggPlaceChangeTest, TheWalkTurnsToTheFirstPlaceShownNow) {
+  const EggPlaceChangeRow& row = GetParam();
+  MakeRoomWithEggPlaces(WorkerType::Work, {{.level = 0, .position = {6, 0, 0}}}, {kRoom0EggPlace});
+  MakeRoomWithEggPlaces(WorkerType::Work, {{.level = 1, .position = {-6, 0, 0}}, {.level = 0, .position = {-2, 0, 0}}},
+                        {kRoom1HatchedEggPlace, kRoom1EggPlace});
+  MakeQueen();
+  MakePlayer();
+  StartColony();
+  std::reverse(manager->antRooms.begin(), manager->antRooms.end());
+  Frames(2);
+  GiveEgg(*playerAnt->MyBox());
+  DebugInstance::Main()->SetIsAutoPlay(true);
+  Frames(2);  // on its way to Room1's empty slot
+  ASSERT_GT(engine::Vec3::Distance(PlayerPosition(), kRoom1EggPlace), 1.0f);
+
+  AIAntPack* slot = manager->AllAntPacks()[1].Get();
+  ASSERT_EQ(slot->EggSweeper()->transform().position(), kRoom1EggPlace);
+  row.apply(*slot);
+  ASSERT_GE(FramesUntil([&] { return engine::Vec3::Distance(PlayerPosition(), row.target) < 0.2f; }), 0)
+      << "the player ant is at " << PlayerPosition().x << ", " << PlayerPosition().z;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Changes, AutoPlayEggPlaceChangeTest,
+    ::testing::Values(
+        EggPlaceChangeRow{"HiddenPlaceIsPassedOver",
+                          [](AIAntPack& slot) { slot.EggSweeper()->gameObject()->SetActive(false); }, kRoom0EggPlace},
+        EggPlaceChangeRow{"DestroyedSweeperIsPassedOver",
+                          [](AIAntPack& slot) { engine::Destroy(slot.EggSweeper()); }, kRoom0EggPlace},
+        EggPlaceChangeRow{"SweeperSwappedForOneOnAHiddenObjectIsPassedOver",
+                          [](AIAntPack& slot) { slot.eggSweeper = MakeLoneEggPlace(false); }, kRoom0EggPlace},
+        EggPlaceChangeRow{"SweeperSwappedForOneOnAShownObjectIsWalkedTo",
+                          [](AIAntPack& slot) { slot.eggSweeper = MakeLoneEggPlace(true); }, kSwappedEggPlace}),
+    RowName<EggPlaceChangeRow>);
 
 TEST_F(DebugInstanceTest, AutoPlayWithoutAPlayerAntOrARegistryDoesNothing) {
   MakeQueen();

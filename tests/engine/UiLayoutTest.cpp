@@ -782,6 +782,24 @@ INSTANTIATE_TEST_SUITE_P(
         RowChange{"the screen size changed", [](RowScene&) { UiScreen::SetSize({720.0f, 1280.0f}); }}),
     [](const ::testing::TestParamInfo<RowChange>& row) { return "Row" + std::to_string(row.index); });
 
+// A child taken out and a like one (same sizes) put at its place changes only which children take
+// part: the newcomer is laid out where the one it replaced was, and the one taken out is left.
+class UiSwappedItemTest : public UiSettledLayoutTest {};
+
+TEST_F(UiSwappedItemTest, ALikeItemPutInPlaceOfAnotherIsLaidOutWhereThatOneWas) {
+  RowScene scene = Build();
+  Step(3);
+  RectTransform* old = scene.items[1]->GetComponent<RectTransform>();
+  const std::pair<Vector3, Vector2> laidOut{old->transform().localPosition(), old->sizeDelta()};
+  old->gameObject()->SetParent(scene.bar->transform().parent()->gameObject(), false);
+  RectTransform* like = AddItem(*scene.bar, scene.items[1]->preferredWidthValue)->GetComponent<RectTransform>();
+  like->transform().SetSiblingIndex(1);
+  ASSERT_NE(std::make_pair(like->transform().localPosition(), like->sizeDelta()), laidOut);
+  Step();
+  EXPECT_EQ(std::make_pair(like->transform().localPosition(), like->sizeDelta()), laidOut);
+  EXPECT_EQ(old->transform().parent(), scene.bar->transform().parent());
+}
+
 }  // namespace
 }  // namespace engine::ui
 
