@@ -14,9 +14,9 @@ struct TransformLayout {
   static constexpr bool OnItsLines() {
     if constexpr (std::is_standard_layout_v<T>) {
       return offsetof(T, worldRotation_) + sizeof(Quaternion) == 64 &&  // what a read checks
-             offsetof(T, localRotation_) == 64 && offsetof(T, ownStamps_) + 8 == 128 &&  // what a child asks
-             offsetof(T, worldPosition_) == 128 && offsetof(T, children_) + 24 == 192 &&  // the position, cold ones
-             offsetof(T, worldMatrix_) == 192 && offsetof(T, worldToLocal_) == 256;      // a matrix each
+             offsetof(T, localRotation_) == 64 && offsetof(T, owner_) + 8 == 128 &&  // a moving child's rest
+             offsetof(T, inverseRotation_) == 128 && offsetof(T, children_) + 24 == 192 &&  // a parent's, cold ones
+             offsetof(T, worldMatrix_) == 192 && offsetof(T, worldToLocal_) == 256;        // a matrix each
     } else {
       return true;
     }

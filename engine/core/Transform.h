@@ -212,10 +212,11 @@ class Transform {
   static inline BranchStamps rootStamps_{};
 
   // The members lie on whole cache lines (a transform starts one inside its GameObject): what a
-  // read checks, and the position and rotation a move writes, on the first; what a child's read or
-  // write-back asks of its parent (versions, inverse rotation) on the second, with the local
-  // rotation; the cached world position on the third, so a read of it while nothing moved touches
-  // this transform's own lines only; each matrix on a line of its own. Transform.cpp checks this.
+  // read checks, and the position and rotation a move writes, on the first; the rest of what a
+  // moving child reads and writes each frame (its local rotation and scale, the matrix's version,
+  // the cached world position) on the second, so such a child touches these two lines and its
+  // matrix only; what only a parent is asked for (inverse rotation, inverse matrix's version) and
+  // the hierarchy on the third; each matrix on a line of its own. Transform.cpp checks this.
   Transform* parent_ = nullptr;
   BranchStamps* stamps_ = &rootStamps_;           // of this transform's branch
   mutable std::uint64_t verifiedAt_ = 0;          // changeClock_ when last found current
@@ -228,16 +229,16 @@ class Transform {
   mutable Quaternion worldRotation_ = Quat::Identity;
 
   Quaternion localRotation_ = Quat::Identity;
+  mutable std::uint64_t matrixVersion_ = 0;       // the world version worldMatrix_ belongs to
+  mutable std::uint64_t positionVersion_ = 0;     // the world version worldPosition_ belongs to
+  mutable Vector3 worldPosition_{0.0f};           // of a child (a root's is its local position)
+  Vector3 localScale_{1.0f};
+  GameObject* owner_;
+
   mutable Quaternion inverseRotation_ = Quat::Identity;
   mutable std::uint64_t inverseRotationVersion_ = 0;  // the world version inverseRotation_ belongs to
   mutable std::uint64_t inverseVersion_ = 0;      // the world version worldToLocal_ belongs to
-  mutable std::uint64_t matrixVersion_ = 0;       // the world version worldMatrix_ belongs to
   std::unique_ptr<BranchStamps> ownStamps_;  // for its branch while at depth 1; kept for a later turn
-
-  mutable Vector3 worldPosition_{0.0f};           // of a child (a root's is its local position)
-  Vector3 localScale_{1.0f};
-  mutable std::uint64_t positionVersion_ = 0;     // the world version worldPosition_ belongs to
-  GameObject* owner_;
   std::vector<Transform*> children_;
 
   mutable glm::mat4 worldMatrix_{1.0f};
