@@ -1,8 +1,13 @@
 #include "engine/physics/Broadphase.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 
@@ -47,6 +52,47 @@ void ForEachFourCells(const Cells& cells, Visit visit) {
     visit(cells[std::min(i + 2, last)]);
     visit(cells[std::min(i + 3, last)]);
   }
+}
+
+// A box in no lane's reach: NaN compares false.
+constexpr Bounds kNoBox{Vector3(std::numeric_limits<float>::quiet_NaN()), Vector3(0.0f)};
+
+// Calls `touch(place)` for every box of `fours` (four boxes side by side) that Touch(box, it)
+// finds touching, in place order: the same sums, differences and comparisons, four at a time.
+template <class Four, class Visit>
+void ForEachTouching(const std::vector<Four>& fours, const Bounds& box, Visit touch) {
+#if defined(__SSE2__)
+  const __m128 sign = _mm_set1_ps(-0.0f);
+  const __m128 zero = _mm_setzero_ps();
+  const __m128 x = _mm_set1_ps(box.center.x);
+  const __m128 y = _mm_set1_ps(box.center.y);
+  const __m128 z = _mm_set1_ps(box.center.z);
+  const __m128 ex = _mm_set1_ps(box.extents.x);
+  const __m128 ey = _mm_set1_ps(box.extents.y);
+  const __m128 ez = _mm_set1_ps(box.extents.z);
+  // |other - box| - (box's extent + other's) <= 0 on each axis; a NaN compares false.
+  const auto axis = [&](const float* centers, const float* extents, __m128 center, __m128 extent) {
+    const __m128 distance = _mm_andnot_ps(sign, _mm_sub_ps(_mm_load_ps(centers), center));
+    return _mm_cmple_ps(_mm_sub_ps(distance, _mm_add_ps(extent, _mm_load_ps(extents))), zero);
+  };
+  for (std::size_t k = 0; k < fours.size(); ++k) {
+    const Four& f = fours[k];
+    const __m128 in = _mm_and_ps(_mm_and_ps(axis(f.centerX, f.extentX, x, ex), axis(f.centerY, f.extentY, y, ey)),
+                                 axis(f.centerZ, f.extentZ, z, ez));
+    for (auto lanes = static_cast<unsigned>(_mm_movemask_ps(in)); lanes != 0; lanes &= lanes - 1) {
+      touch(static_cast<std::uint32_t>(k * 4 + static_cast<std::size_t>(std::countr_zero(lanes))));
+    }
+  }
+#else
+  for (std::size_t k = 0; k < fours.size(); ++k) {
+    const Four& f = fours[k];
+    for (std::size_t lane = 0; lane < 4; ++lane) {
+      const Bounds other{{f.centerX[lane], f.centerY[lane], f.centerZ[lane]},
+                         {f.extentX[lane], f.extentY[lane], f.extentZ[lane]}};
+      if (Touch(box, other)) touch(static_cast<std::uint32_t>(k * 4 + lane));
+    }
+  }
+#endif
 }
 
 void EraseOne(std::vector<std::uint32_t>& ids, std::uint32_t id) {
@@ -111,6 +157,11 @@ void Broadphase::Set(std::uint32_t id, const Bounds& box, bool wanted) {
     r.changed = true;
     changed_.push_back(id);
   }
+  if (laidOut_ && r.filed && r.wanted == wanted && dense_) {
+    PutDense(r.place, wanted ? denseWanted_ : denseOthers_, box);
+    r.box = box;
+    return;
+  }
   if (laidOut_ && r.filed && r.wanted == wanted) {
     // Moving within the same cells (what most moves are) leaves the filing as it is; the
     // corners are checked against the cells they were in before they are worked out anew.
@@ -141,8 +192,20 @@ void Broadphase::Erase(std::uint32_t id) {
 
 void Broadphase::File(std::uint32_t id) {
   Record& r = records_[id];
-  r.large = Covers(r.box, r.low, r.high);
   r.filed = true;
+  if (dense_) {
+    r.large = false;
+    DenseGroup& group = r.wanted ? denseWanted_ : denseOthers_;
+    r.place = static_cast<std::uint32_t>(group.ids.size());
+    group.ids.push_back(id);
+    if (r.place % 4 == 0) {
+      group.fours.emplace_back();
+      for (std::uint32_t lane = 1; lane < 4; ++lane) PutDense(r.place + lane, group, kNoBox);
+    }
+    PutDense(r.place, group, r.box);
+    return;
+  }
+  r.large = Covers(r.box, r.low, r.high);
   if (r.large) {
     large_.push_back(id);
     return;
@@ -166,6 +229,24 @@ void Broadphase::Unfile(std::uint32_t id) {
   Record& r = records_[id];
   if (!r.filed) return;
   r.filed = false;
+  if (dense_) {
+    // The last box of the group takes the place; its lane past the new end touches nothing.
+    DenseGroup& group = r.wanted ? denseWanted_ : denseOthers_;
+    const auto last = static_cast<std::uint32_t>(group.ids.size() - 1);
+    if (r.place != last) {
+      const std::uint32_t moved = group.ids[last];
+      group.ids[r.place] = moved;
+      records_[moved].place = r.place;
+      PutDense(r.place, group, records_[moved].box);
+    }
+    group.ids.pop_back();
+    if (last % 4 == 0) {
+      group.fours.pop_back();
+    } else {
+      PutDense(last, group, kNoBox);
+    }
+    return;
+  }
   if (r.large) {
     EraseOne(large_, id);
     return;
@@ -175,7 +256,38 @@ void Broadphase::Unfile(std::uint32_t id) {
   r.cells.clear();
 }
 
+void Broadphase::PutDense(std::uint32_t place, DenseGroup& group, const Bounds& box) {
+  Four& f = group.fours[place / 4];
+  const std::uint32_t lane = place % 4;
+  f.centerX[lane] = box.center.x;
+  f.centerY[lane] = box.center.y;
+  f.centerZ[lane] = box.center.z;
+  f.extentX[lane] = box.extents.x;
+  f.extentY[lane] = box.extents.y;
+  f.extentZ[lane] = box.extents.z;
+}
+
 void Broadphase::Layout() {
+  grid_.clear();
+  cellLists_.clear();
+  large_.clear();
+  denseWanted_ = {};
+  denseOthers_ = {};
+  entryCount_ = 0;
+  for (Record& r : records_) {
+    r.filed = false;
+    r.cells.clear();
+  }
+  laidOut_ = true;
+  presentAtLayout_ = present_;
+  dense_ = present_ <= denseAtMost_;
+  if (!dense_) LayOutGrid();
+  for (std::uint32_t id = 0; id < records_.size(); ++id) {
+    if (records_[id].present) File(id);
+  }
+}
+
+void Broadphase::LayOutGrid() {
   // Twice the median of each box's largest edge: a typical box then covers one or two cells per
   // axis, and a few huge ones do not coarsen the grid for everyone. Filing a box under a cell
   // costs more than comparing two boxes in it, so cells as small as the typical box (which then
@@ -202,20 +314,6 @@ void Broadphase::Layout() {
     }
   }
   if (!IsFinite(origin_)) origin_ = Vector3(0.0f);
-
-  grid_.clear();
-  cellLists_.clear();
-  large_.clear();
-  entryCount_ = 0;
-  for (Record& r : records_) {
-    r.filed = false;
-    r.cells.clear();
-  }
-  laidOut_ = true;
-  presentAtLayout_ = present_;
-  for (std::uint32_t id = 0; id < records_.size(); ++id) {
-    if (records_[id].present) File(id);
-  }
 }
 
 // ---- pairs --------------------------------------------------------------------------------------
@@ -255,10 +353,36 @@ void Broadphase::PairsOf(std::uint32_t id, std::vector<IndexPair>& pairs) const 
   }
 }
 
+void Broadphase::DensePairsOf(std::uint32_t id, std::vector<IndexPair>& pairs) const {
+  const Record& r = records_[id];
+  // As PairsOf: a pair of two changed boxes is reported from the lower id.
+  const auto scan = [&](const DenseGroup& group) {
+    ForEachTouching(group.fours, r.box, [&](std::uint32_t place) {
+      const std::uint32_t other = group.ids[place];
+      if (other != id && (!records_[other].changed || id < other)) {
+        pairs.emplace_back(std::min(id, other), std::max(id, other));
+      }
+    });
+  };
+  scan(denseWanted_);
+  if (r.wanted) scan(denseOthers_);
+}
+
 void Broadphase::TakeChangedPairs(std::vector<IndexPair>& pairs) {
   const bool grewOrShrank = present_ > 2 * presentAtLayout_ + 16 || 2 * present_ + 16 < presentAtLayout_;
   const bool mostlyEmpty = grid_.size() > 4 * entryCount_ + 1024;  // boxes left many cells behind
-  if (!laidOut_ || grewOrShrank || mostlyEmpty) Layout();
+  // Out of the dense range, or well inside it (so that a count about the border does not lay
+  // the boxes out again and again).
+  const bool otherWay = dense_ ? present_ > denseAtMost_ : 2 * present_ < denseAtMost_;
+  if (!laidOut_ || grewOrShrank || mostlyEmpty || otherWay) Layout();
+  if (dense_) {
+    for (const std::uint32_t id : changed_) {
+      if (records_[id].present) DensePairsOf(id, pairs);
+    }
+    for (const std::uint32_t id : changed_) records_[id].changed = false;
+    changed_.clear();
+    return;
+  }
   // What PairsOf reads lies behind three pointers: the record's cell list, each cell, each
   // cell's boxes. Each is asked for a stage ahead of the next, so the loads overlap. The
   // stages take four cells at a time without a test per cell (a prefetch of an empty list's
@@ -289,8 +413,11 @@ void Broadphase::Clear() {
   grid_.clear();
   cellLists_.clear();
   large_.clear();
+  denseWanted_ = {};
+  denseOthers_ = {};
   changed_.clear();
   laidOut_ = false;
+  dense_ = false;
   present_ = 0;
   presentAtLayout_ = 0;
   entryCount_ = 0;

@@ -6,7 +6,13 @@
 // lowest corner of the two boxes' common part. Boxes spanning very many cells (a huge zone) are
 // compared with every other box instead. The grid is laid out again (cell size and origin) when
 // the number of boxes has doubled or halved since, or too many cells lie empty.
+//
+// A few boxes are not filed in a grid at all: each set box is compared with every box of a
+// dense table, four at a time. Reading that table costs fewer cache lines and mispredicted
+// branches than the cells, their lists and the records behind them, while the boxes are few.
+// The way is chosen at each layout; a count leaving its range lays the boxes out anew.
 
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <span>
@@ -21,6 +27,12 @@ namespace engine {
 class Broadphase {
  public:
   using IndexPair = std::pair<std::uint32_t, std::uint32_t>;
+
+  // Up to this many boxes are compared in a dense table instead of filed in a grid.
+  static constexpr std::size_t kDenseAtMost = 192;
+
+  // `denseAtMost` moves the border between the two ways (0: always a grid).
+  explicit Broadphase(std::size_t denseAtMost = kDenseAtMost) : denseAtMost_(denseAtMost) {}
 
   // Files box `id` (ids are small and dense: they index a table) or moves it. A `wanted` box
   // pairs with any box; two boxes that are not wanted never pair, so a crowd of them costs no
@@ -39,8 +51,10 @@ class Broadphase {
   void FindPairs(const std::vector<Bounds>& boxes, std::vector<IndexPair>& pairs,
                  std::span<const std::uint8_t> wanted = {});
 
-  // The cell edge of the current layout.
+  // The cell edge of the current layout (a grid's only).
   float cellSize() const { return cellSize_; }
+  // Whether the current layout compares boxes in a dense table rather than a grid.
+  bool dense() const { return dense_; }
 
  private:
   struct Cell {
@@ -58,29 +72,51 @@ class Broadphase {
     std::vector<std::uint32_t> others;
   };
   static_assert(sizeof(CellList) == 64, "a cell's list is one cache line");
+  // What a set reads comes first (flags, place, box), so that it lies on one line mostly.
   struct Record {
-    Bounds box;
-    Cell low{0, 0, 0};
-    Cell high{0, 0, 0};
-    std::vector<CellList*> cells;  // where it is filed, unless large
     bool present = false;
     bool wanted = false;
     bool large = false;  // compared with everything instead of filed
-    bool filed = false;  // in the grid (or the large list) under the current layout
+    bool filed = false;  // in the grid (or the large list, or a dense group) under the current layout
     bool changed = false;
+    std::uint32_t place = 0;  // in its dense group, while filed there
+    Bounds box;
+    Cell low{0, 0, 0};
+    Cell high{0, 0, 0};
+    std::vector<CellList*> cells;  // where it is filed in a grid, unless large
+  };
+  // Four boxes of a dense group, each value of the four side by side, so that one comparison
+  // takes all four. A lane past the group's end holds a box that touches nothing.
+  struct alignas(16) Four {
+    float centerX[4], centerY[4], centerZ[4];
+    float extentX[4], extentY[4], extentZ[4];
+  };
+  // The dense table's boxes of one kind (wanted or not), packed: a box leaving it is replaced by
+  // the last.
+  struct DenseGroup {
+    std::vector<Four> fours;
+    std::vector<std::uint32_t> ids;  // by place
   };
 
   // Whether CellOf gives the box's corners the cells they are filed under, told without
   // rounding down: true only when it surely does.
   bool StaysInCells(const Record& r, const Bounds& box) const;
   void Layout();
+  void LayOutGrid();  // the cell size and origin
   void File(std::uint32_t id);
   void Unfile(std::uint32_t id);
   Cell CellOf(const Vector3& point) const;
   // The cells a box covers, and whether it counts as large (too many of them, or not finite).
   bool Covers(const Bounds& box, Cell& low, Cell& high) const;
   void PairsOf(std::uint32_t id, std::vector<IndexPair>& pairs) const;
+  void DensePairsOf(std::uint32_t id, std::vector<IndexPair>& pairs) const;
+  void PutDense(std::uint32_t place, DenseGroup& group, const Bounds& box);
   void Clear();
+
+  std::size_t denseAtMost_;
+  bool dense_ = false;
+  DenseGroup denseWanted_;
+  DenseGroup denseOthers_;
 
   float cellSize_ = 1;
   float inverseCellSize_ = 1;
