@@ -59,40 +59,52 @@ constexpr Bounds kNoBox{Vector3(std::numeric_limits<float>::quiet_NaN()), Vector
 
 // Calls `touch(place)` for every box of `fours` (four boxes side by side) that Touch(box, it)
 // finds touching, in place order: the same sums, differences and comparisons, four at a time.
+// The answers of up to 64 boxes are gathered in one word first, so the comparisons run with no
+// call or data-dependent branch among them.
 template <class Four, class Visit>
 void ForEachTouching(const std::vector<Four>& fours, const Bounds& box, Visit touch) {
+  constexpr std::size_t kFoursPerWord = 16;
+  for (std::size_t first = 0; first < fours.size(); first += kFoursPerWord) {
+    const std::size_t end = std::min(fours.size(), first + kFoursPerWord);
+    std::uint64_t hits = 0;
 #if defined(__SSE2__)
-  const __m128 sign = _mm_set1_ps(-0.0f);
-  const __m128 zero = _mm_setzero_ps();
-  const __m128 x = _mm_set1_ps(box.center.x);
-  const __m128 y = _mm_set1_ps(box.center.y);
-  const __m128 z = _mm_set1_ps(box.center.z);
-  const __m128 ex = _mm_set1_ps(box.extents.x);
-  const __m128 ey = _mm_set1_ps(box.extents.y);
-  const __m128 ez = _mm_set1_ps(box.extents.z);
-  // |other - box| - (box's extent + other's) <= 0 on each axis; a NaN compares false.
-  const auto axis = [&](const float* centers, const float* extents, __m128 center, __m128 extent) {
-    const __m128 distance = _mm_andnot_ps(sign, _mm_sub_ps(_mm_load_ps(centers), center));
-    return _mm_cmple_ps(_mm_sub_ps(distance, _mm_add_ps(extent, _mm_load_ps(extents))), zero);
-  };
-  for (std::size_t k = 0; k < fours.size(); ++k) {
-    const Four& f = fours[k];
-    const __m128 in = _mm_and_ps(_mm_and_ps(axis(f.centerX, f.extentX, x, ex), axis(f.centerY, f.extentY, y, ey)),
-                                 axis(f.centerZ, f.extentZ, z, ez));
-    for (auto lanes = static_cast<unsigned>(_mm_movemask_ps(in)); lanes != 0; lanes &= lanes - 1) {
-      touch(static_cast<std::uint32_t>(k * 4 + static_cast<std::size_t>(std::countr_zero(lanes))));
+    const __m128 sign = _mm_set1_ps(-0.0f);
+    const __m128 zero = _mm_setzero_ps();
+    const __m128 x = _mm_set1_ps(box.center.x);
+    const __m128 y = _mm_set1_ps(box.center.y);
+    const __m128 z = _mm_set1_ps(box.center.z);
+    const __m128 ex = _mm_set1_ps(box.extents.x);
+    const __m128 ey = _mm_set1_ps(box.extents.y);
+    const __m128 ez = _mm_set1_ps(box.extents.z);
+    for (std::size_t k = first; k < end; ++k) {
+      const Four& f = fours[k];
+      // |other - box| - (box's extent + other's) <= 0 on each axis; a NaN compares false.
+      const __m128 inX = _mm_cmple_ps(
+          _mm_sub_ps(_mm_andnot_ps(sign, _mm_sub_ps(_mm_load_ps(f.centerX), x)), _mm_add_ps(ex, _mm_load_ps(f.extentX))),
+          zero);
+      const __m128 inY = _mm_cmple_ps(
+          _mm_sub_ps(_mm_andnot_ps(sign, _mm_sub_ps(_mm_load_ps(f.centerY), y)), _mm_add_ps(ey, _mm_load_ps(f.extentY))),
+          zero);
+      const __m128 inZ = _mm_cmple_ps(
+          _mm_sub_ps(_mm_andnot_ps(sign, _mm_sub_ps(_mm_load_ps(f.centerZ), z)), _mm_add_ps(ez, _mm_load_ps(f.extentZ))),
+          zero);
+      const auto lanes = static_cast<std::uint64_t>(_mm_movemask_ps(_mm_and_ps(_mm_and_ps(inX, inY), inZ)));
+      hits |= lanes << (4 * (k - first));
     }
-  }
 #else
-  for (std::size_t k = 0; k < fours.size(); ++k) {
-    const Four& f = fours[k];
-    for (std::size_t lane = 0; lane < 4; ++lane) {
-      const Bounds other{{f.centerX[lane], f.centerY[lane], f.centerZ[lane]},
-                         {f.extentX[lane], f.extentY[lane], f.extentZ[lane]}};
-      if (Touch(box, other)) touch(static_cast<std::uint32_t>(k * 4 + lane));
+    for (std::size_t k = first; k < end; ++k) {
+      const Four& f = fours[k];
+      for (std::size_t lane = 0; lane < 4; ++lane) {
+        const Bounds other{{f.centerX[lane], f.centerY[lane], f.centerZ[lane]},
+                           {f.extentX[lane], f.extentY[lane], f.extentZ[lane]}};
+        if (Touch(box, other)) hits |= std::uint64_t{1} << (4 * (k - first) + lane);
+      }
+    }
+#endif
+    for (; hits != 0; hits &= hits - 1) {
+      touch(static_cast<std::uint32_t>(first * 4 + static_cast<std::size_t>(std::countr_zero(hits))));
     }
   }
-#endif
 }
 
 void EraseOne(std::vector<std::uint32_t>& ids, std::uint32_t id) {
@@ -147,66 +159,70 @@ bool Broadphase::Covers(const Bounds& box, Cell& low, Cell& high) const {
 // ---- filing -------------------------------------------------------------------------------------
 
 void Broadphase::Set(std::uint32_t id, const Bounds& box, bool wanted) {
-  if (id >= records_.size()) records_.resize(id + 1);
-  Record& r = records_[id];
-  if (!r.present) {
-    r.present = true;
+  if (id >= states_.size()) {
+    states_.resize(id + 1);
+    records_.resize(id + 1);
+  }
+  State& s = states_[id];
+  if (!s.present) {
+    s.present = true;
     ++present_;
   }
-  if (!r.changed) {
-    r.changed = true;
+  if (!s.changed) {
+    s.changed = true;
     changed_.push_back(id);
   }
-  if (laidOut_ && r.filed && r.wanted == wanted && dense_) {
-    PutDense(r.place, wanted ? denseWanted_ : denseOthers_, box);
-    r.box = box;
-    return;
-  }
-  if (laidOut_ && r.filed && r.wanted == wanted) {
+  if (laidOut_ && s.filed && s.wanted == wanted) {
+    if (dense_) {
+      PutDense(s.place, wanted ? denseWanted_ : denseOthers_, box);
+      return;
+    }
     // Moving within the same cells (what most moves are) leaves the filing as it is; the
     // corners are checked against the cells they were in before they are worked out anew.
-    if (!r.large && StaysInCells(r, box)) {
+    Record& r = records_[id];
+    if (!s.large && StaysInCells(r, box)) {
       r.box = box;
       return;
     }
     Cell low;
     Cell high;
     const bool large = Covers(box, low, high);
-    if (large == r.large && low == r.low && high == r.high) {
+    if (large == s.large && low == r.low && high == r.high) {
       r.box = box;
       return;
     }
   }
   Unfile(id);
-  r.box = box;
-  r.wanted = wanted;
+  records_[id].box = box;
+  s.wanted = wanted;
   if (laidOut_) File(id);
 }
 
 void Broadphase::Erase(std::uint32_t id) {
-  if (id >= records_.size() || !records_[id].present) return;
+  if (id >= states_.size() || !states_[id].present) return;
   Unfile(id);
-  records_[id].present = false;
+  states_[id].present = false;
   --present_;
 }
 
 void Broadphase::File(std::uint32_t id) {
+  State& s = states_[id];
   Record& r = records_[id];
-  r.filed = true;
+  s.filed = true;
   if (dense_) {
-    r.large = false;
-    DenseGroup& group = r.wanted ? denseWanted_ : denseOthers_;
-    r.place = static_cast<std::uint32_t>(group.ids.size());
+    s.large = false;
+    DenseGroup& group = s.wanted ? denseWanted_ : denseOthers_;
+    s.place = static_cast<std::uint32_t>(group.ids.size());
     group.ids.push_back(id);
-    if (r.place % 4 == 0) {
+    if (s.place % 4 == 0) {
       group.fours.emplace_back();
-      for (std::uint32_t lane = 1; lane < 4; ++lane) PutDense(r.place + lane, group, kNoBox);
+      for (std::uint32_t lane = 1; lane < 4; ++lane) PutDense(s.place + lane, group, kNoBox);
     }
-    PutDense(r.place, group, r.box);
+    PutDense(s.place, group, r.box);
     return;
   }
-  r.large = Covers(r.box, r.low, r.high);
-  if (r.large) {
+  s.large = Covers(r.box, r.low, r.high);
+  if (s.large) {
     large_.push_back(id);
     return;
   }
@@ -217,7 +233,7 @@ void Broadphase::File(std::uint32_t id) {
         const auto [place, added] = grid_.try_emplace(cell, nullptr);
         if (added) place->second = &cellLists_.emplace_back(CellList{cell, {}, {}});
         CellList& list = *place->second;
-        (r.wanted ? list.wanted : list.others).push_back(id);
+        (s.wanted ? list.wanted : list.others).push_back(id);
         r.cells.push_back(&list);
       }
     }
@@ -226,18 +242,21 @@ void Broadphase::File(std::uint32_t id) {
 }
 
 void Broadphase::Unfile(std::uint32_t id) {
+  State& s = states_[id];
+  if (!s.filed) return;
+  s.filed = false;
   Record& r = records_[id];
-  if (!r.filed) return;
-  r.filed = false;
   if (dense_) {
-    // The last box of the group takes the place; its lane past the new end touches nothing.
-    DenseGroup& group = r.wanted ? denseWanted_ : denseOthers_;
+    // The box leaves its group for its record; the last box of the group takes the place, and
+    // its lane past the new end touches nothing.
+    DenseGroup& group = s.wanted ? denseWanted_ : denseOthers_;
+    r.box = DenseBox(group, s.place);
     const auto last = static_cast<std::uint32_t>(group.ids.size() - 1);
-    if (r.place != last) {
+    if (s.place != last) {
       const std::uint32_t moved = group.ids[last];
-      group.ids[r.place] = moved;
-      records_[moved].place = r.place;
-      PutDense(r.place, group, records_[moved].box);
+      group.ids[s.place] = moved;
+      states_[moved].place = s.place;
+      PutDense(s.place, group, DenseBox(group, last));
     }
     group.ids.pop_back();
     if (last % 4 == 0) {
@@ -247,13 +266,19 @@ void Broadphase::Unfile(std::uint32_t id) {
     }
     return;
   }
-  if (r.large) {
+  if (s.large) {
     EraseOne(large_, id);
     return;
   }
-  for (CellList* list : r.cells) EraseOne(r.wanted ? list->wanted : list->others, id);
+  for (CellList* list : r.cells) EraseOne(s.wanted ? list->wanted : list->others, id);
   entryCount_ -= r.cells.size();
   r.cells.clear();
+}
+
+Bounds Broadphase::DenseBox(const DenseGroup& group, std::uint32_t place) {
+  const Four& f = group.fours[place / 4];
+  const std::uint32_t lane = place % 4;
+  return {{f.centerX[lane], f.centerY[lane], f.centerZ[lane]}, {f.extentX[lane], f.extentY[lane], f.extentZ[lane]}};
 }
 
 void Broadphase::PutDense(std::uint32_t place, DenseGroup& group, const Bounds& box) {
@@ -268,22 +293,25 @@ void Broadphase::PutDense(std::uint32_t place, DenseGroup& group, const Bounds& 
 }
 
 void Broadphase::Layout() {
+  // The boxes kept in dense groups go back to their records first.
+  for (std::uint32_t id = 0; id < states_.size(); ++id) {
+    State& s = states_[id];
+    if (dense_ && s.filed) records_[id].box = DenseBox(s.wanted ? denseWanted_ : denseOthers_, s.place);
+    s.filed = false;
+    records_[id].cells.clear();
+  }
   grid_.clear();
   cellLists_.clear();
   large_.clear();
   denseWanted_ = {};
   denseOthers_ = {};
   entryCount_ = 0;
-  for (Record& r : records_) {
-    r.filed = false;
-    r.cells.clear();
-  }
   laidOut_ = true;
   presentAtLayout_ = present_;
   dense_ = present_ <= denseAtMost_;
   if (!dense_) LayOutGrid();
-  for (std::uint32_t id = 0; id < records_.size(); ++id) {
-    if (records_[id].present) File(id);
+  for (std::uint32_t id = 0; id < states_.size(); ++id) {
+    if (states_[id].present) File(id);
   }
 }
 
@@ -293,8 +321,9 @@ void Broadphase::LayOutGrid() {
   // costs more than comparing two boxes in it, so cells as small as the typical box (which then
   // straddles two or three per axis) are slower overall.
   sizes_.clear();
-  for (const Record& r : records_) {
-    if (r.present && std::isfinite(LargestEdge(r.box))) sizes_.push_back(LargestEdge(r.box));
+  for (std::uint32_t id = 0; id < records_.size(); ++id) {
+    const Bounds& box = records_[id].box;
+    if (states_[id].present && std::isfinite(LargestEdge(box))) sizes_.push_back(LargestEdge(box));
   }
   cellSize_ = 1.0f;
   if (!sizes_.empty()) {
@@ -308,9 +337,10 @@ void Broadphase::LayOutGrid() {
   // out, or one far-reaching zone would push the origin away and cost precision.
   const float fileable = cellSize_ * 4.0f;
   origin_ = Vector3(std::numeric_limits<float>::max());
-  for (const Record& r : records_) {
-    if (r.present && IsFinite(r.box.min()) && IsFinite(r.box.max()) && LargestEdge(r.box) <= fileable) {
-      origin_ = glm::min(origin_, r.box.min());
+  for (std::uint32_t id = 0; id < records_.size(); ++id) {
+    const Bounds& box = records_[id].box;
+    if (states_[id].present && IsFinite(box.min()) && IsFinite(box.max()) && LargestEdge(box) <= fileable) {
+      origin_ = glm::min(origin_, box.min());
     }
   }
   if (!IsFinite(origin_)) origin_ = Vector3(0.0f);
@@ -319,16 +349,17 @@ void Broadphase::LayOutGrid() {
 // ---- pairs --------------------------------------------------------------------------------------
 
 void Broadphase::PairsOf(std::uint32_t id, std::vector<IndexPair>& pairs) const {
+  const State& s = states_[id];
   const Record& r = records_[id];
   // Two changed boxes find each other (at least one is wanted, so each looks where the other
   // is filed): the pair is reported from the lower id only.
   const auto report = [&](std::uint32_t other) {
-    if (!records_[other].changed || id < other) pairs.emplace_back(std::min(id, other), std::max(id, other));
+    if (!states_[other].changed || id < other) pairs.emplace_back(std::min(id, other), std::max(id, other));
   };
-  if (r.large) {
+  if (s.large) {
     for (std::uint32_t j = 0; j < records_.size(); ++j) {
-      const Record& o = records_[j];
-      if (j != id && o.present && (r.wanted || o.wanted) && r.box.Intersects(o.box)) report(j);
+      const State& o = states_[j];
+      if (j != id && o.present && (s.wanted || o.wanted) && r.box.Intersects(records_[j].box)) report(j);
     }
     return;
   }
@@ -345,27 +376,27 @@ void Broadphase::PairsOf(std::uint32_t id, std::vector<IndexPair>& pairs) const 
       }
     };
     scan(list->wanted);
-    if (r.wanted) scan(list->others);
+    if (s.wanted) scan(list->others);
   }
   for (const std::uint32_t j : large_) {
-    const Record& o = records_[j];
-    if ((r.wanted || o.wanted) && r.box.Intersects(o.box)) report(j);
+    if ((s.wanted || states_[j].wanted) && r.box.Intersects(records_[j].box)) report(j);
   }
 }
 
 void Broadphase::DensePairsOf(std::uint32_t id, std::vector<IndexPair>& pairs) const {
-  const Record& r = records_[id];
+  const State& s = states_[id];
+  const Bounds box = DenseBox(s.wanted ? denseWanted_ : denseOthers_, s.place);
   // As PairsOf: a pair of two changed boxes is reported from the lower id.
   const auto scan = [&](const DenseGroup& group) {
-    ForEachTouching(group.fours, r.box, [&](std::uint32_t place) {
+    ForEachTouching(group.fours, box, [&](std::uint32_t place) {
       const std::uint32_t other = group.ids[place];
-      if (other != id && (!records_[other].changed || id < other)) {
+      if (other != id && (!states_[other].changed || id < other)) {
         pairs.emplace_back(std::min(id, other), std::max(id, other));
       }
     });
   };
   scan(denseWanted_);
-  if (r.wanted) scan(denseOthers_);
+  if (s.wanted) scan(denseOthers_);
 }
 
 void Broadphase::TakeChangedPairs(std::vector<IndexPair>& pairs) {
@@ -377,9 +408,9 @@ void Broadphase::TakeChangedPairs(std::vector<IndexPair>& pairs) {
   if (!laidOut_ || grewOrShrank || mostlyEmpty || otherWay) Layout();
   if (dense_) {
     for (const std::uint32_t id : changed_) {
-      if (records_[id].present) DensePairsOf(id, pairs);
+      if (states_[id].present) DensePairsOf(id, pairs);
     }
-    for (const std::uint32_t id : changed_) records_[id].changed = false;
+    for (const std::uint32_t id : changed_) states_[id].changed = false;
     changed_.clear();
     return;
   }
@@ -402,13 +433,14 @@ void Broadphase::TakeChangedPairs(std::vector<IndexPair>& pairs) {
                        [](const CellList* list) { __builtin_prefetch(list->wanted.data()); });
     }
     const std::uint32_t id = changed_[k];
-    if (records_[id].present) PairsOf(id, pairs);
+    if (states_[id].present) PairsOf(id, pairs);
   }
-  for (const std::uint32_t id : changed_) records_[id].changed = false;
+  for (const std::uint32_t id : changed_) states_[id].changed = false;
   changed_.clear();
 }
 
 void Broadphase::Clear() {
+  states_.clear();
   records_.clear();
   grid_.clear();
   cellLists_.clear();

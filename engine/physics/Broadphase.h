@@ -72,14 +72,19 @@ class Broadphase {
     std::vector<std::uint32_t> others;
   };
   static_assert(sizeof(CellList) == 64, "a cell's list is one cache line");
-  // What a set reads comes first (flags, place, box), so that it lies on one line mostly.
-  struct Record {
+  // What a set and the pair search read of every box, apart from its grid filing, so that
+  // in a dense layout a box's set and search read a table of a few lines.
+  struct State {
+    std::uint32_t place = 0;  // in its dense group, while filed there
     bool present = false;
     bool wanted = false;
     bool large = false;  // compared with everything instead of filed
     bool filed = false;  // in the grid (or the large list, or a dense group) under the current layout
     bool changed = false;
-    std::uint32_t place = 0;  // in its dense group, while filed there
+  };
+  struct Record {
+    // While filed in a dense group the box is kept there only (this one is brought up to date
+    // when the layout changes).
     Bounds box;
     Cell low{0, 0, 0};
     Cell high{0, 0, 0};
@@ -101,6 +106,7 @@ class Broadphase {
   // Whether CellOf gives the box's corners the cells they are filed under, told without
   // rounding down: true only when it surely does.
   bool StaysInCells(const Record& r, const Bounds& box) const;
+  static Bounds DenseBox(const DenseGroup& group, std::uint32_t place);
   void Layout();
   void LayOutGrid();  // the cell size and origin
   void File(std::uint32_t id);
@@ -126,6 +132,7 @@ class Broadphase {
   std::size_t present_ = 0;
   std::size_t entryCount_ = 0;  // cell entries of the filed boxes
 
+  std::vector<State> states_;  // by id
   std::vector<Record> records_;  // by id
   std::unordered_map<Cell, CellList*, CellHash> grid_;  // into cellLists_
   std::deque<CellList> cellLists_;  // a deque: records point into it, and it grows without moving
