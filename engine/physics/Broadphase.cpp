@@ -5,8 +5,8 @@
 #include <cmath>
 #include <limits>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
 #endif
 
 namespace engine {
@@ -57,52 +57,95 @@ void ForEachFourCells(const Cells& cells, Visit visit) {
 // A box in no lane's reach: NaN compares false.
 constexpr Bounds kNoBox{Vector3(std::numeric_limits<float>::quiet_NaN()), Vector3(0.0f)};
 
-// Calls `touch(place)` for every box of `fours` (four boxes side by side) that Touch(box, it)
-// finds touching, in place order: the same sums, differences and comparisons, four at a time.
-// The answers of up to 64 boxes are gathered in one word first, so the comparisons run with no
-// call or data-dependent branch among them.
-template <class Four, class Visit>
-void ForEachTouching(const std::vector<Four>& fours, const Bounds& box, Visit touch) {
-  constexpr std::size_t kFoursPerWord = 16;
-  for (std::size_t first = 0; first < fours.size(); first += kFoursPerWord) {
-    const std::size_t end = std::min(fours.size(), first + kFoursPerWord);
-    std::uint64_t hits = 0;
+// Bit k of the answer: whether Touch(box, other) holds for lane k of eights[0, count) (at most
+// 8 of them), the other being that lane's box: the same sums, differences and comparisons,
+// four or eight lanes at a time. |other - box| - (box's extent + other's) <= 0 on each axis;
+// a NaN compares false.
+template <class Eight>
+std::uint64_t TouchingLanes(const Eight* eights, std::size_t count, const Bounds& box) {
+  std::uint64_t hits = 0;
 #if defined(__SSE2__)
-    const __m128 sign = _mm_set1_ps(-0.0f);
-    const __m128 zero = _mm_setzero_ps();
-    const __m128 x = _mm_set1_ps(box.center.x);
-    const __m128 y = _mm_set1_ps(box.center.y);
-    const __m128 z = _mm_set1_ps(box.center.z);
-    const __m128 ex = _mm_set1_ps(box.extents.x);
-    const __m128 ey = _mm_set1_ps(box.extents.y);
-    const __m128 ez = _mm_set1_ps(box.extents.z);
-    for (std::size_t k = first; k < end; ++k) {
-      const Four& f = fours[k];
-      // |other - box| - (box's extent + other's) <= 0 on each axis; a NaN compares false.
-      const __m128 inX = _mm_cmple_ps(
-          _mm_sub_ps(_mm_andnot_ps(sign, _mm_sub_ps(_mm_load_ps(f.centerX), x)), _mm_add_ps(ex, _mm_load_ps(f.extentX))),
-          zero);
-      const __m128 inY = _mm_cmple_ps(
-          _mm_sub_ps(_mm_andnot_ps(sign, _mm_sub_ps(_mm_load_ps(f.centerY), y)), _mm_add_ps(ey, _mm_load_ps(f.extentY))),
-          zero);
-      const __m128 inZ = _mm_cmple_ps(
-          _mm_sub_ps(_mm_andnot_ps(sign, _mm_sub_ps(_mm_load_ps(f.centerZ), z)), _mm_add_ps(ez, _mm_load_ps(f.extentZ))),
-          zero);
-      const auto lanes = static_cast<std::uint64_t>(_mm_movemask_ps(_mm_and_ps(_mm_and_ps(inX, inY), inZ)));
-      hits |= lanes << (4 * (k - first));
+  const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+  const __m128 zero = _mm_setzero_ps();
+  const __m128 x = _mm_set1_ps(box.center.x);
+  const __m128 y = _mm_set1_ps(box.center.y);
+  const __m128 z = _mm_set1_ps(box.center.z);
+  const __m128 ex = _mm_set1_ps(box.extents.x);
+  const __m128 ey = _mm_set1_ps(box.extents.y);
+  const __m128 ez = _mm_set1_ps(box.extents.z);
+  const auto in = [&](const float* centers, const float* extents, __m128 center, __m128 extent) {
+    const __m128 distance = _mm_and_ps(_mm_sub_ps(_mm_load_ps(centers), center), magnitude);
+    return _mm_cmple_ps(_mm_sub_ps(distance, _mm_add_ps(extent, _mm_load_ps(extents))), zero);
+  };
+  for (std::size_t k = 0; k < count; ++k) {
+    const Eight& e = eights[k];
+    for (std::size_t half = 0; half < Eight::kLanes; half += 4) {
+      const __m128 all = _mm_and_ps(_mm_and_ps(in(e.centerX + half, e.extentX + half, x, ex),
+                                               in(e.centerY + half, e.extentY + half, y, ey)),
+                                    in(e.centerZ + half, e.extentZ + half, z, ez));
+      hits |= static_cast<std::uint64_t>(_mm_movemask_ps(all)) << (k * Eight::kLanes + half);
     }
+  }
 #else
-    for (std::size_t k = first; k < end; ++k) {
-      const Four& f = fours[k];
-      for (std::size_t lane = 0; lane < 4; ++lane) {
-        const Bounds other{{f.centerX[lane], f.centerY[lane], f.centerZ[lane]},
-                           {f.extentX[lane], f.extentY[lane], f.extentZ[lane]}};
-        if (Touch(box, other)) hits |= std::uint64_t{1} << (4 * (k - first) + lane);
-      }
+  for (std::size_t k = 0; k < count; ++k) {
+    const Eight& e = eights[k];
+    for (std::size_t lane = 0; lane < Eight::kLanes; ++lane) {
+      const Bounds other{{e.centerX[lane], e.centerY[lane], e.centerZ[lane]},
+                         {e.extentX[lane], e.extentY[lane], e.extentZ[lane]}};
+      if (Touch(box, other)) hits |= std::uint64_t{1} << (k * Eight::kLanes + lane);
     }
+  }
+#endif
+  return hits;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#define ENGINE_WIDE_COMPARES 1
+// TouchingLanes eight lanes at a time: the same operations on wider registers, so the same bits.
+template <class Eight>
+__attribute__((target("avx"))) std::uint64_t TouchingLanesWide(const Eight* eights, std::size_t count,
+                                                               const Bounds& box) {
+  std::uint64_t hits = 0;
+  const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+  const __m256 zero = _mm256_setzero_ps();
+  const __m256 x = _mm256_set1_ps(box.center.x);
+  const __m256 y = _mm256_set1_ps(box.center.y);
+  const __m256 z = _mm256_set1_ps(box.center.z);
+  const __m256 ex = _mm256_set1_ps(box.extents.x);
+  const __m256 ey = _mm256_set1_ps(box.extents.y);
+  const __m256 ez = _mm256_set1_ps(box.extents.z);
+  for (std::size_t k = 0; k < count; ++k) {
+    const Eight& e = eights[k];
+    const __m256 dx = _mm256_and_ps(_mm256_sub_ps(_mm256_load_ps(e.centerX), x), magnitude);
+    const __m256 dy = _mm256_and_ps(_mm256_sub_ps(_mm256_load_ps(e.centerY), y), magnitude);
+    const __m256 dz = _mm256_and_ps(_mm256_sub_ps(_mm256_load_ps(e.centerZ), z), magnitude);
+    const __m256 inX = _mm256_cmp_ps(_mm256_sub_ps(dx, _mm256_add_ps(ex, _mm256_load_ps(e.extentX))), zero, _CMP_LE_OS);
+    const __m256 inY = _mm256_cmp_ps(_mm256_sub_ps(dy, _mm256_add_ps(ey, _mm256_load_ps(e.extentY))), zero, _CMP_LE_OS);
+    const __m256 inZ = _mm256_cmp_ps(_mm256_sub_ps(dz, _mm256_add_ps(ez, _mm256_load_ps(e.extentZ))), zero, _CMP_LE_OS);
+    hits |= static_cast<std::uint64_t>(_mm256_movemask_ps(_mm256_and_ps(_mm256_and_ps(inX, inY), inZ)))
+            << (k * Eight::kLanes);
+  }
+  return hits;
+}
+#endif
+
+// Calls `touch(place)` for every box of `eights` that Touch(box, it) finds touching, in place
+// order. The answers of up to 64 boxes are gathered in one word first, so the comparisons run
+// with no call or data-dependent branch among them.
+template <class Eight, class Visit>
+void ForEachTouching(const std::vector<Eight>& eights, const Bounds& box, bool wide, Visit touch) {
+  constexpr std::size_t kEightsPerWord = 64 / Eight::kLanes;
+  for (std::size_t first = 0; first < eights.size(); first += kEightsPerWord) {
+    const std::size_t count = std::min(eights.size() - first, kEightsPerWord);
+#if defined(ENGINE_WIDE_COMPARES)
+    std::uint64_t hits = wide ? TouchingLanesWide(eights.data() + first, count, box)
+                              : TouchingLanes(eights.data() + first, count, box);
+#else
+    static_cast<void>(wide);
+    std::uint64_t hits = TouchingLanes(eights.data() + first, count, box);
 #endif
     for (; hits != 0; hits &= hits - 1) {
-      touch(static_cast<std::uint32_t>(first * 4 + static_cast<std::size_t>(std::countr_zero(hits))));
+      touch(static_cast<std::uint32_t>(first * Eight::kLanes + static_cast<std::size_t>(std::countr_zero(hits))));
     }
   }
 }
@@ -115,6 +158,18 @@ void EraseOne(std::vector<std::uint32_t>& ids, std::uint32_t id) {
 }
 
 }  // namespace
+
+bool Broadphase::WideComparesAvailable() {
+#if defined(ENGINE_WIDE_COMPARES)
+  static const bool available = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx") != 0;
+  }();
+  return available;
+#else
+  return false;
+#endif
+}
 
 std::size_t Broadphase::CellHash::operator()(const Cell& c) const {
   return (static_cast<std::uint32_t>(c.x) * 73856093u) ^ (static_cast<std::uint32_t>(c.y) * 19349663u) ^
@@ -214,9 +269,9 @@ void Broadphase::File(std::uint32_t id) {
     DenseGroup& group = s.wanted ? denseWanted_ : denseOthers_;
     s.place = static_cast<std::uint32_t>(group.ids.size());
     group.ids.push_back(id);
-    if (s.place % 4 == 0) {
-      group.fours.emplace_back();
-      for (std::uint32_t lane = 1; lane < 4; ++lane) PutDense(s.place + lane, group, kNoBox);
+    if (s.place % Eight::kLanes == 0) {
+      group.eights.emplace_back();
+      for (std::uint32_t lane = 1; lane < Eight::kLanes; ++lane) PutDense(s.place + lane, group, kNoBox);
     }
     PutDense(s.place, group, r.box);
     return;
@@ -259,8 +314,8 @@ void Broadphase::Unfile(std::uint32_t id) {
       PutDense(s.place, group, DenseBox(group, last));
     }
     group.ids.pop_back();
-    if (last % 4 == 0) {
-      group.fours.pop_back();
+    if (last % Eight::kLanes == 0) {
+      group.eights.pop_back();
     } else {
       PutDense(last, group, kNoBox);
     }
@@ -276,14 +331,14 @@ void Broadphase::Unfile(std::uint32_t id) {
 }
 
 Bounds Broadphase::DenseBox(const DenseGroup& group, std::uint32_t place) {
-  const Four& f = group.fours[place / 4];
-  const std::uint32_t lane = place % 4;
+  const Eight& f = group.eights[place / Eight::kLanes];
+  const std::uint32_t lane = place % Eight::kLanes;
   return {{f.centerX[lane], f.centerY[lane], f.centerZ[lane]}, {f.extentX[lane], f.extentY[lane], f.extentZ[lane]}};
 }
 
 void Broadphase::PutDense(std::uint32_t place, DenseGroup& group, const Bounds& box) {
-  Four& f = group.fours[place / 4];
-  const std::uint32_t lane = place % 4;
+  Eight& f = group.eights[place / Eight::kLanes];
+  const std::uint32_t lane = place % Eight::kLanes;
   f.centerX[lane] = box.center.x;
   f.centerY[lane] = box.center.y;
   f.centerZ[lane] = box.center.z;
@@ -388,7 +443,7 @@ void Broadphase::DensePairsOf(std::uint32_t id, std::vector<IndexPair>& pairs) c
   const Bounds box = DenseBox(s.wanted ? denseWanted_ : denseOthers_, s.place);
   // As PairsOf: a pair of two changed boxes is reported from the lower id.
   const auto scan = [&](const DenseGroup& group) {
-    ForEachTouching(group.fours, box, [&](std::uint32_t place) {
+    ForEachTouching(group.eights, box, wideCompares_, [&](std::uint32_t place) {
       const std::uint32_t other = group.ids[place];
       if (other != id && (!states_[other].changed || id < other)) {
         pairs.emplace_back(std::min(id, other), std::max(id, other));

@@ -8,7 +8,7 @@
 // the number of boxes has doubled or halved since, or too many cells lie empty.
 //
 // A few boxes are not filed in a grid at all: each set box is compared with every box of a
-// dense table, four at a time. Reading that table costs fewer cache lines and mispredicted
+// dense table, four or eight at a time. Reading that table costs fewer cache lines and mispredicted
 // branches than the cells, their lists and the records behind them, while the boxes are few.
 // The way is chosen at each layout; a count leaving its range lays the boxes out anew.
 
@@ -31,8 +31,13 @@ class Broadphase {
   // Up to this many boxes are compared in a dense table instead of filed in a grid.
   static constexpr std::size_t kDenseAtMost = 192;
 
-  // `denseAtMost` moves the border between the two ways (0: always a grid).
-  explicit Broadphase(std::size_t denseAtMost = kDenseAtMost) : denseAtMost_(denseAtMost) {}
+  // Whether this processor compares eight boxes at a time (AVX) rather than four.
+  static bool WideComparesAvailable();
+
+  // `denseAtMost` moves the border between the two ways (0: always a grid); `wideCompares`
+  // asks for eight boxes at a time in the dense table, where the processor can.
+  explicit Broadphase(std::size_t denseAtMost = kDenseAtMost, bool wideCompares = WideComparesAvailable())
+      : denseAtMost_(denseAtMost), wideCompares_(wideCompares && WideComparesAvailable()) {}
 
   // Files box `id` (ids are small and dense: they index a table) or moves it. A `wanted` box
   // pairs with any box; two boxes that are not wanted never pair, so a crowd of them costs no
@@ -90,16 +95,17 @@ class Broadphase {
     Cell high{0, 0, 0};
     std::vector<CellList*> cells;  // where it is filed in a grid, unless large
   };
-  // Four boxes of a dense group, each value of the four side by side, so that one comparison
-  // takes all four. A lane past the group's end holds a box that touches nothing.
-  struct alignas(16) Four {
-    float centerX[4], centerY[4], centerZ[4];
-    float extentX[4], extentY[4], extentZ[4];
+  // Eight boxes of a dense group, each value of the eight side by side, so that one comparison
+  // takes four or eight of them. A lane past the group's end holds a box that touches nothing.
+  struct alignas(32) Eight {
+    static constexpr std::uint32_t kLanes = 8;
+    float centerX[kLanes], centerY[kLanes], centerZ[kLanes];
+    float extentX[kLanes], extentY[kLanes], extentZ[kLanes];
   };
   // The dense table's boxes of one kind (wanted or not), packed: a box leaving it is replaced by
   // the last.
   struct DenseGroup {
-    std::vector<Four> fours;
+    std::vector<Eight> eights;
     std::vector<std::uint32_t> ids;  // by place
   };
 
@@ -120,6 +126,7 @@ class Broadphase {
   void Clear();
 
   std::size_t denseAtMost_;
+  bool wideCompares_;
   bool dense_ = false;
   DenseGroup denseWanted_;
   DenseGroup denseOthers_;

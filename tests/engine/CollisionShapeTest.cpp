@@ -164,16 +164,19 @@ TEST(CollisionShapeTest, RaysHitTheNearestSurfaceFromOutsideOnly) {
   }
 }
 
-// The ways a broadphase can be made to look: always a grid, always the dense table, or the
-// default border between them (which the kept test's growing and shrinking count crosses).
+// The ways a broadphase can be made to look: always a grid, always the dense table (four boxes
+// at a time, or eight where the processor can), or the default border between them (which the
+// kept test's growing and shrinking count crosses).
 struct BroadphaseWay {
   const char* name;
   std::size_t denseAtMost;
+  bool wideCompares;
 };
-constexpr BroadphaseWay kBroadphaseWays[] = {
-    {"grid", 0},
-    {"dense", 1u << 20},
-    {"either", Broadphase::kDenseAtMost},
+const BroadphaseWay kBroadphaseWays[] = {
+    {"grid", 0, false},
+    {"dense by four", 1u << 20, false},
+    {"dense by eight", 1u << 20, true},
+    {"either", Broadphase::kDenseAtMost, Broadphase::WideComparesAvailable()},
 };
 
 TEST(CollisionShapeTest, BroadphaseFindsExactlyTheIntersectingBoxes) {
@@ -193,6 +196,8 @@ TEST(CollisionShapeTest, BroadphaseFindsExactlyTheIntersectingBoxes) {
   boxes.push_back(boxes[5]);
   boxes.push_back({{1, 0, 0}, {0.5f, 0.5f, 0.5f}});
   boxes.push_back({{2, 0, 0}, {0.5f, 0.5f, 0.5f}});  // touches the one before
+  boxes.push_back({{1, 1, 0}, {0.5f, 0.5f, 0.5f}});  // touches the one two before, along y
+  boxes.push_back({{1, 0, 1}, {0.5f, 0.5f, 0.5f}});  // and along z
   constexpr float kInfinity = std::numeric_limits<float>::infinity();
   boxes.push_back({{std::numeric_limits<float>::quiet_NaN(), 0, 0}, {1, 1, 1}});  // touches nothing
   boxes.push_back({{0, 5, 0}, {kInfinity, 1, 1}});  // a slab through the whole level
@@ -216,7 +221,7 @@ TEST(CollisionShapeTest, BroadphaseFindsExactlyTheIntersectingBoxes) {
 
   for (const BroadphaseWay& way : kBroadphaseWays) {
     SCOPED_TRACE(way.name);
-    Broadphase broadphase(way.denseAtMost);
+    Broadphase broadphase(way.denseAtMost, way.wideCompares);
     std::vector<Broadphase::IndexPair> found;
     broadphase.FindPairs(boxes, found);
     std::sort(found.begin(), found.end());
@@ -246,7 +251,7 @@ TEST(CollisionShapeTest, BroadphaseKeptBetweenCallsNamesThePairsAroundWhatChange
     std::set<Broadphase::IndexPair> known;
     std::set<float> cellSizes;
     std::set<bool> waysSeen;
-    Broadphase broadphase(way.denseAtMost);
+    Broadphase broadphase(way.denseAtMost, way.wideCompares);
     for (int round = 0; round < 40; ++round) {
       const std::size_t count = round < 20 ? 20 + static_cast<std::size_t>(round) * 14 : 300 - (round - 20) * 14;
       const float extent = round < 6 ? 2.0f : 0.4f;
@@ -314,7 +319,7 @@ TEST(CollisionShapeTest, BroadphaseRefilesABoxNudgedAcrossACellBorderOneFloatAtA
     const auto unit = [](float x) { return Bounds{{x, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}}; };
     std::vector<Bounds> still = {unit(0.5f), unit(1.5f), unit(4.5f), unit(8.5f)};
     const std::uint32_t mover = static_cast<std::uint32_t>(still.size());
-    Broadphase broadphase(way.denseAtMost);
+    Broadphase broadphase(way.denseAtMost, way.wideCompares);
     for (std::uint32_t id = 0; id < mover; ++id) broadphase.Set(id, still[id], true);
     std::set<Broadphase::IndexPair> known;
     const auto sweep = [&](float x) {
