@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -101,6 +103,39 @@ TEST(CollisionShapeTest, OverlapTestsBetweenEveryPairOfShapes) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(Geometry::Overlaps(c.a, c.b), c.overlaps);
     EXPECT_EQ(Geometry::Overlaps(c.b, c.a), c.overlaps) << "swapped";
+  }
+}
+
+TEST(CollisionShapeTest, DistanceToABoxHasTheBitsOfTheClampedSumEverywhere) {
+  // The distance works abs and max out without branches; it must keep every bit of the plain
+  // form (glm's abs and max of the point in the box's axes): on faces and corners, with
+  // negative zeros, with zero extents, infinities and NaNs, for turned boxes too.
+  const auto reference = [](const Vector3& point, const OrientedBox& box) {
+    const Vector3 d = point - box.center;
+    const Vector3 local(glm::dot(d, box.axes[0]), glm::dot(d, box.axes[1]), glm::dot(d, box.axes[2]));
+    const Vector3 excess = glm::max(glm::abs(local) - box.halfExtents, Vector3(0.0f));
+    return glm::dot(excess, excess);
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float infinity = std::numeric_limits<float>::infinity();
+  const OrientedBox unit{{0, 0, 0}, glm::mat3(1.0f), {1, 1, 1}};
+  const OrientedBox flat{{1, -2, 3}, glm::mat3(1.0f), {2, 0, 0.5f}};
+  const OrientedBox turned{{0.5f, 0, -1}, glm::mat3_cast(glm::angleAxis(0.7f, Vec3::Normalized({1, 2, 3}))), {1, 0.25f, 3}};
+  const struct {
+    Vector3 point;
+    const OrientedBox* box;
+  } cases[] = {
+      {{0, 0, 0}, &unit},        {{1, 1, 1}, &unit},         {{-1, 0.5f, 0}, &unit},     {{3, -4, 0.25f}, &unit},
+      {{-0.0f, -1, -1}, &unit},  {{-0.0f, -0.0f, -0.0f}, &unit}, {{-1.5f, -2.5f, 7}, &unit}, {{nan, 0, 0}, &unit},
+      {{0, -nan, 2}, &unit},     {{infinity, 0, 0}, &unit},  {{0, -infinity, 5}, &unit}, {{1, -2, 3}, &flat},
+      {{3, -2, 3.5f}, &flat},    {{1, -2.5f, 3}, &flat},     {{-1, -2, 2.5f}, &flat},    {{0.5f, 0, -1}, &turned},
+      {{2, 1, -3}, &turned},     {{-3, 0.1f, 4}, &turned},   {{nan, nan, nan}, &turned},
+  };
+  for (const auto& c : cases) {
+    const float expected = reference(c.point, *c.box);
+    const float actual = Geometry::DistanceSquared(c.point, *c.box);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(actual), std::bit_cast<std::uint32_t>(expected))
+        << c.point.x << ", " << c.point.y << ", " << c.point.z << ": " << actual << " against " << expected;
   }
 }
 
