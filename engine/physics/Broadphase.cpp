@@ -1,8 +1,13 @@
 #include "engine/physics/Broadphase.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
 
 namespace engine {
 
@@ -49,6 +54,102 @@ void ForEachFourCells(const Cells& cells, Visit visit) {
   }
 }
 
+// A box in no lane's reach: NaN compares false.
+constexpr Bounds kNoBox{Vector3(std::numeric_limits<float>::quiet_NaN()), Vector3(0.0f)};
+
+// Bit k of the answer: whether Touch(box, other) holds for lane k of eights[0, count) (at most
+// 8 of them), the other being that lane's box: the same sums, differences and comparisons,
+// four or eight lanes at a time. |other - box| - (box's extent + other's) <= 0 on each axis;
+// a NaN compares false.
+template <class Eight>
+std::uint64_t TouchingLanes(const Eight* eights, std::size_t count, const Bounds& box) {
+  std::uint64_t hits = 0;
+#if defined(__SSE2__)
+  const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7fffffff));
+  const __m128 zero = _mm_setzero_ps();
+  const __m128 x = _mm_set1_ps(box.center.x);
+  const __m128 y = _mm_set1_ps(box.center.y);
+  const __m128 z = _mm_set1_ps(box.center.z);
+  const __m128 ex = _mm_set1_ps(box.extents.x);
+  const __m128 ey = _mm_set1_ps(box.extents.y);
+  const __m128 ez = _mm_set1_ps(box.extents.z);
+  const auto in = [&](const float* centers, const float* extents, __m128 center, __m128 extent) {
+    const __m128 distance = _mm_and_ps(_mm_sub_ps(_mm_load_ps(centers), center), magnitude);
+    return _mm_cmple_ps(_mm_sub_ps(distance, _mm_add_ps(extent, _mm_load_ps(extents))), zero);
+  };
+  for (std::size_t k = 0; k < count; ++k) {
+    const Eight& e = eights[k];
+    for (std::size_t half = 0; half < Eight::kLanes; half += 4) {
+      const __m128 all = _mm_and_ps(_mm_and_ps(in(e.centerX + half, e.extentX + half, x, ex),
+                                               in(e.centerY + half, e.extentY + half, y, ey)),
+                                    in(e.centerZ + half, e.extentZ + half, z, ez));
+      hits |= static_cast<std::uint64_t>(_mm_movemask_ps(all)) << (k * Eight::kLanes + half);
+    }
+  }
+#else
+  for (std::size_t k = 0; k < count; ++k) {
+    const Eight& e = eights[k];
+    for (std::size_t lane = 0; lane < Eight::kLanes; ++lane) {
+      const Bounds other{{e.centerX[lane], e.centerY[lane], e.centerZ[lane]},
+                         {e.extentX[lane], e.extentY[lane], e.extentZ[lane]}};
+      if (Touch(box, other)) hits |= std::uint64_t{1} << (k * Eight::kLanes + lane);
+    }
+  }
+#endif
+  return hits;
+}
+
+#if defined(__x86_64__) || defined(__i386__)
+#define ENGINE_WIDE_COMPARES 1
+// TouchingLanes eight lanes at a time: the same operations on wider registers, so the same bits.
+template <class Eight>
+__attribute__((target("avx"))) std::uint64_t TouchingLanesWide(const Eight* eights, std::size_t count,
+                                                               const Bounds& box) {
+  std::uint64_t hits = 0;
+  const __m256 magnitude = _mm256_castsi256_ps(_mm256_set1_epi32(0x7fffffff));
+  const __m256 zero = _mm256_setzero_ps();
+  const __m256 x = _mm256_set1_ps(box.center.x);
+  const __m256 y = _mm256_set1_ps(box.center.y);
+  const __m256 z = _mm256_set1_ps(box.center.z);
+  const __m256 ex = _mm256_set1_ps(box.extents.x);
+  const __m256 ey = _mm256_set1_ps(box.extents.y);
+  const __m256 ez = _mm256_set1_ps(box.extents.z);
+  for (std::size_t k = 0; k < count; ++k) {
+    const Eight& e = eights[k];
+    const __m256 dx = _mm256_and_ps(_mm256_sub_ps(_mm256_load_ps(e.centerX), x), magnitude);
+    const __m256 dy = _mm256_and_ps(_mm256_sub_ps(_mm256_load_ps(e.centerY), y), magnitude);
+    const __m256 dz = _mm256_and_ps(_mm256_sub_ps(_mm256_load_ps(e.centerZ), z), magnitude);
+    const __m256 inX = _mm256_cmp_ps(_mm256_sub_ps(dx, _mm256_add_ps(ex, _mm256_load_ps(e.extentX))), zero, _CMP_LE_OS);
+    const __m256 inY = _mm256_cmp_ps(_mm256_sub_ps(dy, _mm256_add_ps(ey, _mm256_load_ps(e.extentY))), zero, _CMP_LE_OS);
+    const __m256 inZ = _mm256_cmp_ps(_mm256_sub_ps(dz, _mm256_add_ps(ez, _mm256_load_ps(e.extentZ))), zero, _CMP_LE_OS);
+    hits |= static_cast<std::uint64_t>(_mm256_movemask_ps(_mm256_and_ps(_mm256_and_ps(inX, inY), inZ)))
+            << (k * Eight::kLanes);
+  }
+  return hits;
+}
+#endif
+
+// Calls `touch(place)` for every box of `eights` that Touch(box, it) finds touching, in place
+// order. The answers of up to 64 boxes are gathered in one word first, so the comparisons run
+// with no call or data-dependent branch among them.
+template <class Eight, class Visit>
+void ForEachTouching(const std::vector<Eight>& eights, const Bounds& box, bool wide, Visit touch) {
+  constexpr std::size_t kEightsPerWord = 64 / Eight::kLanes;
+  for (std::size_t first = 0; first < eights.size(); first += kEightsPerWord) {
+    const std::size_t count = std::min(eights.size() - first, kEightsPerWord);
+#if defined(ENGINE_WIDE_COMPARES)
+    std::uint64_t hits = wide ? TouchingLanesWide(eights.data() + first, count, box)
+                              : TouchingLanes(eights.data() + first, count, box);
+#else
+    static_cast<void>(wide);
+    std::uint64_t hits = TouchingLanes(eights.data() + first, count, box);
+#endif
+    for (; hits != 0; hits &= hits - 1) {
+      touch(static_cast<std::uint32_t>(first * Eight::kLanes + static_cast<std::size_t>(std::countr_zero(hits))));
+    }
+  }
+}
+
 void EraseOne(std::vector<std::uint32_t>& ids, std::uint32_t id) {
   const auto it = std::find(ids.begin(), ids.end(), id);
   if (it == ids.end()) return;
@@ -57,6 +158,18 @@ void EraseOne(std::vector<std::uint32_t>& ids, std::uint32_t id) {
 }
 
 }  // namespace
+
+bool Broadphase::WideComparesAvailable() {
+#if defined(ENGINE_WIDE_COMPARES)
+  static const bool available = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx") != 0;
+  }();
+  return available;
+#else
+  return false;
+#endif
+}
 
 std::size_t Broadphase::CellHash::operator()(const Cell& c) const {
   return (static_cast<std::uint32_t>(c.x) * 73856093u) ^ (static_cast<std::uint32_t>(c.y) * 19349663u) ^
@@ -101,49 +214,70 @@ bool Broadphase::Covers(const Bounds& box, Cell& low, Cell& high) const {
 // ---- filing -------------------------------------------------------------------------------------
 
 void Broadphase::Set(std::uint32_t id, const Bounds& box, bool wanted) {
-  if (id >= records_.size()) records_.resize(id + 1);
-  Record& r = records_[id];
-  if (!r.present) {
-    r.present = true;
+  if (id >= states_.size()) {
+    states_.resize(id + 1);
+    records_.resize(id + 1);
+  }
+  State& s = states_[id];
+  if (!s.present) {
+    s.present = true;
     ++present_;
   }
-  if (!r.changed) {
-    r.changed = true;
+  if (!s.changed) {
+    s.changed = true;
     changed_.push_back(id);
   }
-  if (laidOut_ && r.filed && r.wanted == wanted) {
+  if (laidOut_ && s.filed && s.wanted == wanted) {
+    if (dense_) {
+      PutDense(s.place, wanted ? denseWanted_ : denseOthers_, box);
+      return;
+    }
     // Moving within the same cells (what most moves are) leaves the filing as it is; the
     // corners are checked against the cells they were in before they are worked out anew.
-    if (!r.large && StaysInCells(r, box)) {
+    Record& r = records_[id];
+    if (!s.large && StaysInCells(r, box)) {
       r.box = box;
       return;
     }
     Cell low;
     Cell high;
     const bool large = Covers(box, low, high);
-    if (large == r.large && low == r.low && high == r.high) {
+    if (large == s.large && low == r.low && high == r.high) {
       r.box = box;
       return;
     }
   }
   Unfile(id);
-  r.box = box;
-  r.wanted = wanted;
+  records_[id].box = box;
+  s.wanted = wanted;
   if (laidOut_) File(id);
 }
 
 void Broadphase::Erase(std::uint32_t id) {
-  if (id >= records_.size() || !records_[id].present) return;
+  if (id >= states_.size() || !states_[id].present) return;
   Unfile(id);
-  records_[id].present = false;
+  states_[id].present = false;
   --present_;
 }
 
 void Broadphase::File(std::uint32_t id) {
+  State& s = states_[id];
   Record& r = records_[id];
-  r.large = Covers(r.box, r.low, r.high);
-  r.filed = true;
-  if (r.large) {
+  s.filed = true;
+  if (dense_) {
+    s.large = false;
+    DenseGroup& group = s.wanted ? denseWanted_ : denseOthers_;
+    s.place = static_cast<std::uint32_t>(group.ids.size());
+    group.ids.push_back(id);
+    if (s.place % Eight::kLanes == 0) {
+      group.eights.emplace_back();
+      for (std::uint32_t lane = 1; lane < Eight::kLanes; ++lane) PutDense(s.place + lane, group, kNoBox);
+    }
+    PutDense(s.place, group, r.box);
+    return;
+  }
+  s.large = Covers(r.box, r.low, r.high);
+  if (s.large) {
     large_.push_back(id);
     return;
   }
@@ -154,7 +288,7 @@ void Broadphase::File(std::uint32_t id) {
         const auto [place, added] = grid_.try_emplace(cell, nullptr);
         if (added) place->second = &cellLists_.emplace_back(CellList{cell, {}, {}});
         CellList& list = *place->second;
-        (r.wanted ? list.wanted : list.others).push_back(id);
+        (s.wanted ? list.wanted : list.others).push_back(id);
         r.cells.push_back(&list);
       }
     }
@@ -163,26 +297,88 @@ void Broadphase::File(std::uint32_t id) {
 }
 
 void Broadphase::Unfile(std::uint32_t id) {
+  State& s = states_[id];
+  if (!s.filed) return;
+  s.filed = false;
   Record& r = records_[id];
-  if (!r.filed) return;
-  r.filed = false;
-  if (r.large) {
+  if (dense_) {
+    // The box leaves its group for its record; the last box of the group takes the place, and
+    // its lane past the new end touches nothing.
+    DenseGroup& group = s.wanted ? denseWanted_ : denseOthers_;
+    r.box = DenseBox(group, s.place);
+    const auto last = static_cast<std::uint32_t>(group.ids.size() - 1);
+    if (s.place != last) {
+      const std::uint32_t moved = group.ids[last];
+      group.ids[s.place] = moved;
+      states_[moved].place = s.place;
+      PutDense(s.place, group, DenseBox(group, last));
+    }
+    group.ids.pop_back();
+    if (last % Eight::kLanes == 0) {
+      group.eights.pop_back();
+    } else {
+      PutDense(last, group, kNoBox);
+    }
+    return;
+  }
+  if (s.large) {
     EraseOne(large_, id);
     return;
   }
-  for (CellList* list : r.cells) EraseOne(r.wanted ? list->wanted : list->others, id);
+  for (CellList* list : r.cells) EraseOne(s.wanted ? list->wanted : list->others, id);
   entryCount_ -= r.cells.size();
   r.cells.clear();
 }
 
+Bounds Broadphase::DenseBox(const DenseGroup& group, std::uint32_t place) {
+  const Eight& f = group.eights[place / Eight::kLanes];
+  const std::uint32_t lane = place % Eight::kLanes;
+  return {{f.centerX[lane], f.centerY[lane], f.centerZ[lane]}, {f.extentX[lane], f.extentY[lane], f.extentZ[lane]}};
+}
+
+void Broadphase::PutDense(std::uint32_t place, DenseGroup& group, const Bounds& box) {
+  Eight& f = group.eights[place / Eight::kLanes];
+  const std::uint32_t lane = place % Eight::kLanes;
+  f.centerX[lane] = box.center.x;
+  f.centerY[lane] = box.center.y;
+  f.centerZ[lane] = box.center.z;
+  f.extentX[lane] = box.extents.x;
+  f.extentY[lane] = box.extents.y;
+  f.extentZ[lane] = box.extents.z;
+}
+
 void Broadphase::Layout() {
+  // The boxes kept in dense groups go back to their records first.
+  for (std::uint32_t id = 0; id < states_.size(); ++id) {
+    State& s = states_[id];
+    if (dense_ && s.filed) records_[id].box = DenseBox(s.wanted ? denseWanted_ : denseOthers_, s.place);
+    s.filed = false;
+    records_[id].cells.clear();
+  }
+  grid_.clear();
+  cellLists_.clear();
+  large_.clear();
+  denseWanted_ = {};
+  denseOthers_ = {};
+  entryCount_ = 0;
+  laidOut_ = true;
+  presentAtLayout_ = present_;
+  dense_ = present_ <= denseAtMost_;
+  if (!dense_) LayOutGrid();
+  for (std::uint32_t id = 0; id < states_.size(); ++id) {
+    if (states_[id].present) File(id);
+  }
+}
+
+void Broadphase::LayOutGrid() {
   // Twice the median of each box's largest edge: a typical box then covers one or two cells per
   // axis, and a few huge ones do not coarsen the grid for everyone. Filing a box under a cell
   // costs more than comparing two boxes in it, so cells as small as the typical box (which then
   // straddles two or three per axis) are slower overall.
   sizes_.clear();
-  for (const Record& r : records_) {
-    if (r.present && std::isfinite(LargestEdge(r.box))) sizes_.push_back(LargestEdge(r.box));
+  for (std::uint32_t id = 0; id < records_.size(); ++id) {
+    const Bounds& box = records_[id].box;
+    if (states_[id].present && std::isfinite(LargestEdge(box))) sizes_.push_back(LargestEdge(box));
   }
   cellSize_ = 1.0f;
   if (!sizes_.empty()) {
@@ -196,41 +392,29 @@ void Broadphase::Layout() {
   // out, or one far-reaching zone would push the origin away and cost precision.
   const float fileable = cellSize_ * 4.0f;
   origin_ = Vector3(std::numeric_limits<float>::max());
-  for (const Record& r : records_) {
-    if (r.present && IsFinite(r.box.min()) && IsFinite(r.box.max()) && LargestEdge(r.box) <= fileable) {
-      origin_ = glm::min(origin_, r.box.min());
+  for (std::uint32_t id = 0; id < records_.size(); ++id) {
+    const Bounds& box = records_[id].box;
+    if (states_[id].present && IsFinite(box.min()) && IsFinite(box.max()) && LargestEdge(box) <= fileable) {
+      origin_ = glm::min(origin_, box.min());
     }
   }
   if (!IsFinite(origin_)) origin_ = Vector3(0.0f);
-
-  grid_.clear();
-  cellLists_.clear();
-  large_.clear();
-  entryCount_ = 0;
-  for (Record& r : records_) {
-    r.filed = false;
-    r.cells.clear();
-  }
-  laidOut_ = true;
-  presentAtLayout_ = present_;
-  for (std::uint32_t id = 0; id < records_.size(); ++id) {
-    if (records_[id].present) File(id);
-  }
 }
 
 // ---- pairs --------------------------------------------------------------------------------------
 
 void Broadphase::PairsOf(std::uint32_t id, std::vector<IndexPair>& pairs) const {
+  const State& s = states_[id];
   const Record& r = records_[id];
   // Two changed boxes find each other (at least one is wanted, so each looks where the other
   // is filed): the pair is reported from the lower id only.
   const auto report = [&](std::uint32_t other) {
-    if (!records_[other].changed || id < other) pairs.emplace_back(std::min(id, other), std::max(id, other));
+    if (!states_[other].changed || id < other) pairs.emplace_back(std::min(id, other), std::max(id, other));
   };
-  if (r.large) {
+  if (s.large) {
     for (std::uint32_t j = 0; j < records_.size(); ++j) {
-      const Record& o = records_[j];
-      if (j != id && o.present && (r.wanted || o.wanted) && r.box.Intersects(o.box)) report(j);
+      const State& o = states_[j];
+      if (j != id && o.present && (s.wanted || o.wanted) && r.box.Intersects(records_[j].box)) report(j);
     }
     return;
   }
@@ -247,18 +431,44 @@ void Broadphase::PairsOf(std::uint32_t id, std::vector<IndexPair>& pairs) const 
       }
     };
     scan(list->wanted);
-    if (r.wanted) scan(list->others);
+    if (s.wanted) scan(list->others);
   }
   for (const std::uint32_t j : large_) {
-    const Record& o = records_[j];
-    if ((r.wanted || o.wanted) && r.box.Intersects(o.box)) report(j);
+    if ((s.wanted || states_[j].wanted) && r.box.Intersects(records_[j].box)) report(j);
   }
+}
+
+void Broadphase::DensePairsOf(std::uint32_t id, std::vector<IndexPair>& pairs) const {
+  const State& s = states_[id];
+  const Bounds box = DenseBox(s.wanted ? denseWanted_ : denseOthers_, s.place);
+  // As PairsOf: a pair of two changed boxes is reported from the lower id.
+  const auto scan = [&](const DenseGroup& group) {
+    ForEachTouching(group.eights, box, wideCompares_, [&](std::uint32_t place) {
+      const std::uint32_t other = group.ids[place];
+      if (other != id && (!states_[other].changed || id < other)) {
+        pairs.emplace_back(std::min(id, other), std::max(id, other));
+      }
+    });
+  };
+  scan(denseWanted_);
+  if (s.wanted) scan(denseOthers_);
 }
 
 void Broadphase::TakeChangedPairs(std::vector<IndexPair>& pairs) {
   const bool grewOrShrank = present_ > 2 * presentAtLayout_ + 16 || 2 * present_ + 16 < presentAtLayout_;
   const bool mostlyEmpty = grid_.size() > 4 * entryCount_ + 1024;  // boxes left many cells behind
-  if (!laidOut_ || grewOrShrank || mostlyEmpty) Layout();
+  // Out of the dense range, or well inside it (so that a count about the border does not lay
+  // the boxes out again and again).
+  const bool otherWay = dense_ ? present_ > denseAtMost_ : 2 * present_ < denseAtMost_;
+  if (!laidOut_ || grewOrShrank || mostlyEmpty || otherWay) Layout();
+  if (dense_) {
+    for (const std::uint32_t id : changed_) {
+      if (states_[id].present) DensePairsOf(id, pairs);
+    }
+    for (const std::uint32_t id : changed_) states_[id].changed = false;
+    changed_.clear();
+    return;
+  }
   // What PairsOf reads lies behind three pointers: the record's cell list, each cell, each
   // cell's boxes. Each is asked for a stage ahead of the next, so the loads overlap. The
   // stages take four cells at a time without a test per cell (a prefetch of an empty list's
@@ -278,19 +488,23 @@ void Broadphase::TakeChangedPairs(std::vector<IndexPair>& pairs) {
                        [](const CellList* list) { __builtin_prefetch(list->wanted.data()); });
     }
     const std::uint32_t id = changed_[k];
-    if (records_[id].present) PairsOf(id, pairs);
+    if (states_[id].present) PairsOf(id, pairs);
   }
-  for (const std::uint32_t id : changed_) records_[id].changed = false;
+  for (const std::uint32_t id : changed_) states_[id].changed = false;
   changed_.clear();
 }
 
 void Broadphase::Clear() {
+  states_.clear();
   records_.clear();
   grid_.clear();
   cellLists_.clear();
   large_.clear();
+  denseWanted_ = {};
+  denseOthers_ = {};
   changed_.clear();
   laidOut_ = false;
+  dense_ = false;
   present_ = 0;
   presentAtLayout_ = 0;
   entryCount_ = 0;

@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace engine::Geometry {
 
 namespace {
@@ -20,7 +24,22 @@ Vector3 ToLocal(const OrientedBox& box, const Vector3& point) {
 }
 
 float DistanceSquaredToAabb(const Vector3& local, const Vector3& half) {
+#if defined(__SSE2__)
+  // glm::abs (x >= 0 ? x : -x) and glm::max (x < 0 ? 0 : x) as selects on comparison masks:
+  // the same values, NaNs and zeros' signs included, without the branches a point near a face
+  // mispredicts.
+  const __m128 x = _mm_set_ps(0.0f, local.z, local.y, local.x);
+  const __m128 zero = _mm_setzero_ps();
+  const __m128 nonNegative = _mm_cmpge_ps(x, zero);
+  const __m128 negated = _mm_xor_ps(x, _mm_set1_ps(-0.0f));
+  const __m128 magnitude = _mm_or_ps(_mm_and_ps(nonNegative, x), _mm_andnot_ps(nonNegative, negated));
+  const __m128 difference = _mm_sub_ps(magnitude, _mm_set_ps(0.0f, half.z, half.y, half.x));
+  alignas(16) float lanes[4];
+  _mm_store_ps(lanes, _mm_andnot_ps(_mm_cmplt_ps(difference, zero), difference));
+  const Vector3 excess(lanes[0], lanes[1], lanes[2]);
+#else
   const Vector3 excess = glm::max(glm::abs(local) - half, Vector3(0.0f));
+#endif
   return glm::dot(excess, excess);
 }
 

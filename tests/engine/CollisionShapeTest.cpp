@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <optional>
 #include <random>
 #include <set>
@@ -103,6 +106,39 @@ TEST(CollisionShapeTest, OverlapTestsBetweenEveryPairOfShapes) {
   }
 }
 
+TEST(CollisionShapeTest, DistanceToABoxHasTheBitsOfTheClampedSumEverywhere) {
+  // The distance works abs and max out without branches; it must keep every bit of the plain
+  // form (glm's abs and max of the point in the box's axes): on faces and corners, with
+  // negative zeros, with zero extents, infinities and NaNs, for turned boxes too.
+  const auto reference = [](const Vector3& point, const OrientedBox& box) {
+    const Vector3 d = point - box.center;
+    const Vector3 local(glm::dot(d, box.axes[0]), glm::dot(d, box.axes[1]), glm::dot(d, box.axes[2]));
+    const Vector3 excess = glm::max(glm::abs(local) - box.halfExtents, Vector3(0.0f));
+    return glm::dot(excess, excess);
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float infinity = std::numeric_limits<float>::infinity();
+  const OrientedBox unit{{0, 0, 0}, glm::mat3(1.0f), {1, 1, 1}};
+  const OrientedBox flat{{1, -2, 3}, glm::mat3(1.0f), {2, 0, 0.5f}};
+  const OrientedBox turned{{0.5f, 0, -1}, glm::mat3_cast(glm::angleAxis(0.7f, Vec3::Normalized({1, 2, 3}))), {1, 0.25f, 3}};
+  const struct {
+    Vector3 point;
+    const OrientedBox* box;
+  } cases[] = {
+      {{0, 0, 0}, &unit},        {{1, 1, 1}, &unit},         {{-1, 0.5f, 0}, &unit},     {{3, -4, 0.25f}, &unit},
+      {{-0.0f, -1, -1}, &unit},  {{-0.0f, -0.0f, -0.0f}, &unit}, {{-1.5f, -2.5f, 7}, &unit}, {{nan, 0, 0}, &unit},
+      {{0, -nan, 2}, &unit},     {{infinity, 0, 0}, &unit},  {{0, -infinity, 5}, &unit}, {{1, -2, 3}, &flat},
+      {{3, -2, 3.5f}, &flat},    {{1, -2.5f, 3}, &flat},     {{-1, -2, 2.5f}, &flat},    {{0.5f, 0, -1}, &turned},
+      {{2, 1, -3}, &turned},     {{-3, 0.1f, 4}, &turned},   {{nan, nan, nan}, &turned},
+  };
+  for (const auto& c : cases) {
+    const float expected = reference(c.point, *c.box);
+    const float actual = Geometry::DistanceSquared(c.point, *c.box);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(actual), std::bit_cast<std::uint32_t>(expected))
+        << c.point.x << ", " << c.point.y << ", " << c.point.z << ": " << actual << " against " << expected;
+  }
+}
+
 TEST(CollisionShapeTest, BoundsAndClosestPoints) {
   const OrientedBox turned = Cube({1, 0, 0}, 1, Quat::AngleAxis(45, Vec3::Forward));
   const Bounds bounds = Geometry::BoundsOf(turned);
@@ -163,9 +199,25 @@ TEST(CollisionShapeTest, RaysHitTheNearestSurfaceFromOutsideOnly) {
   }
 }
 
+// The ways a broadphase can be made to look: always a grid, always the dense table (four boxes
+// at a time, or eight where the processor can), or the default border between them (which the
+// kept test's growing and shrinking count crosses).
+struct BroadphaseWay {
+  const char* name;
+  std::size_t denseAtMost;
+  bool wideCompares;
+};
+const BroadphaseWay kBroadphaseWays[] = {
+    {"grid", 0, false},
+    {"dense by four", 1u << 20, false},
+    {"dense by eight", 1u << 20, true},
+    {"either", Broadphase::kDenseAtMost, Broadphase::WideComparesAvailable()},
+};
+
 TEST(CollisionShapeTest, BroadphaseFindsExactlyTheIntersectingBoxes) {
   // Crowds of small boxes around the origin (negative cells too), some huge zones, points,
-  // duplicates and boxes that only touch: every pair must come out once, as a brute force finds.
+  // duplicates, boxes that only touch and boxes that are not finite: every pair must come out
+  // once, as a brute force finds, whichever way the broadphase looks.
   std::mt19937 random(7);
   std::uniform_real_distribution<float> position(-30, 30);
   std::uniform_real_distribution<float> extent(0, 2);
@@ -179,6 +231,12 @@ TEST(CollisionShapeTest, BroadphaseFindsExactlyTheIntersectingBoxes) {
   boxes.push_back(boxes[5]);
   boxes.push_back({{1, 0, 0}, {0.5f, 0.5f, 0.5f}});
   boxes.push_back({{2, 0, 0}, {0.5f, 0.5f, 0.5f}});  // touches the one before
+  boxes.push_back({{1, 1, 0}, {0.5f, 0.5f, 0.5f}});  // touches the one two before, along y
+  boxes.push_back({{1, 0, 1}, {0.5f, 0.5f, 0.5f}});  // and along z
+  constexpr float kInfinity = std::numeric_limits<float>::infinity();
+  boxes.push_back({{std::numeric_limits<float>::quiet_NaN(), 0, 0}, {1, 1, 1}});  // touches nothing
+  boxes.push_back({{0, 5, 0}, {kInfinity, 1, 1}});  // a slab through the whole level
+  boxes.push_back({{kInfinity, 0, 0}, {1, 1, 1}});  // only the slab's infinity reaches it, as NaN
 
   std::vector<Broadphase::IndexPair> expected;
   for (std::uint32_t i = 0; i < boxes.size(); ++i) {
@@ -186,13 +244,7 @@ TEST(CollisionShapeTest, BroadphaseFindsExactlyTheIntersectingBoxes) {
       if (boxes[i].Intersects(boxes[j])) expected.emplace_back(i, j);
     }
   }
-  Broadphase broadphase;
-  std::vector<Broadphase::IndexPair> found;
-  broadphase.FindPairs(boxes, found);
-  std::sort(found.begin(), found.end());
-  EXPECT_EQ(found, expected);
   EXPECT_GT(expected.size(), boxes.size());  // the crowd is dense enough to matter
-
   // With a third of the boxes wanted (huge zones among them and not), exactly the pairs
   // touching a wanted box come out, whatever the order the boxes are filed in.
   std::vector<std::uint8_t> wanted(boxes.size());
@@ -200,11 +252,20 @@ TEST(CollisionShapeTest, BroadphaseFindsExactlyTheIntersectingBoxes) {
   std::vector<Broadphase::IndexPair> expectedWanted;
   std::copy_if(expected.begin(), expected.end(), std::back_inserter(expectedWanted),
                [&](const Broadphase::IndexPair& p) { return wanted[p.first] || wanted[p.second]; });
-  found.clear();
-  broadphase.FindPairs(boxes, found, wanted);
-  std::sort(found.begin(), found.end());
-  EXPECT_EQ(found, expectedWanted);
   EXPECT_LT(expectedWanted.size(), expected.size());
+
+  for (const BroadphaseWay& way : kBroadphaseWays) {
+    SCOPED_TRACE(way.name);
+    Broadphase broadphase(way.denseAtMost, way.wideCompares);
+    std::vector<Broadphase::IndexPair> found;
+    broadphase.FindPairs(boxes, found);
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, expected);
+    found.clear();
+    broadphase.FindPairs(boxes, found, wanted);
+    std::sort(found.begin(), found.end());
+    EXPECT_EQ(found, expectedWanted);
+  }
 }
 
 TEST(CollisionShapeTest, BroadphaseKeptBetweenCallsNamesThePairsAroundWhatChanged) {
@@ -212,100 +273,116 @@ TEST(CollisionShapeTest, BroadphaseKeptBetweenCallsNamesThePairsAroundWhatChange
   // growing tenfold and shrinking again, later ones smaller (so the grid is laid out anew on
   // the way), a few huge. A caller keeping the pairs of unchanged boxes and adding those each
   // call names holds exactly the intersecting pairs a brute force finds.
-  std::mt19937 random(3);
-  std::uniform_real_distribution<float> position(-20, 20);
-  std::uniform_real_distribution<float> roll(0, 1);
-  struct Box {
-    Bounds bounds;
-    bool wanted;
-  };
-  std::vector<std::optional<Box>> boxes(300);
-  std::set<Broadphase::IndexPair> known;
-  std::set<float> cellSizes;
-  Broadphase broadphase;
-  for (int round = 0; round < 40; ++round) {
-    const std::size_t count = round < 20 ? 20 + static_cast<std::size_t>(round) * 14 : 300 - (round - 20) * 14;
-    const float extent = round < 6 ? 2.0f : 0.4f;
-    std::set<std::uint32_t> changed;
-    for (std::uint32_t id = 0; id < boxes.size(); ++id) {
-      std::optional<Box>& box = boxes[id];
-      const float r = roll(random);
-      if (id >= count) {
-        if (box) {
-          broadphase.Erase(id);
-          changed.insert(id);
-          box.reset();
+  for (const BroadphaseWay& way : kBroadphaseWays) {
+    SCOPED_TRACE(way.name);
+    std::mt19937 random(3);
+    std::uniform_real_distribution<float> position(-20, 20);
+    std::uniform_real_distribution<float> roll(0, 1);
+    struct Box {
+      Bounds bounds;
+      bool wanted;
+    };
+    std::vector<std::optional<Box>> boxes(300);
+    std::set<Broadphase::IndexPair> known;
+    std::set<float> cellSizes;
+    std::set<bool> waysSeen;
+    Broadphase broadphase(way.denseAtMost, way.wideCompares);
+    for (int round = 0; round < 40; ++round) {
+      const std::size_t count = round < 20 ? 20 + static_cast<std::size_t>(round) * 14 : 300 - (round - 20) * 14;
+      const float extent = round < 6 ? 2.0f : 0.4f;
+      std::set<std::uint32_t> changed;
+      for (std::uint32_t id = 0; id < boxes.size(); ++id) {
+        std::optional<Box>& box = boxes[id];
+        const float r = roll(random);
+        if (id >= count) {
+          if (box) {
+            broadphase.Erase(id);
+            changed.insert(id);
+            box.reset();
+          }
+          continue;
         }
-        continue;
+        if (!box) {
+          box = Box{{{position(random), position(random), 0}, {extent * roll(random), extent * roll(random), 1}}, r < 0.3f};
+        } else if (r < 0.4f) {
+          box->bounds.center += Vector3(roll(random) - 0.5f, roll(random) - 0.5f, 0) * 0.3f;
+        } else if (r < 0.45f) {
+          box->bounds.center = {position(random), position(random), 0};
+        } else if (r < 0.5f) {
+          box->wanted = !box->wanted;
+        } else if (r < 0.51f) {
+          box->bounds.extents = Vector3(30);
+        } else {
+          continue;  // stays as it is
+        }
+        broadphase.Set(id, box->bounds, box->wanted);
+        changed.insert(id);
       }
-      if (!box) {
-        box = Box{{{position(random), position(random), 0}, {extent * roll(random), extent * roll(random), 1}}, r < 0.3f};
-      } else if (r < 0.4f) {
-        box->bounds.center += Vector3(roll(random) - 0.5f, roll(random) - 0.5f, 0) * 0.3f;
-      } else if (r < 0.45f) {
-        box->bounds.center = {position(random), position(random), 0};
-      } else if (r < 0.5f) {
-        box->wanted = !box->wanted;
-      } else if (r < 0.51f) {
-        box->bounds.extents = Vector3(30);
-      } else {
-        continue;  // stays as it is
-      }
-      broadphase.Set(id, box->bounds, box->wanted);
-      changed.insert(id);
-    }
-    std::erase_if(known, [&](const auto& p) { return changed.contains(p.first) || changed.contains(p.second); });
-    std::vector<Broadphase::IndexPair> found;
-    broadphase.TakeChangedPairs(found);
-    cellSizes.insert(broadphase.cellSize());
-    for (const auto& pair : found) EXPECT_TRUE(known.insert(pair).second) << "named twice or kept";
+      std::erase_if(known, [&](const auto& p) { return changed.contains(p.first) || changed.contains(p.second); });
+      std::vector<Broadphase::IndexPair> found;
+      broadphase.TakeChangedPairs(found);
+      if (!broadphase.dense()) cellSizes.insert(broadphase.cellSize());
+      waysSeen.insert(broadphase.dense());
+      for (const auto& pair : found) EXPECT_TRUE(known.insert(pair).second) << "named twice or kept";
 
-    std::set<Broadphase::IndexPair> expected;
-    for (std::uint32_t i = 0; i < boxes.size(); ++i) {
-      for (std::uint32_t j = i + 1; j < boxes.size(); ++j) {
-        if (boxes[i] && boxes[j] && (boxes[i]->wanted || boxes[j]->wanted) &&
-            boxes[i]->bounds.Intersects(boxes[j]->bounds)) {
-          expected.insert({i, j});
+      std::set<Broadphase::IndexPair> expected;
+      for (std::uint32_t i = 0; i < boxes.size(); ++i) {
+        for (std::uint32_t j = i + 1; j < boxes.size(); ++j) {
+          if (boxes[i] && boxes[j] && (boxes[i]->wanted || boxes[j]->wanted) &&
+              boxes[i]->bounds.Intersects(boxes[j]->bounds)) {
+            expected.insert({i, j});
+          }
         }
       }
+      ASSERT_EQ(known, expected) << "round " << round;
     }
-    ASSERT_EQ(known, expected) << "round " << round;
+    if (way.denseAtMost == 0) {
+      EXPECT_GT(cellSizes.size(), 2u);  // laid out anew more than once
+    }
+    // Each way used as asked; the default one took both on the way up and down.
+    EXPECT_EQ(waysSeen.size(), way.denseAtMost == Broadphase::kDenseAtMost ? 2u : 1u);
   }
-  EXPECT_GT(cellSizes.size(), 2u);  // laid out anew more than once
 }
 
 TEST(CollisionShapeTest, BroadphaseRefilesABoxNudgedAcrossACellBorderOneFloatAtATime) {
   // Unit boxes make cells of edge 2 from the anchor's corner at the origin, so x = 2 and x = 4
   // are cell borders. The mover, 2 wide, has both ends on those borders when centred at x = 3;
-  // it sweeps across them a float step at a time, touching its neighbours exactly there.
-  const auto unit = [](float x) { return Bounds{{x, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}}; };
-  std::vector<Bounds> still = {unit(0.5f), unit(1.5f), unit(4.5f), unit(8.5f)};
-  const std::uint32_t mover = static_cast<std::uint32_t>(still.size());
-  Broadphase broadphase;
-  for (std::uint32_t id = 0; id < mover; ++id) broadphase.Set(id, still[id], true);
-  std::set<Broadphase::IndexPair> known;
-  const auto sweep = [&](float x) {
-    const Bounds moving{{x, 0.5f, 0.5f}, {1.0f, 0.5f, 0.5f}};
-    broadphase.Set(mover, moving, false);
-    std::erase_if(known, [&](const auto& p) { return p.second == mover; });
-    std::vector<Broadphase::IndexPair> found;
-    broadphase.TakeChangedPairs(found);
-    known.insert(found.begin(), found.end());
-    std::set<Broadphase::IndexPair> expected;
-    for (std::uint32_t i = 0; i < mover; ++i) {
-      for (std::uint32_t j = i + 1; j <= mover; ++j) {
-        const Bounds& a = still[i];
-        const Bounds& b = j == mover ? moving : still[j];
-        if (a.Intersects(b)) expected.insert({i, j});
+  // it sweeps across them a float step at a time, touching its neighbours exactly there. The
+  // dense table must find the same touches at the same float steps.
+  for (const BroadphaseWay& way : kBroadphaseWays) {
+    SCOPED_TRACE(way.name);
+    const auto unit = [](float x) { return Bounds{{x, 0.5f, 0.5f}, {0.5f, 0.5f, 0.5f}}; };
+    std::vector<Bounds> still = {unit(0.5f), unit(1.5f), unit(4.5f), unit(8.5f)};
+    const std::uint32_t mover = static_cast<std::uint32_t>(still.size());
+    Broadphase broadphase(way.denseAtMost, way.wideCompares);
+    for (std::uint32_t id = 0; id < mover; ++id) broadphase.Set(id, still[id], true);
+    std::set<Broadphase::IndexPair> known;
+    const auto sweep = [&](float x) {
+      const Bounds moving{{x, 0.5f, 0.5f}, {1.0f, 0.5f, 0.5f}};
+      broadphase.Set(mover, moving, false);
+      std::erase_if(known, [&](const auto& p) { return p.second == mover; });
+      std::vector<Broadphase::IndexPair> found;
+      broadphase.TakeChangedPairs(found);
+      known.insert(found.begin(), found.end());
+      std::set<Broadphase::IndexPair> expected;
+      for (std::uint32_t i = 0; i < mover; ++i) {
+        for (std::uint32_t j = i + 1; j <= mover; ++j) {
+          const Bounds& a = still[i];
+          const Bounds& b = j == mover ? moving : still[j];
+          if (a.Intersects(b)) expected.insert({i, j});
+        }
       }
+      ASSERT_EQ(known, expected) << "mover at " << x;
+    };
+    float x = 3.0f;
+    for (int i = 0; i < 40; ++i) x = std::nextafter(x, 0.0f);
+    for (int i = 0; i < 80; ++i, x = std::nextafter(x, 10.0f)) sweep(x);
+    for (int i = 0; i < 80; ++i, x = std::nextafter(x, 0.0f)) sweep(x);
+    EXPECT_EQ(broadphase.dense(), way.denseAtMost > 0);
+    if (!broadphase.dense()) {
+      EXPECT_EQ(broadphase.cellSize(), 2.0f);
     }
-    ASSERT_EQ(known, expected) << "mover at " << x;
-  };
-  float x = 3.0f;
-  for (int i = 0; i < 40; ++i) x = std::nextafter(x, 0.0f);
-  for (int i = 0; i < 80; ++i, x = std::nextafter(x, 10.0f)) sweep(x);
-  for (int i = 0; i < 80; ++i, x = std::nextafter(x, 0.0f)) sweep(x);
-  EXPECT_EQ(broadphase.cellSize(), 2.0f);
+  }
 }
 
 // ---- colliders on objects ---------------------------------------------------------------------------
