@@ -70,6 +70,9 @@ class Ant : public engine::Component {
   engine::Quat::LookRotationMemo lookRotation_;
 
  public:
+  // A designer field read only when the level changes. Here it fills the bytes up to a line, so
+  // that avatarParent starts the line settledFollow_ lies on, and myLevel below lies on one line.
+  bool isAutoUpdateAvatar = true;
   // ---- read by LateUpdate ------------------------------------------------------------------------
   engine::Handle<engine::GameObject> avatarParent;  // designer field; detached at set-up, moved after every frame
 
@@ -79,7 +82,6 @@ class Ant : public engine::Component {
  public:
   // ---- designer fields -------------------------------------------------------------------------
   std::vector<engine::Handle<engine::GameObject>> levelEquipments;  // one per level
-  bool isAutoUpdateAvatar = true;
   engine::Handle<LevelValue> myLevel;  // 0 or less: not hatched yet
 
   // ---- run time --------------------------------------------------------------------------------

@@ -10,6 +10,7 @@ engine::ReactiveProperty<int>& LevelValue::SharedOfCurrentKey() const {
   }
   cachedConstIDVersion_ = constIDVersion_;
   cachedNameVersion_ = gameObject()->nameVersion();
+  cachedRenames_ = engine::GameObject::renames();
   return *cachedLevel_;
 }
 

@@ -72,20 +72,31 @@ class LevelValue : public SaveManager {
   // after the constID or, when it names the key, the object's name changed: most reads find both
   // as they were.
   engine::ReactiveProperty<int>& Shared() const {
-    if (cachedLevel_ && cachedConstIDVersion_ == constIDVersion_ &&
-        (!constID_.empty() || cachedNameVersion_ == gameObject()->nameVersion())) {
+    if (cachedLevel_ && cachedConstIDVersion_ == constIDVersion_ && (!constID_.empty() || NameAsCached())) {
       return *cachedLevel_;
     }
     return SharedOfCurrentKey();
   }
+  // Whether the object's name is the one last looked at. The object is read only after some
+  // object was renamed: most reads see no rename at all.
+  bool NameAsCached() const {
+    if (cachedRenames_ == engine::GameObject::renames()) return true;
+    if (cachedNameVersion_ != gameObject()->nameVersion()) return false;
+    cachedRenames_ = engine::GameObject::renames();  // others were renamed, not this one
+    return true;
+  }
   engine::ReactiveProperty<int>& SharedOfCurrentKey() const;
 
-  std::string constID_;
+  // A read compares the versions beside the cached value, on defaultValue's line, then the
+  // constID's length and the rename count on the next; the cached key, compared only after a
+  // change, comes last.
   std::uint64_t constIDVersion_ = 0;  // moves on with every write of constID_
-  mutable SharedReactive<int> cachedLevel_;
-  mutable std::string cachedKey_;
   mutable std::uint64_t cachedConstIDVersion_ = 0;
+  mutable SharedReactive<int> cachedLevel_;
+  std::string constID_;
+  mutable std::uint64_t cachedRenames_ = 0;
   mutable std::uint32_t cachedNameVersion_ = 0;
+  mutable std::string cachedKey_;
 };
 
 // The design tool's root object while an object template is edited on its own; never part of a

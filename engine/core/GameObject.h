@@ -29,9 +29,13 @@ class GameObject final : public Object {
   void SetName(std::string name) {
     name_ = std::move(name);
     ++nameVersion_;
+    ++renames_;
   }
   // Changes with every rename: whoever keeps something worked out from the name compares this.
   std::uint32_t nameVersion() const { return nameVersion_; }
+  // Counts the renames of any object: while it stands still, no nameVersion moved, and a keeper
+  // of something worked out from a name need not read its object.
+  static std::uint64_t renames() { return renames_; }
   const std::string& tag() const { return tag_; }
   void SetTag(std::string tag) { tag_ = std::move(tag); }
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
@@ -92,6 +96,7 @@ class GameObject final : public Object {
   void SetSceneOfTree(Scene* scene);
 
   static inline std::uint64_t parentChanges_ = 0;
+  static inline std::uint64_t renames_ = 0;
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool inLimbo_ = true;  // built but not yet placed in a scene (content loading, templates)

@@ -1,6 +1,7 @@
 #include "engine/core/Lifecycle.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstdint>
 #include <exception>
 
@@ -34,14 +35,6 @@ void Guarded(Component& component, const char* name, Call call) {
   }
 }
 
-// `first` when `which`, else `second`, without a branch: which entries a pass skips follows no
-// pattern a branch predictor would learn.
-const void* Pick(bool which, const void* first, const void* second) {
-  const std::uintptr_t mask = std::uintptr_t{0} - static_cast<std::uintptr_t>(which);
-  return reinterpret_cast<const void*>((reinterpret_cast<std::uintptr_t>(first) & mask) |
-                                       (reinterpret_cast<std::uintptr_t>(second) & ~mask));
-}
-
 // InvokeCallback for a callback known where it is compiled: the pass calls it directly, without
 // a member pointer to decode per component.
 template <void (Component::*Callback)()>
@@ -55,26 +48,91 @@ void InvokeCallback(Component& component, void (Component::*callback)(), const c
   Guarded(component, name, [&] { (component.*callback)(); });
 }
 
+inline std::size_t Lifecycle::PassList::NextToRead(std::size_t from) const {
+  // The last word's bits past the end read as dormant, so a search never stops there.
+  const std::size_t words = skips.size();
+  std::size_t w = from / 64;
+  if (w >= words) return size();
+  std::uint64_t reads = ~(skips[w].paused | skips[w].dormant) & (~std::uint64_t{0} << (from % 64));
+  while (reads == 0) {
+    if (++w == words) return size();
+    reads = ~(skips[w].paused | skips[w].dormant);
+  }
+  return w * 64 + static_cast<std::size_t>(std::countr_zero(reads));
+}
+
+void Lifecycle::PassList::MarkAt(std::size_t index, std::uint8_t why, bool on) {
+  SkipWord& word = skips[index / 64];
+  std::uint64_t& bits = why == Entry::kPaused ? word.paused : word.dormant;
+  const std::uint64_t bit = std::uint64_t{1} << (index % 64);
+  bits = on ? bits | bit : bits & ~bit;
+}
+
+void Lifecycle::PassList::Mark(const Component& component, int order, std::uint64_t seq, std::uint8_t why, bool on) {
+  // The merged entries are in (order, seq) order; the pending ones in none yet.
+  const auto it = std::lower_bound(keys.begin(), keys.end(), Key{order, seq}, [](const Key& a, const Key& b) {
+    return a.order != b.order ? a.order < b.order : a.seq < b.seq;
+  });
+  const auto index = static_cast<std::size_t>(it - keys.begin());
+  if (index < size() && components[index] == &component) {
+    MarkAt(index, why, on);
+    return;
+  }
+  for (Entry& e : pending) {
+    if (e.component == &component) {
+      e.Mark(why, on);
+      return;
+    }
+  }
+}
+
+std::vector<Lifecycle::Entry> Lifecycle::PassList::Unpacked() const {
+  std::vector<Entry> entries;
+  entries.reserve(size() + pending.size());
+  for (std::size_t i = 0; i < size(); ++i) {
+    const SkipWord& word = skips[i / 64];
+    const std::uint64_t bit = std::uint64_t{1} << (i % 64);
+    Entry e{.order = keys[i].order, .seq = keys[i].seq, .component = components[i]};
+    e.Mark(Entry::kPaused, (word.paused & bit) != 0);
+    e.Mark(Entry::kDormant, (word.dormant & bit) != 0);
+    entries.push_back(e);
+  }
+  return entries;
+}
+
+void Lifecycle::PassList::Assign(const std::vector<Entry>& entries) {
+  const std::size_t count = entries.size();
+  components.resize(count);
+  keys.resize(count);
+  skips.assign((count + 63) / 64, SkipWord{});
+  if (count % 64 != 0) skips.back().dormant = ~std::uint64_t{0} << (count % 64);
+  for (std::size_t i = 0; i < count; ++i) {
+    const Entry& e = entries[i];
+    components[i] = e.component;
+    keys[i] = Key{e.order, e.seq};
+    MarkAt(i, Entry::kPaused, (e.passBy & Entry::kPaused) != 0);
+    MarkAt(i, Entry::kDormant, (e.passBy & Entry::kDormant) != 0);
+  }
+}
+
 void Lifecycle::PassList::MergePending() {
   if (pending.empty()) return;
   const auto before = [](const Entry& a, const Entry& b) { return a.order != b.order ? a.order < b.order : a.seq < b.seq; };
   std::sort(pending.begin(), pending.end(), before);
+  std::vector<Entry> entries = Unpacked();
   const auto middle = static_cast<std::ptrdiff_t>(entries.size());
   entries.insert(entries.end(), pending.begin(), pending.end());
   std::inplace_merge(entries.begin(), entries.begin() + middle, entries.end(), before);
   pending.clear();
+  Assign(entries);
 }
 
-Lifecycle::Entry* Lifecycle::PassList::Find(const Component& component, int order, std::uint64_t seq) {
-  // The entries are in (order, seq) order; the pending ones in none yet.
-  const auto it = std::lower_bound(entries.begin(), entries.end(), std::pair{order, seq}, [](const Entry& e, const auto& key) {
-    return e.order != key.first ? e.order < key.first : e.seq < key.second;
-  });
-  if (it != entries.end() && it->component == &component) return &*it;
-  for (Entry& e : pending) {
-    if (e.component == &component) return &e;
-  }
-  return nullptr;
+void Lifecycle::PassList::Compact() {
+  std::erase_if(pending, [](const Entry& e) { return e.component->IsDestroyed(); });
+  if (std::none_of(components.begin(), components.end(), [](const Component* c) { return c->IsDestroyed(); })) return;
+  std::vector<Entry> entries = Unpacked();
+  std::erase_if(entries, [](const Entry& e) { return e.component->IsDestroyed(); });
+  Assign(entries);
 }
 
 void Lifecycle::ComponentAdded(Component& component) {
@@ -156,12 +214,8 @@ void Lifecycle::WakeEntries(Component& c) {
   if (!c.dormantInPasses_) return;
   c.dormantInPasses_ = false;
   const ComponentType& type = c.GetComponentType();
-  if (type.hasUpdate) {
-    if (Entry* entry = updates_.Find(c, type.runOrder, c.creationSeq_)) entry->Mark(Entry::kDormant, false);
-  }
-  if (type.hasLateUpdate) {
-    if (Entry* entry = lateUpdates_.Find(c, type.runOrder, c.creationSeq_)) entry->Mark(Entry::kDormant, false);
-  }
+  if (type.hasUpdate) updates_.Mark(c, type.runOrder, c.creationSeq_, Entry::kDormant, false);
+  if (type.hasLateUpdate) lateUpdates_.Mark(c, type.runOrder, c.creationSeq_, Entry::kDormant, false);
 }
 
 void Lifecycle::QueueStart(Component& c) {
@@ -226,7 +280,7 @@ void Lifecycle::SetEnabled(Component& c, bool enabled) {
 void Lifecycle::SetUpdatePaused(Component& c, bool paused) {
   const ComponentType& type = c.GetComponentType();
   if (!type.hasUpdate) return;
-  if (Entry* entry = updates_.Find(c, type.runOrder, c.creationSeq_)) entry->Mark(Entry::kPaused, paused);
+  updates_.Mark(c, type.runOrder, c.creationSeq_, Entry::kPaused, paused);
 }
 
 void Lifecycle::RunStarts() {
@@ -254,25 +308,26 @@ void Lifecycle::RunStarts() {
 template <void (Component::*Callback)()>
 void Lifecycle::RunPass(PassList& list, const char* name) {
   list.MergePending();
-  const std::size_t count = list.entries.size();  // what is added during the pass runs next frame
-  // The components lie apart in memory: asking for those a few entries ahead lets their loads
-  // overlap the callbacks that run meanwhile.
-  constexpr std::size_t kAhead = 8;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (i + kAhead < count) {
-      // One passed by is not fetched: its entry, at hand already, stands in.
-      const Entry& ahead = list.entries[i + kAhead];
-      const bool reads = ahead.passBy == 0;
-      __builtin_prefetch(Pick(reads, ahead.component, &ahead));
-      __builtin_prefetch(Pick(reads, &ahead.component->started_, &ahead));
+  const std::size_t count = list.size();  // what is added during the pass runs next frame
+  // The components lie apart in memory: asking for the one read a few reads ahead lets its load
+  // overlap the callbacks that run meanwhile. Only a hint: callbacks may pause or wake entries.
+  constexpr int kAhead = 8;
+  std::size_t i = list.NextToRead(0);
+  std::size_t ahead = i;
+  for (int k = 0; k < kAhead && ahead < count; ++k) ahead = list.NextToRead(ahead + 1);
+  // The skip bits are read again after every callback: one may pause or wake a later entry.
+  for (; i < count; i = list.NextToRead(i + 1)) {
+    if (ahead < count) {
+      const Component* next = list.components[ahead];
+      __builtin_prefetch(next);
+      __builtin_prefetch(&next->started_);
+      ahead = list.NextToRead(ahead + 1);
     }
-    Entry& entry = list.entries[i];
-    if (entry.passBy != 0) continue;
-    Component* c = entry.component;
+    Component* c = list.components[i];
     if (c->IsDestroyed() || !c->started_ || !c->enabledCalled_) {
       // Most such stay so for many frames (objects kept hidden, pools): later passes leave them
       // unread until their start or enabling wakes them. A destroyed one never wakes.
-      entry.Mark(Entry::kDormant, true);
+      list.MarkAt(i, Entry::kDormant, true);
       c->dormantInPasses_ = true;
       continue;
     }
@@ -360,10 +415,8 @@ void Lifecycle::RetireTree(GameObject& object) {
 void Lifecycle::DiscardUnplaced(GameObject& object) { RetireTree(object); }
 
 void Lifecycle::Compact() {
-  for (PassList* list : {&updates_, &lateUpdates_}) {
-    std::erase_if(list->entries, [](const Entry& e) { return e.component->IsDestroyed(); });
-    std::erase_if(list->pending, [](const Entry& e) { return e.component->IsDestroyed(); });
-  }
+  updates_.Compact();
+  lateUpdates_.Compact();
   std::erase_if(startQueue_, [](const Entry& e) { return e.component->IsDestroyed(); });
   if (table_.HasRetired()) classIndex_.Compact();  // nothing died since the last free otherwise
 }

@@ -62,8 +62,7 @@ class Lifecycle {
     // WakeEntries: only its start or its enabling can make it run again.
     static constexpr std::uint8_t kDormant = 2;
     int order;
-    // Why a pass skips it (none: it reads the component), kept here beside its neighbours so
-    // that a pass skips it on this alone.
+    // Why a pass skips it (none: it reads the component); a merged entry keeps it as its skip bits.
     std::uint8_t passBy = 0;
     std::uint64_t seq;
     Component* component;
@@ -71,11 +70,37 @@ class Lifecycle {
       passBy = static_cast<std::uint8_t>(on ? passBy | why : passBy & ~why);
     }
   };
+  // A pass's entries in (order, seq) order, kept apart by what reads them: each frame the pass
+  // reads the skip bits, 64 entries a word, and the pointers of those it runs; the sort keys only
+  // merging and searching read.
   struct PassList {
-    std::vector<Entry> entries;
+    struct Key {
+      int order;
+      std::uint64_t seq;
+    };
+    // Bit i % 64 of word i / 64 is entry i's, set while the pass skips it for that reason.
+    struct SkipWord {
+      std::uint64_t paused = 0;
+      std::uint64_t dormant = 0;
+    };
+    std::vector<Component*> components;
+    std::vector<SkipWord> skips;
+    std::vector<Key> keys;
     std::vector<Entry> pending;  // added since the last pass; merged at the next one
+    std::size_t size() const { return components.size(); }
+    // The first entry at or after `from` that the pass does not skip, size() when none. Inline:
+    // the pass asks twice per component it runs.
+    [[gnu::always_inline]] inline std::size_t NextToRead(std::size_t from) const;
+    void MarkAt(std::size_t index, std::uint8_t why, bool on);
+    // Marks the entry of `component` wherever it is (merged or pending); nothing when it has none.
+    void Mark(const Component& component, int order, std::uint64_t seq, std::uint8_t why, bool on);
     void MergePending();
-    Entry* Find(const Component& component, int order, std::uint64_t seq);
+    // Drops the entries of destroyed components.
+    void Compact();
+
+   private:
+    std::vector<Entry> Unpacked() const;
+    void Assign(const std::vector<Entry>& entries);
   };
 
   static void SortByRunOrder(std::vector<Component*>& components);

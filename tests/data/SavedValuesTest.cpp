@@ -156,6 +156,27 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         KeyChange{"ObjectRenamed", "", [](LevelValue& v) { v.gameObject()->SetName("Second"); }, "Second"},
         KeyChange{"ObjectRenamedUnderConstID", "Fixed", [](LevelValue& v) { v.gameObject()->SetName("Second"); }, "Fixed"},
+        // Another object's rename, seen by a read, leaves this one's key; its own later one moves it.
+        KeyChange{"OtherObjectRenamedThenThisOne", "",
+                  [](LevelValue& v) {
+                    GameObject::Create("Bystander")->SetName("Renamed");
+                    (void)v.Value();
+                    v.gameObject()->SetName("Second");
+                  },
+                  "Second"},
+        KeyChange{"ObjectRenamedThenOtherObjectRenamed", "",
+                  [](LevelValue& v) {
+                    v.gameObject()->SetName("Second");
+                    GameObject::Create("Bystander")->SetName("Renamed");
+                  },
+                  "Second"},
+        KeyChange{"ObjectRenamedAndBack", "",
+                  [](LevelValue& v) {
+                    v.gameObject()->SetName("Second");
+                    (void)v.Value();
+                    v.gameObject()->SetName("First");
+                  },
+                  "First"},
         KeyChange{"ConstIDSet", "", [](LevelValue& v) { v.SetConstID("Fixed"); }, "Fixed"},
         KeyChange{"ConstIDChanged", "Fixed", [](LevelValue& v) { v.SetConstID("Other", true); }, "Other"},
         KeyChange{"ConstIDCleared", "Fixed", [](LevelValue& v) { v.SetConstID(""); }, "First"},

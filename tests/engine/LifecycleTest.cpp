@@ -1,6 +1,10 @@
 // Callback order, activation, start, destruction and handles of the object model.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "engine/core/Component.h"
 #include "engine/core/Find.h"
 #include "engine/testing/EngineFixture.h"
@@ -343,6 +347,82 @@ TEST_F(LifecycleTest, APassedByComponentRunsAgainInItsPlaceOnceEnabledOrStarted)
   Step();
   EXPECT_EQ(Take(), (std::vector<std::string>{"hidden.Start", "a.Update", "b.Update", "hidden.Update", "c.Update",
                                               "a.LateUpdate", "b.LateUpdate", "hidden.LateUpdate", "c.LateUpdate"}));
+}
+
+// A pass keeps its entries' skip marks 64 to a word: pauses and disablings at the edges of words,
+// whole words and the last, partial word passed by, and an earlier component resuming or enabling
+// one a word or more further on, which then runs in the same pass; a later one waits a frame.
+TEST_F(LifecycleTest, LongPassListsPassByAndRunAgainExactlyTheMarkedEntries) {
+  constexpr int kCount = 150;  // two full words and part of a third
+  std::vector<Probe*> probes;
+  for (int i = 0; i < kCount; ++i) probes.push_back(GameObject::Create("p" + std::to_string(i))->AddComponent<Probe>());
+  Step();
+  Take();
+  const auto range = [](int from, int to) {
+    std::vector<int> out;
+    for (int i = from; i < to; ++i) out.push_back(i);
+    return out;
+  };
+  struct Case {
+    const char* name;
+    std::vector<int> paused;    // before the frame
+    std::vector<int> disabled;  // before the frame
+    int actor = -1;             // its Update resumes (or enables) `target`
+    int target = -1;
+    bool enables = false;
+  };
+  std::vector<int> allBut77 = range(0, kCount);
+  allBut77.erase(allBut77.begin() + 77);
+  const std::vector<Case> cases = {
+      {"WordEdgesPaused", {0, 63, 64, 127, 128, 149}, {}},
+      {"WordEdgesDisabled", {}, {0, 63, 64, 127, 128, 149}},
+      {"WholeWordPaused", range(64, 128), {}},
+      {"LastPartialWordDisabled", {}, range(128, kCount)},
+      {"AllButOnePaused", allBut77, {}},
+      {"ResumedByTheOneBeforeAcrossAWordEdge", {64}, {}, 63, 64},
+      {"ResumedTwoWordsOnInAPausedStretch", range(70, kCount), {}, 5, 140},
+      {"EnabledInTheLastWord", {}, {149}, 0, 149, true},
+      {"EnabledAfterAWholeDisabledWord", {}, range(64, 129), 63, 128, true},
+      {"ResumingAnEarlierOneWaitsForTheNextFrame", {10}, {}, 100, 10},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.name);
+    for (int i : row.paused) probes[i]->SetUpdatePaused(true);
+    for (int i : row.disabled) probes[i]->SetEnabled(false);
+    if (row.actor >= 0) {
+      Probe* target = probes[row.target];
+      const bool enables = row.enables;
+      probes[row.actor]->onUpdate = [target, enables](Probe& self) {
+        if (enables) target->SetEnabled(true); else target->SetUpdatePaused(false);
+        self.onUpdate = nullptr;
+      };
+    }
+    Take();
+    Step();
+    std::vector<std::string> updates;
+    std::vector<std::string> lateUpdates;
+    for (const std::string& call : Take()) {
+      if (call.ends_with(".Update")) updates.push_back(call);
+      if (call.ends_with(".LateUpdate")) lateUpdates.push_back(call);
+    }
+    const auto in = [](const std::vector<int>& set, int i) { return std::find(set.begin(), set.end(), i) != set.end(); };
+    std::vector<std::string> expectedUpdates;
+    std::vector<std::string> expectedLateUpdates;
+    for (int i = 0; i < kCount; ++i) {
+      const bool changedInTime = i == row.target && row.target > row.actor;
+      if (changedInTime || (!in(row.paused, i) && !in(row.disabled, i))) expectedUpdates.push_back("p" + std::to_string(i) + ".Update");
+      if ((i == row.target && row.enables) || !in(row.disabled, i)) expectedLateUpdates.push_back("p" + std::to_string(i) + ".LateUpdate");
+    }
+    EXPECT_EQ(updates, expectedUpdates);
+    EXPECT_EQ(lateUpdates, expectedLateUpdates);
+    for (Probe* p : probes) {
+      p->SetUpdatePaused(false);
+      p->SetEnabled(true);
+    }
+  }
+  Take();
+  Step();
+  EXPECT_EQ(Take().size(), 2u * kCount);
 }
 
 TEST_F(LifecycleTest, ExceptionInCallbackIsLoggedAndFrameGoesOn) {
