@@ -38,8 +38,14 @@ void FreeFromLeaves(Json& value) {
 SceneFile::~SceneFile() { FreeFromLeaves(json_); }
 
 std::shared_ptr<SceneFile> SceneFile::Read(const std::filesystem::path& path, std::string label) {
+  std::shared_ptr<SceneFile> file = TryRead(path, label);
+  if (!file) throw ContentError(label + ": file not found (" + path.string() + ")");
+  return file;
+}
+
+std::shared_ptr<SceneFile> SceneFile::TryRead(const std::filesystem::path& path, std::string label) {
   const std::optional<ReadBytes> text = ReadContentFile(path, label);
-  if (!text) throw ContentError(label + ": file not found (" + path.string() + ")");
+  if (!text) return nullptr;
   auto file = std::make_shared<SceneFile>();
   file->json_ = ReadContentJson(*text, path, label);
   if (!file->json_.is_object()) throw ContentError(label + ": expected a JSON object at the top");
@@ -354,7 +360,7 @@ void ContentReader::ReadOverride(const Json& change, const std::string& instance
 
 void ContentReader::ReadTransform(const Json* transform, GameObject& object) {
   if (!transform) return;
-  context_.PushField("transform");
+  context_.PushFieldName("transform");
   if (!transform->is_object()) context_.Fail("expected a record");
   KnownKeys<kTransformKeys>(*transform).Check(context_, "transform");
   Vector3 position = object.transform().localPosition();

@@ -127,7 +127,7 @@ void CopyField(const T& from, T& to, FieldCopyContext& c) {
     to.clear();
     to.resize(from.size());
     for (std::size_t i = 0; i < from.size(); ++i) {
-      c.read.PushField("[" + std::to_string(i) + "]");
+      c.read.PushIndex(i);
       CopyField(from[i], to[i], c);
       c.read.PopField();
     }
@@ -161,7 +161,7 @@ template <class T>
 bool FieldVisitor::PlayField(const char* name, T& value) {
   const FieldTapeEntry* entry = TakeEntry(name);
   if (!entry) return false;  // a missing field keeps its default
-  read_->PushField(name);
+  read_->PushFieldName(name);
   if (const T* recorded = std::any_cast<T>(&entry->value)) {
     detail::CopyField(*recorded, value, *copy_);
   } else if (!entry->write) {

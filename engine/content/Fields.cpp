@@ -19,9 +19,14 @@ std::string FieldReadContext::Where() const {
     where += ": field '";
     const std::size_t fieldStart = where.size();
     for (std::size_t i = 0; i < fieldDepth_; ++i) {
-      const std::string& part = fieldPath_[i];
-      if (where.size() != fieldStart && part.front() != '[') where += '.';
-      where += part;
+      const FieldPart& part = fieldPath_[i];
+      if (part.kind == FieldPart::kIndex) {
+        where.append("[").append(std::to_string(part.index)).append("]");
+        continue;
+      }
+      const std::string_view text = part.kind == FieldPart::kViewed ? part.viewed : std::string_view(part.copied);
+      if (where.size() != fieldStart && (text.empty() || text.front() != '[')) where += '.';
+      where += text;
     }
     where += '\'';
   }
