@@ -331,16 +331,18 @@ void ContentReader::ReadOverride(const Json& change, const std::string& instance
   std::string target = instancePath;
   if (const Json* relative = keys["path"]) {
     if (!relative->is_string()) context_.Fail("an override's 'path' must be a text");
-    if (!relative->get<std::string>().empty()) target += "/" + relative->get<std::string>();
+    const std::string& below = relative->get_ref<const std::string&>();
+    if (!below.empty()) target.append("/").append(below);
   }
   context_.PushObject(target);
   const auto found = paths_.find(target);
   if (found == paths_.end()) context_.Fail("the template has no object at this path");
   const Json* type = keys["type"];
   if (!type || !type->is_string()) context_.Fail("an override needs a component 'type' text");
-  context_.SetComponent(type->get<std::string>());
-  const ComponentType* componentType = ComponentTypes::Find(type->get<std::string>());
-  if (!componentType) context_.Fail("unknown component class '" + type->get<std::string>() + "'");
+  const std::string& typeName = type->get_ref<const std::string&>();
+  context_.SetComponent(typeName);
+  const ComponentType* componentType = ComponentTypes::Find(typeName);
+  if (!componentType) context_.Fail("unknown component class '" + typeName + "'");
   auto* object = static_cast<GameObject*>(found->second);
   Component* component = nullptr;
   for (Component* candidate : object->components()) {

@@ -56,10 +56,12 @@ struct FieldCopyContext {
 };
 
 inline FieldTapeEntry& FieldTape::EntryOf(const char* name) {
+  // Measured once: each entry is then told apart by its length before its text.
+  const std::string_view wanted(name);
   for (FieldTapeEntry& entry : entries_) {
-    if (entry.name == name) return entry;
+    if (entry.name == wanted) return entry;
   }
-  return entries_.emplace_back(FieldTapeEntry{name, {}, nullptr, {}});
+  return entries_.emplace_back(FieldTapeEntry{std::string(wanted), {}, nullptr, {}});
 }
 
 template <class T>
