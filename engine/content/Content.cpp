@@ -38,8 +38,14 @@ void FreeFromLeaves(Json& value) {
 SceneFile::~SceneFile() { FreeFromLeaves(json_); }
 
 std::shared_ptr<SceneFile> SceneFile::Read(const std::filesystem::path& path, std::string label) {
+  std::shared_ptr<SceneFile> file = TryRead(path, label);
+  if (!file) throw ContentError(label + ": file not found (" + path.string() + ")");
+  return file;
+}
+
+std::shared_ptr<SceneFile> SceneFile::TryRead(const std::filesystem::path& path, std::string label) {
   const std::optional<ReadBytes> text = ReadContentFile(path, label);
-  if (!text) throw ContentError(label + ": file not found (" + path.string() + ")");
+  if (!text) return nullptr;
   auto file = std::make_shared<SceneFile>();
   file->json_ = ReadContentJson(*text, path, label);
   if (!file->json_.is_object()) throw ContentError(label + ": expected a JSON object at the top");
@@ -325,16 +331,18 @@ void ContentReader::ReadOverride(const Json& change, const std::string& instance
   std::string target = instancePath;
   if (const Json* relative = keys["path"]) {
     if (!relative->is_string()) context_.Fail("an override's 'path' must be a text");
-    if (!relative->get<std::string>().empty()) target += "/" + relative->get<std::string>();
+    const std::string& below = relative->get_ref<const std::string&>();
+    if (!below.empty()) target.append("/").append(below);
   }
   context_.PushObject(target);
   const auto found = paths_.find(target);
   if (found == paths_.end()) context_.Fail("the template has no object at this path");
   const Json* type = keys["type"];
   if (!type || !type->is_string()) context_.Fail("an override needs a component 'type' text");
-  context_.SetComponent(type->get<std::string>());
-  const ComponentType* componentType = ComponentTypes::Find(type->get<std::string>());
-  if (!componentType) context_.Fail("unknown component class '" + type->get<std::string>() + "'");
+  const std::string& typeName = type->get_ref<const std::string&>();
+  context_.SetComponent(typeName);
+  const ComponentType* componentType = ComponentTypes::Find(typeName);
+  if (!componentType) context_.Fail("unknown component class '" + typeName + "'");
   auto* object = static_cast<GameObject*>(found->second);
   Component* component = nullptr;
   for (Component* candidate : object->components()) {
@@ -354,7 +362,7 @@ void ContentReader::ReadOverride(const Json& change, const std::string& instance
 
 void ContentReader::ReadTransform(const Json* transform, GameObject& object) {
   if (!transform) return;
-  context_.PushField("transform");
+  context_.PushFieldName("transform");
   if (!transform->is_object()) context_.Fail("expected a record");
   KnownKeys<kTransformKeys>(*transform).Check(context_, "transform");
   Vector3 position = object.transform().localPosition();

@@ -40,6 +40,8 @@ struct LocalReference;
 class SceneFile {
  public:
   static std::shared_ptr<SceneFile> Read(const std::filesystem::path& path, std::string label);
+  // The same, but null when the file cannot be opened or read (Read's "file not found").
+  static std::shared_ptr<SceneFile> TryRead(const std::filesystem::path& path, std::string label);
   static std::shared_ptr<SceneFile> FromText(std::string_view text, std::string label);
   SceneFile() = default;
   SceneFile(const SceneFile&) = delete;

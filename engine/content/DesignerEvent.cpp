@@ -38,7 +38,7 @@ void FieldCodec<DesignerEvent>::Read(const Json& j, DesignerEvent& v, FieldReadC
   FieldCodec<std::vector<DesignerCall>>::Read(j, v.calls, c);
   for (std::size_t i = 0; i < v.calls.size(); ++i) {
     if (!DesignerActions::Find(v.calls[i].call)) {
-      c.PushField("[" + std::to_string(i) + "]");
+      c.PushIndex(i);
       c.Fail("unknown designer call '" + v.calls[i].call + "'");
     }
   }

@@ -56,10 +56,12 @@ struct FieldCopyContext {
 };
 
 inline FieldTapeEntry& FieldTape::EntryOf(const char* name) {
+  // Measured once: each entry is then told apart by its length before its text.
+  const std::string_view wanted(name);
   for (FieldTapeEntry& entry : entries_) {
-    if (entry.name == name) return entry;
+    if (entry.name == wanted) return entry;
   }
-  return entries_.emplace_back(FieldTapeEntry{name, {}, nullptr, {}});
+  return entries_.emplace_back(FieldTapeEntry{std::string(wanted), {}, nullptr, {}});
 }
 
 template <class T>
@@ -127,7 +129,7 @@ void CopyField(const T& from, T& to, FieldCopyContext& c) {
     to.clear();
     to.resize(from.size());
     for (std::size_t i = 0; i < from.size(); ++i) {
-      c.read.PushField("[" + std::to_string(i) + "]");
+      c.read.PushIndex(i);
       CopyField(from[i], to[i], c);
       c.read.PopField();
     }
@@ -161,7 +163,7 @@ template <class T>
 bool FieldVisitor::PlayField(const char* name, T& value) {
   const FieldTapeEntry* entry = TakeEntry(name);
   if (!entry) return false;  // a missing field keeps its default
-  read_->PushField(name);
+  read_->PushFieldName(name);
   if (const T* recorded = std::any_cast<T>(&entry->value)) {
     detail::CopyField(*recorded, value, *copy_);
   } else if (!entry->write) {

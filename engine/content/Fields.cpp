@@ -13,15 +13,21 @@ std::string FieldReadContext::Where() const {
   std::string where;
   where.reserve(file_.size() + objectPath_.size() + component_.size() + 64);
   where += file_;
-  if (!objectPath_.empty()) where.append(": object '").append(objectPath_).append("'");
-  if (!component_.empty()) where.append(": component ").append(component_);
+  using namespace std::string_view_literals;  // the pieces' lengths known when compiled
+  if (!objectPath_.empty()) where.append(": object '"sv).append(objectPath_).append("'"sv);
+  if (!component_.empty()) where.append(": component "sv).append(component_);
   if (fieldDepth_ > 0) {
-    where += ": field '";
+    where += ": field '"sv;
     const std::size_t fieldStart = where.size();
     for (std::size_t i = 0; i < fieldDepth_; ++i) {
-      const std::string& part = fieldPath_[i];
-      if (where.size() != fieldStart && part.front() != '[') where += '.';
-      where += part;
+      const FieldPart& part = fieldPath_[i];
+      if (part.kind == FieldPart::kIndex) {
+        where.append("["sv).append(std::to_string(part.index)).append("]"sv);
+        continue;
+      }
+      const std::string_view text = part.kind == FieldPart::kViewed ? part.viewed : std::string_view(part.copied);
+      if (where.size() != fieldStart && (text.empty() || text.front() != '[')) where += '.';
+      where += text;
     }
     where += '\'';
   }
@@ -45,14 +51,15 @@ FieldVisitor::FieldVisitor(const FieldTape* tape, FieldCopyContext& context)
 
 const FieldTapeEntry* FieldVisitor::TakeEntry(const char* name) {
   const std::vector<FieldTapeEntry>& entries = playTape_->entries();
+  const std::string_view wanted(name);
   // Fields read in the order they were recorded need no marks.
-  if (played_.empty() && nextEntry_ < entries.size() && entries[nextEntry_].name == name) return &entries[nextEntry_++];
+  if (played_.empty() && nextEntry_ < entries.size() && entries[nextEntry_].name == wanted) return &entries[nextEntry_++];
   if (played_.empty()) {
     played_.assign(entries.size(), 0);
     std::fill_n(played_.begin(), nextEntry_, 1);
   }
   for (std::size_t i = 0; i < entries.size(); ++i) {
-    if (entries[i].name == name) {
+    if (entries[i].name == wanted) {
       played_[i] = 1;
       return &entries[i];
     }

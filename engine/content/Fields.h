@@ -67,8 +67,22 @@ class FieldReadContext {
   }
   void SetComponent(std::string_view name) { component_.assign(name); }
   void PushField(std::string_view name) {
-    if (fieldDepth_ == fieldPath_.size()) fieldPath_.emplace_back();
-    fieldPath_[fieldDepth_++].assign(name);
+    FieldPart& part = NextPart();
+    part.kind = FieldPart::kCopied;
+    part.copied.assign(name);
+  }
+  // The same for a name whose text stays until its PopField (a declared field's name, held by
+  // the caller all the while): only the view is kept.
+  void PushFieldName(std::string_view name) {
+    FieldPart& part = NextPart();
+    part.kind = FieldPart::kViewed;
+    part.viewed = name;
+  }
+  // A list's element, named "[index]".
+  void PushIndex(std::size_t index) {
+    FieldPart& part = NextPart();
+    part.kind = FieldPart::kIndex;
+    part.index = index;
   }
   void PopField() { --fieldDepth_; }
 
@@ -97,10 +111,23 @@ class FieldReadContext {
   const std::string& file() const { return file_; }
 
  private:
+  // One step of the field path; the text is made only when an error or a reference names it.
+  struct FieldPart {
+    enum Kind : unsigned char { kCopied, kViewed, kIndex };
+    Kind kind = kCopied;
+    std::string_view viewed;
+    std::size_t index = 0;
+    std::string copied;
+  };
+  FieldPart& NextPart() {
+    if (fieldDepth_ == fieldPath_.size()) fieldPath_.emplace_back();
+    return fieldPath_[fieldDepth_++];
+  }
+
   std::string file_;
   std::string objectPath_;
   std::string component_;
-  std::vector<std::string> fieldPath_;  // the first fieldDepth_ are the place; the rest kept for reuse
+  std::vector<FieldPart> fieldPath_;  // the first fieldDepth_ are the place; the rest kept for reuse
   std::size_t fieldDepth_ = 0;
   std::vector<Fixup> fixups_;
   std::vector<ResourceUse> resourceUses_;
@@ -147,6 +174,9 @@ class FieldVisitor {
   FieldWriteContext* writeContext() const { return write_; }
 
  private:
+  // Reads the source's value of that name into `value`; false when the source has none.
+  template <class T>
+  bool ReadField(const char* name, T& value);
   // Reads the tape's value of that name into `value`; false when the tape has none.
   template <class T>
   bool PlayField(const char* name, T& value);
@@ -179,19 +209,25 @@ concept HasFields = requires(T t, FieldVisitor& v) { t.Fields(v); };
 enum class FieldCopy { Assign, Number, Enum, Floats, Rotation, Rgba, List, Record, Reference, Resource };
 
 template <class T>
+bool FieldVisitor::ReadField(const char* name, T& value) {
+  const auto it = readJson_->find(std::string_view(name));  // compared by length, not by strlen each time
+  if (it == readJson_->end()) return false;  // a missing field keeps its default
+  if (consumed_.empty()) consumed_.reserve(readJson_->size());
+  consumed_.push_back(&*it);
+  read_->PushFieldName(name);
+  FieldCodec<T>::Read(*it, value, *read_);
+  read_->PopField();
+  return true;
+}
+
+template <class T>
 void FieldVisitor::operator()(const char* name, T& value) {
   if (playTape_) {
     PlayField(name, value);
   } else if (recordTape_) {
     RecordField(*recordTape_, name, value, *write_);
   } else if (read_) {
-    const auto it = readJson_->find(std::string_view(name));  // compared by length, not by strlen each time
-    if (it == readJson_->end()) return;  // a missing field keeps its default
-    if (consumed_.empty()) consumed_.reserve(readJson_->size());
-    consumed_.push_back(&*it);
-    read_->PushField(name);
-    FieldCodec<T>::Read(*it, value, *read_);
-    read_->PopField();
+    ReadField(name, value);
   } else {
     FieldCodec<T>::Write((*writeJson_)[name], value, *write_);
   }
@@ -206,7 +242,7 @@ void CheckBounds(const T& value, const FieldBounds& bounds, FieldReadContext& c)
     for (int i = 0; i < value.length(); ++i) c.CheckBounds(static_cast<double>(value[i]), bounds);
   } else {
     for (std::size_t i = 0; i < value.size(); ++i) {
-      c.PushField("[" + std::to_string(i) + "]");
+      c.PushIndex(i);
       CheckBounds(value[i], bounds, c);
       c.PopField();
     }
@@ -218,11 +254,13 @@ template <class T>
 void FieldVisitor::operator()(const char* name, T& value, const FieldBounds& bounds) {
   if (playTape_) {
     if (!PlayField(name, value)) return;
+  } else if (read_ && !recordTape_) {
+    if (!ReadField(name, value)) return;
   } else {
     (*this)(name, value);
-    if (!read_ || !readJson_->contains(std::string_view(name))) return;
+    return;
   }
-  read_->PushField(name);
+  read_->PushFieldName(name);
   detail::CheckBounds(value, bounds, *read_);
   read_->PopField();
 }
@@ -361,7 +399,7 @@ struct FieldCodec<std::vector<T>> {
     v.clear();
     v.resize(j.size());
     for (std::size_t i = 0; i < j.size(); ++i) {
-      c.PushField("[" + std::to_string(i) + "]");
+      c.PushIndex(i);
       FieldCodec<T>::Read(j[i], v[i], c);
       c.PopField();
     }

@@ -46,14 +46,21 @@ bool Resources::Exists(const std::string& name) const {
   return file && std::filesystem::exists(*file);
 }
 
-std::shared_ptr<SceneFile> Resources::ReadResource(const std::string& name) const {
+std::shared_ptr<SceneFile> Resources::ReadResource(const std::string& name) {
   const auto file = FileOf(name);
   if (!file) {
     Log::ErrorF("Resource name '{}' is not a path inside the resources folder", name);
     return nullptr;
   }
-  if (!std::filesystem::exists(*file)) return nullptr;
-  return SceneFile::Read(*file, "resources/" + name + ".json");
+  // Read first and asked about only when that fails: a look before every read costs a system
+  // call per resource. A missing file is no resource; one that exists but cannot be read fails.
+  std::shared_ptr<SceneFile> content = SceneFile::TryRead(*file, "resources/" + name + ".json");
+  if (!content) {
+    if (!std::filesystem::exists(*file)) return nullptr;
+    return SceneFile::Read(*file, "resources/" + name + ".json");
+  }
+  readFiles_.push_back(content);
+  return content;
 }
 
 void Resources::Preload(FieldReadContext& context) {

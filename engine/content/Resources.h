@@ -45,11 +45,16 @@ class Resources {
 
   const std::filesystem::path& root() const { return root_; }
 
+  // The parsed files loads have read since the last call. A load keeps only what it built from a
+  // file, so these are the files' trees alone, handed to the scene phase to free outside the load
+  // (freeing their nodes costs about a tenth of a scene load).
+  std::vector<std::shared_ptr<class SceneFile>> TakeReadFiles() { return std::move(readFiles_); }
+
  private:
   // Null when the name would leave the resources folder.
   std::optional<std::filesystem::path> FileOf(const std::string& name) const;
-  // The parsed file; null (logged) for an unsafe name, null for a missing file.
-  std::shared_ptr<class SceneFile> ReadResource(const std::string& name) const;
+  // The parsed file; null (logged) for an unsafe name, null for a missing file. Kept in readFiles_.
+  std::shared_ptr<class SceneFile> ReadResource(const std::string& name);
 
   std::filesystem::path root_;
   std::map<std::string, Handle<Asset>> assets_;
@@ -58,6 +63,7 @@ class Resources {
   using ResourceUse = FieldReadContext::ResourceUse;
   void Preload(const std::vector<ResourceUse>& uses);
   std::map<std::string, std::vector<ResourceUse>> uncheckedUses_;  // by asset, until preloaded
+  std::vector<std::shared_ptr<class SceneFile>> readFiles_;  // see TakeReadFiles
 };
 
 // A field that names a resource; loaded on first use.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/content/Content.h"
+#include "engine/content/Resources.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -84,7 +85,8 @@ Scene& SceneManager::LoadScene(const std::string& name, LoadSceneMode mode) {
 }
 
 void SceneManager::KeepUntilShown(std::shared_ptr<SceneFile> file) {
-  shownFile_ = std::move(file);
+  shownFiles_ = engine_.resources().TakeReadFiles();
+  shownFiles_.push_back(std::move(file));
   // The next scene phase opens the scene's first frame; the one after it follows that frame.
   shownFileFrames_ = 1;
 }
@@ -151,7 +153,9 @@ std::shared_ptr<AsyncOperation> SceneManager::LoadSceneAsync(const std::string& 
 }
 
 void SceneManager::Update() {
-  if (shownFile_ && shownFileFrames_-- == 0) shownFile_.reset();
+  if (!shownFiles_.empty() && shownFileFrames_-- == 0) shownFiles_.clear();
+  // Resources read outside a scene load go at the next scene phase.
+  if (shownFiles_.empty()) engine_.resources().TakeReadFiles();
   // Loads run one after another: one held back at 0.9 keeps the later ones waiting.
   while (!pending_.empty()) {
     std::shared_ptr<AsyncOperation> op = pending_.front();

@@ -85,8 +85,9 @@ class SceneManager {
   void RunStartHooksOnce();
   Scene& NewScene(const std::string& name, bool persistent);
   void DropScene(Scene& scene);
-  // Keeps a loaded file's parsed tree until the scene's first frame is done: freeing its
-  // thousands of nodes (and the allocator's tidying after them) then delays no first frame.
+  // Keeps a loaded file's parsed tree, and those of the resources read since the last scene
+  // phase, until the scene's first frame is done: freeing their thousands of nodes (and the
+  // allocator's tidying after them) then delays neither the load nor the first frame.
   void KeepUntilShown(std::shared_ptr<SceneFile> file);
 
   Engine& engine_;
@@ -94,8 +95,8 @@ class SceneManager {
   std::unique_ptr<Scene> persistent_;
   Scene* active_ = nullptr;
   std::vector<std::shared_ptr<AsyncOperation>> pending_;
-  std::shared_ptr<SceneFile> shownFile_;  // see KeepUntilShown
-  int shownFileFrames_ = 0;              // scene phases it waits for before it is freed
+  std::vector<std::shared_ptr<SceneFile>> shownFiles_;  // see KeepUntilShown
+  int shownFileFrames_ = 0;                             // scene phases they wait for before they are freed
   int nextHandle_ = 1;
   bool startHooksRan_ = false;
 };

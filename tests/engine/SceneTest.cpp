@@ -178,5 +178,44 @@ TEST_F(SceneTest, NamedResourcesLoadOnceAndTemplatesInstantiate) {
   EXPECT_EQ(copy->scene(), scenes().GetActiveScene());
 }
 
+// A resource file is read without a look for it first: a missing one is still no resource, and
+// one that is there but cannot be read still fails as not found.
+TEST_F(SceneTest, ResourceFilesMissingOrUnreadable) {
+  std::filesystem::create_directories(engine().resources().root() / "resources" / "Folder.json");
+  const struct {
+    const char* name;
+    bool loads;
+    const char* error;  // null for none
+  } rows[] = {{"Settings", true, nullptr},
+              {"Nothing", false, nullptr},
+              {"Sub/Nothing", false, nullptr},
+              {"Folder", false, "resources/Folder.json: file not found"}};
+  for (const auto& row : rows) {
+    try {
+      EXPECT_EQ(engine().resources().Load<Settings>(row.name) != nullptr, row.loads) << row.name;
+      EXPECT_EQ(row.error, nullptr) << row.name;
+    } catch (const ContentError& e) {
+      ASSERT_NE(row.error, nullptr) << row.name << ": " << e.what();
+      EXPECT_NE(std::string(e.what()).find(row.error), std::string::npos) << e.what();
+    }
+  }
+}
+
+// The parsed files of the resources a load reads wait with the scene's own file, and those read
+// at other times go at the next scene phase: none stay behind to pile up frame after frame.
+TEST_F(SceneTest, ResourceFilesReadAreHandedOnAndDropped) {
+  ASSERT_NE(engine().resources().Load<Settings>("Settings"), nullptr);  // read before the load
+  scenes().LoadScene("One");
+  EXPECT_TRUE(engine().resources().TakeReadFiles().empty());  // the scene manager holds them
+  engine().Step(1.0f / 60);
+  ASSERT_NE(engine().resources().Load<GameObject>("Sub/Ant"), nullptr);  // read during a frame
+  for (int frame = 0; frame < 2; ++frame) engine().Step(1.0f / 60);
+  EXPECT_TRUE(engine().resources().TakeReadFiles().empty());
+  // What they were read for stays: the cached asset and template, and the scene.
+  EXPECT_EQ(engine().resources().Load<Settings>("Settings")->waves, 5);
+  EXPECT_EQ(engine().resources().Load<GameObject>("Sub/Ant")->name(), "Ant");
+  EXPECT_EQ(scenes().GetActiveScene()->name(), "One");
+}
+
 }  // namespace
 }  // namespace engine
