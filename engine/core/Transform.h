@@ -99,6 +99,12 @@ class Transform {
     __builtin_prefetch(&parent_->worldToLocal_);
   }
 
+  // For a watcher of a few transforms' local values (the UI's placement check): once watched, a
+  // change of this transform's local position, rotation, scale or parent counts in
+  // watchedChanges(), so a check that finds the count as it left it reads none of them.
+  void Watch() const { watched_ = true; }
+  static std::uint64_t watchedChanges() { return watchedChanges_; }
+
   glm::mat4 LocalToWorldMatrix() const;
   // Stays finite for a zero scale: that axis collapses to zero instead.
   glm::mat4 WorldToLocalMatrix() const;
@@ -188,6 +194,7 @@ class Transform {
   }
   void MarkChanged() {
     localChanged_ = true;
+    if (watched_) ++watchedChanges_;
     StampChange();
   }
   // Records a change at this depth: every transform deeper in the branch (all branches, for a
@@ -210,6 +217,7 @@ class Transform {
   static inline std::uint64_t lastWorldVersion_ = 0;
   // Shared by the roots, which read only the stamp of depth 0 (never stamped).
   static inline BranchStamps rootStamps_{};
+  static inline std::uint64_t watchedChanges_ = 0;
 
   // The members lie on whole cache lines (a transform starts one inside its GameObject): what a
   // read checks, and the position and rotation a move writes, on the first; the rest of what a
@@ -225,6 +233,7 @@ class Transform {
   mutable std::uint64_t worldVersion_ = 0;
   mutable bool localChanged_ = true;              // local values or parent changed since
   std::uint8_t depth_ = 0;                        // clamped to the last stamped depth
+  mutable bool watched_ = false;                  // changes count in watchedChanges_
   Vector3 localPosition_{0.0f};
   mutable Quaternion worldRotation_ = Quat::Identity;
 

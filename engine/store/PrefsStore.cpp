@@ -532,8 +532,7 @@ void PrefsStore::DeleteAll() {
   clearAllPending_ = true;
 }
 
-void PrefsStore::Commit() {
-  if (!HasUncommittedChanges()) return;
+void PrefsStore::CommitChanges() {
   if (!db_->Write(values_, dirtyKeys_, clearAllPending_)) {
     // Logged once per kind of failure: the frame loop retries every frame.
     if (db_->lastError != lastCommitError_)

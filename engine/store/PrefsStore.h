@@ -75,7 +75,10 @@ class PrefsStore {
   // Writes every change since the last commit in one transaction; does nothing when nothing
   // changed. A failed write keeps the changes queued (and in memory), logs an error naming the
   // file, and is tried again at the next Commit.
-  void Commit();
+  // The frame loop calls it every frame and most frames change nothing: that check is inline.
+  void Commit() {
+    if (HasUncommittedChanges()) CommitChanges();
+  }
   // Commits now and checkpoints the log into the main file, so the data is on the disk itself.
   void Save();
   bool HasUncommittedChanges() const { return clearAllPending_ || !dirtyKeys_.empty(); }
@@ -84,6 +87,7 @@ class PrefsStore {
   const std::filesystem::path& Path() const { return path_; }
 
  private:
+  void CommitChanges();
   struct Database;
   using Value = std::variant<int, float, std::string>;
 

@@ -1,6 +1,7 @@
 #include "engine/ui/PlacementWatch.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UiScreen.h"
@@ -25,12 +26,17 @@ bool PlacementWatch::Stale() const {
     return true;
   }
   // No canvas or rect came, went or was placed elsewhere since: the lists hold the enabled ones.
-  if (GameObject::parentChanges() != parentChanges_) {
+  const bool reparented = GameObject::parentChanges() != parentChanges_;
+  if (reparented) {
     for (const CanvasState& kept : canvases_) {
       if (Read(*kept.canvas) != kept) return true;
     }
     parentChanges_ = GameObject::parentChanges();
-  } else {
+  }
+  // No kept Transform changed since they were all found as kept.
+  const std::uint64_t watched = Transform::watchedChanges();
+  if (watchedVerified_ && watched == watchedChanges_) return false;
+  if (!reparented) {
     // Nothing counted changed, so neither whether each covers the screen nor its scale factor did.
     for (const CanvasState& kept : canvases_) {
       if (kept.transform->localScale() != kept.localScale) return true;
@@ -39,6 +45,8 @@ bool PlacementWatch::Stale() const {
   for (const PlacedSpot& spot : spots_) {
     if (spot.transform->localPosition() != spot.position) return true;
   }
+  watchedChanges_ = watched;
+  watchedVerified_ = true;
   return false;
 }
 
@@ -54,6 +62,9 @@ void PlacementWatch::Placed(std::uint64_t pass) {
   spots_.clear();
   UiSystem::Get().rects.ForEachLive(
       [&](const RectTransform& rect) { spots_.push_back({&rect.transform(), rect.placedPosition()}); });
+  for (const CanvasState& kept : canvases_) kept.transform->Watch();
+  for (const PlacedSpot& spot : spots_) spot.transform->Watch();
+  watchedVerified_ = false;
 }
 
 }  // namespace engine::ui

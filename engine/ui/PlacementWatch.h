@@ -7,7 +7,8 @@
 // covers the screen, its scale factor and its Transform's scale. Whether a canvas covers the
 // screen and its scale factor follow from those counted inputs and the hierarchy, so they are read
 // again only after a re-parent somewhere. What the last pass left is kept in dense lists, so the
-// check touches no rect.
+// check touches no rect. The Transforms in those lists are watched (Transform::Watch): while
+// none of them changed since a check found them all as kept, the next check reads none.
 
 #include <cstdint>
 #include <vector>
@@ -54,6 +55,10 @@ class PlacementWatch {
   std::uint64_t placedPositionChanges_ = 0;
   // GameObject::parentChanges() when the canvases were last found as kept.
   mutable std::uint64_t parentChanges_ = 0;
+  // Transform::watchedChanges() when every kept Transform was last found as kept; whether it
+  // was, since the last pass (which may leave a rect's Transform off its placed position).
+  mutable std::uint64_t watchedChanges_ = 0;
+  mutable bool watchedVerified_ = false;
   std::vector<PlacedSpot> spots_;
   Vector2 screen_{0.0f, 0.0f};
   std::vector<CanvasState> canvases_;  // as the last pass left them

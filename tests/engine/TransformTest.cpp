@@ -211,6 +211,43 @@ TEST_F(TransformTree, WorldVersionChangesExactlyWhenTheWorldPoseMayHave) {
   }
 }
 
+// The UI's placement check skips its reads of watched transforms while this count stands: every
+// change of a watched transform's own local values or parent must move it, and writing back the
+// bits it holds must not (a frame that rewrites an unchanged pose would re-check every rect).
+TEST_F(TransformTree, WatchedChangesCountEachChangeOfAWatchedTransform) {
+  grandchild.Watch();
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+    bool counts;
+  };
+  const std::vector<Change> changes = {
+      {"nothing", [] {}, false},
+      {"same bits again",
+       [this] {
+         grandchild.SetLocalPosition(grandchild.localPosition());
+         grandchild.SetLocalRotation(grandchild.localRotation());
+         grandchild.SetLocalScale(grandchild.localScale());
+       },
+       false},
+      {"an unwatched transform moved", [this] { other.SetLocalPosition({1, 2, 3}); }, false},
+      {"its parent moved", [this] { child.SetLocalPosition({0, 0, 5}); }, false},
+      {"moved", [this] { grandchild.SetLocalPosition({0, 2, 0}); }, true},
+      {"moved in world space", [this] { grandchild.SetPosition({4, 5, 6}); }, true},
+      {"translated", [this] { grandchild.Translate({1, 0, 0}); }, true},
+      {"turned", [this] { grandchild.SetLocalEulerAngles({0, 10, 0}); }, true},
+      {"scaled", [this] { grandchild.SetLocalScale({2, 2, 2}); }, true},
+      {"re-parented keeping its local values", [this] { grandchild.SetParent(&other, false); }, true},
+      {"re-parented keeping its world pose", [this] { grandchild.SetParent(&child, true); }, true},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    const std::uint64_t before = Transform::watchedChanges();
+    change.apply();
+    EXPECT_EQ(Transform::watchedChanges() != before, change.counts);
+  }
+}
+
 // A child's world position is kept between reads: after any change it must be the very bits its
 // parent's matrix gives for its local position now, also where the new parent's world values are
 // older than the child's (a re-parent) or the parent was recomputed twice between two reads.

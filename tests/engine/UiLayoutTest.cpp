@@ -687,10 +687,48 @@ INSTANTIATE_TEST_SUITE_P(
                         [](PlacementTree& tree) { tree.firstItem->preferredWidthValue = 120.0f; }},
         PlacementChange{"the canvas's Transform moved off the screen's centre",
                         [](PlacementTree& tree) { tree.canvas->transform().SetLocalPosition({10, 20, 0}); }},
+        PlacementChange{"the canvas's Transform scaled by hand",
+                        [](PlacementTree& tree) { tree.canvas->transform().SetLocalScale({2, 2, 1}); }},
+        PlacementChange{"the inner canvas's Transform scaled by hand",
+                        [](PlacementTree& tree) { tree.inner->transform().SetLocalScale({0.5f, 0.5f, 1}); }},
         // Read back against the anchors and written again: (0.3 + 540) - 540 is not 0.3 in floats.
         PlacementChange{"a box's Transform moved by hand, as a tween does",
                         [](PlacementTree& tree) { tree.other->transform().SetLocalPosition({0.3f, 0.7f, 0}); }}),
     [](const ::testing::TestParamInfo<PlacementChange>& row) { return "Row" + std::to_string(row.index); });
+
+// Applies a change to the tree in its Update of one chosen frame: after the frame's first
+// placement check, so only the end-of-frame check can see it.
+class MidFrameChange : public Component {
+  ENGINE_COMPONENT(MidFrameChange)
+ public:
+  std::function<void()> apply;
+  int framesLeft = 0;  // frames to let pass first
+  void Update() override {
+    if (framesLeft-- == 0) apply();
+  }
+};
+
+// A change made during a frame is placed by that frame's end, whether or not the frame's first
+// check placed anything; frames after it keep what it placed.
+TEST_P(UiPlacementTest, AChangeInAnUpdateIsPlacedByTheFramesEnd) {
+  for (const bool placedAtFrameStart : {false, true}) {
+    SCOPED_TRACE(placedAtFrameStart ? "the frame placed at its start" : "the frame started settled");
+    PlacementTree tree = Build();
+    Step(2);
+    auto* change = GameObject::Create("change")->AddComponent<MidFrameChange>();
+    change->apply = [&tree] { GetParam().apply(tree); };
+    change->framesLeft = 2;
+    Step(2);  // settled again, the change component started
+    // Moves a rect the change does not touch: the next frame's first check places every rect.
+    if (placedAtFrameStart) tree.leaf->SetAnchoredPosition({-20, -20});
+    Step();
+    const auto placed = Poses(tree);
+    for (const RectTransform* rect : Rects(tree)) rect->Refresh();
+    EXPECT_EQ(Poses(tree), placed) << "placed as a full placement would";
+    Step();
+    EXPECT_EQ(Poses(tree), placed);
+  }
+}
 
 }  // namespace
 }  // namespace engine::ui

@@ -3,8 +3,10 @@
 // the 2D arrow under its UI target, and is active exactly while a target is shown.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "ArrowFixture.h"
 #include "engine/core/Engine.h"
@@ -45,6 +47,39 @@ TEST_F(ArrowManagerTest, RidesAboveThePlayerAntAndPointsAtTheTarget) {
   EXPECT_TRUE(Near(arrows->transform().forward(), glm::normalize(Vector3(10, 2, 10) - own)));
   EXPECT_TRUE(Near(arrows->pointArrow->transform().position(), {10, 2 + ArrowManager::MarkerLift, 10}));
   EXPECT_EQ(WarningsAndErrors(), "");
+}
+
+// Whatever moved the target or the ant, or turned the arrow, the arrow points at the target again
+// once it rode to the ant.
+TEST_F(ArrowManagerTest, KeepsPointingAtTheTargetWhateverMovedOrTurnedIt) {
+  MakeScene();
+  GameObject* target = MakeTarget("Target", {10, 2, 10});
+  arrows->AddTarget(target, 5, 1);
+  antWorker->transform().SetPosition({3, 0, 2});
+  Frames(2);
+  struct Change {
+    const char* what;
+    std::function<void()> apply;
+  };
+  const std::vector<Change> changes = {
+      {"nothing", [] {}},
+      {"the target moved", [&] { target->transform().SetPosition({-6, 1, 9}); }},
+      {"the ant moved", [&] { antWorker->transform().SetPosition({-2, 0, -4}); }},
+      {"the arrow turned by hand", [&] { arrows->transform().SetEulerAngles({0, 77, 0}); }},
+      {"the target moved back and the arrow turned",
+       [&] {
+         target->transform().SetPosition({10, 2, 10});
+         arrows->transform().SetEulerAngles({10, 0, 0});
+       }},
+  };
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    change.apply();
+    Frames(2);  // the ride above the ant follows after the turn
+    const Vector3 own = arrows->transform().position();
+    ASSERT_TRUE(ArrowShown());
+    EXPECT_TRUE(Near(arrows->transform().forward(), glm::normalize(target->transform().position() - own)));
+  }
 }
 
 struct DistanceRow {
