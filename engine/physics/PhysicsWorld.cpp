@@ -29,7 +29,7 @@ void InvokeTriggerCallback(Component& component, void (Component::*callback)(Col
   }
 }
 
-PhysicsWorld::PhysicsWorld() {
+PhysicsWorld::PhysicsWorld() : objects_(&Engine::Current().objects()) {
   Engine& engine = Engine::Current();
   matrix_ = LayerMatrix::Load(engine.options().contentRoot / "settings" / "Layers.json", engine.layers());
   engine.AddPhaseHook(FramePhase::Physics, [this] { Step(); });
@@ -65,6 +65,7 @@ void PhysicsWorld::Add(Collider& collider) {
   who.handle = Handle<Collider>(&collider);
   who.order = collider.creationOrder();
   who.object = collider.gameObject();
+  m.kind = collider.kind();
   m.worldVersion = 0;  // no transform has it: the first refresh works the shape out
   MarkOccupied(slot, true);
   collider.worldSlot_ = static_cast<std::uint32_t>(slot);
@@ -131,17 +132,6 @@ void PhysicsWorld::Step() {
 
 namespace {
 
-// Whether two shapes are the very same bits: then every answer about them is the same too.
-bool SameBits(const Geometry::Shape& a, const Geometry::Shape& b) {
-  if (a.index() != b.index()) return false;
-  return std::visit(
-      [&b](const auto& shape) {
-        using T = std::decay_t<decltype(shape)>;
-        return std::memcmp(&shape, std::get_if<T>(&b), sizeof(T)) == 0;
-      },
-      a);
-}
-
 // Asks for every cache line of the `Bytes` bytes ahead of their use: a line's worth apart and the
 // last byte, so a fixed count, unrolled, whatever the start (a line asked for twice costs nothing;
 // a loop over the lines would end at a count that depends on the start, and be mispredicted).
@@ -155,9 +145,62 @@ void PrefetchBytes(const void* begin) {
   __builtin_prefetch(start + Bytes - 1);
 }
 
-constexpr std::size_t kColliderBytes = std::max({sizeof(BoxCollider), sizeof(SphereCollider), sizeof(CapsuleCollider)});
+// A kept shape replaced by `shape` unless the two are the very same bits (then every answer
+// about them is the same too); whether it was.
+template <class T>
+bool Keep(Geometry::Shape& kept, const T& shape) {
+  if (const T* old = std::get_if<T>(&kept); old && std::memcmp(old, &shape, sizeof(T)) == 0) return false;
+  kept = shape;
+  return true;
+}
 
 }  // namespace
+
+// What a collider's settings are read from, by kind, without the virtual call (the subclasses'
+// functions are final).
+Collider::ShapeSettings PhysicsWorld::SettingsOf(const Member& m) {
+  const Collider& c = *m.collider;
+  switch (m.kind) {
+    case Collider::Kind::Sphere:
+      return static_cast<const SphereCollider&>(c).Settings();
+    case Collider::Kind::Box:
+      return static_cast<const BoxCollider&>(c).Settings();
+    case Collider::Kind::Capsule:
+      break;
+  }
+  return static_cast<const CapsuleCollider&>(c).Settings();
+}
+
+// Asks for the lines the refresh reads of a collider: its trigger flag and shape settings, from
+// the flag on to its kind's last field (a box's and a capsule's reach past the sphere's radius).
+void PhysicsWorld::PrefetchSettings(const Member& m) {
+  const Collider& c = *m.collider;
+  __builtin_prefetch(&c.isTrigger);
+  switch (m.kind) {
+    case Collider::Kind::Sphere:
+      __builtin_prefetch(&static_cast<const SphereCollider&>(c).radius);
+      return;
+    case Collider::Kind::Box:
+      __builtin_prefetch(&static_cast<const BoxCollider&>(c).size.z);
+      return;
+    case Collider::Kind::Capsule:
+      __builtin_prefetch(&static_cast<const CapsuleCollider&>(c).direction);
+      return;
+  }
+}
+
+bool PhysicsWorld::Reshape(std::size_t slot, const Member& m) {
+  Geometry::Shape& kept = shapes_[slot].shape;
+  switch (m.kind) {
+    case Collider::Kind::Sphere:
+      return Keep(kept, static_cast<const SphereCollider&>(*m.collider).WorldSphereAt(*m.transform));
+    case Collider::Kind::Box:
+      return Keep(kept, static_cast<const BoxCollider&>(*m.collider).WorldBoxAt(*m.transform));
+    case Collider::Kind::Capsule:
+      break;
+  }
+  return Keep(kept, static_cast<const CapsuleCollider&>(*m.collider).WorldCapsuleAt(*m.transform));
+}
 
 void PhysicsWorld::RefreshMembers() {
   // Nothing below adds slots (compacting takes some away: changed_ still names those, so that
@@ -182,10 +225,13 @@ void PhysicsWorld::RefreshMembers() {
   // object's, is still there (see Member), so both may be read.
   constexpr std::size_t kFar = 8;
   constexpr std::size_t kNear = 4;
+  // A held collider destroyed (see below) waits among the objects to be freed: while none
+  // waits, no collider's destroyed flag, on a line of its own, is read.
+  const bool anyDestroyed = objects_->HasRetired();
   for (std::size_t k = 0; k < count; ++k) {
     if (k + kFar < count) {
       const Member& far = members_[held_[k + kFar]];
-      PrefetchBytes<kColliderBytes>(far.collider);
+      PrefetchSettings(far);
       PrefetchBytes<sizeof(Transform)>(far.transform);
     }
     if (k + kNear < count) {
@@ -195,7 +241,7 @@ void PhysicsWorld::RefreshMembers() {
     Member& m = members_[slot];
     // Members leave through OnDisable before they are destroyed; one destroyed without (enabled
     // again by a destroy callback) is dropped here, its pairs forgotten, and nothing else of it read.
-    if (m.collider->IsDestroyed()) {
+    if (anyDestroyed && m.collider->IsDestroyed()) {
       Remove(*m.collider);
       continue;
     }
@@ -204,20 +250,17 @@ void PhysicsWorld::RefreshMembers() {
     // changed only when its bits did.
     bool reshaped = !m.filed;
     const std::uint64_t worldVersion = m.transform->worldVersion();
-    const Collider::ShapeSettings settings = c.Settings();
+    const Collider::ShapeSettings settings = SettingsOf(m);
     if (worldVersion != m.worldVersion || settings != m.settings) {
       m.worldVersion = worldVersion;
       m.settings = settings;
-      const Geometry::Shape shape = c.WorldShape();
-      Geometry::Shape& kept = shapes_[slot].shape;
-      if (!SameBits(shape, kept)) {
-        kept = shape;
-        reshaped = true;
-      }
+      if (Reshape(slot, m)) reshaped = true;
     }
     if (!reshaped && m.trigger == c.isTrigger) continue;
-    m.trigger = c.isTrigger;
-    identities_[slot].trigger = m.trigger;
+    if (m.trigger != c.isTrigger) {
+      m.trigger = c.isTrigger;
+      identities_[slot].trigger = m.trigger;
+    }
     m.filed = true;
     changed_[slot] = 1;
     broadphase_.Set(static_cast<std::uint32_t>(slot), Geometry::BoundsOf(shapes_[slot].shape), m.trigger);

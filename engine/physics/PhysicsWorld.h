@@ -41,6 +41,7 @@ namespace engine {
 
 class Component;
 class GameObject;
+class ObjectTable;
 
 // Calls one trigger callback, logging (with class and callback name) whatever it throws.
 void InvokeTriggerCallback(Component& component, void (Component::*callback)(Collider&), Collider& other,
@@ -110,6 +111,7 @@ class PhysicsWorld {
     // As last filed in the broadphase.
     bool trigger = false;
     bool filed = false;
+    Collider::Kind kind = Collider::Kind::Box;  // the collider's, which never changes
   };
   static_assert(sizeof(Member) == 64, "a member's refresh reads one cache line");
   // What the pair search reads of a slot besides its shape.
@@ -158,11 +160,19 @@ class PhysicsWorld {
   bool IsListed(const Pair& pair) const;
 
   void RefreshMembers();
+  // A member's collider's settings, and asking for the lines they lie on.
+  static Collider::ShapeSettings SettingsOf(const Member& m);
+  static void PrefetchSettings(const Member& m);
+  // Works the slot's shape out again; whether its bits changed.
+  bool Reshape(std::size_t slot, const Member& m);
   void FindOverlaps(std::vector<Pair>& out);
   void Deliver(const Pair& pair, bool enter);
   void DeliverTo(const Pair& pair, const Handle<Collider>& receiver, const Handle<Collider>& other, bool enter);
   bool Stands(const Pair& pair, bool enter) const;
 
+  // Whether objects wait to be freed is all that a held collider's being destroyed needs to be
+  // looked at for: until freed, a destroyed object waits there.
+  const ObjectTable* objects_;
   LayerMatrix matrix_;
   Broadphase broadphase_;
   std::vector<Member> members_;          // by slot
