@@ -66,6 +66,20 @@ void PhysicsWorld::Add(Collider& collider) {
   who.order = collider.creationOrder();
   who.object = collider.gameObject();
   m.kind = collider.kind();
+  const auto* flag = reinterpret_cast<const char*>(&collider.isTrigger);
+  const void* last = nullptr;
+  switch (m.kind) {
+    case Collider::Kind::Sphere:
+      last = &static_cast<const SphereCollider&>(collider).radius;
+      break;
+    case Collider::Kind::Box:
+      last = &static_cast<const BoxCollider&>(collider).size.z;
+      break;
+    case Collider::Kind::Capsule:
+      last = &static_cast<const CapsuleCollider&>(collider).direction;
+      break;
+  }
+  m.settingsReach = static_cast<std::uint8_t>(static_cast<const char*>(last) + 3 - flag);  // a 4-byte field
   m.worldVersion = 0;  // no transform has it: the first refresh works the shape out
   MarkOccupied(slot, true);
   collider.worldSlot_ = static_cast<std::uint32_t>(slot);
@@ -156,50 +170,21 @@ bool Keep(Geometry::Shape& kept, const T& shape) {
 
 }  // namespace
 
-// What a collider's settings are read from, by kind, without the virtual call (the subclasses'
-// functions are final).
-Collider::ShapeSettings PhysicsWorld::SettingsOf(const Member& m) {
-  const Collider& c = *m.collider;
-  switch (m.kind) {
-    case Collider::Kind::Sphere:
-      return static_cast<const SphereCollider&>(c).Settings();
-    case Collider::Kind::Box:
-      return static_cast<const BoxCollider&>(c).Settings();
-    case Collider::Kind::Capsule:
-      break;
-  }
-  return static_cast<const CapsuleCollider&>(c).Settings();
-}
-
-// Asks for the lines the refresh reads of a collider: its trigger flag and shape settings, from
-// the flag on to its kind's last field (a box's and a capsule's reach past the sphere's radius).
-void PhysicsWorld::PrefetchSettings(const Member& m) {
-  const Collider& c = *m.collider;
-  __builtin_prefetch(&c.isTrigger);
-  switch (m.kind) {
-    case Collider::Kind::Sphere:
-      __builtin_prefetch(&static_cast<const SphereCollider&>(c).radius);
-      return;
-    case Collider::Kind::Box:
-      __builtin_prefetch(&static_cast<const BoxCollider&>(c).size.z);
-      return;
-    case Collider::Kind::Capsule:
-      __builtin_prefetch(&static_cast<const CapsuleCollider&>(c).direction);
-      return;
-  }
-}
-
-bool PhysicsWorld::Reshape(std::size_t slot, const Member& m) {
+template <class T>
+bool PhysicsWorld::Reshape(std::size_t slot, Member& m, const T& c) {
+  const std::uint64_t worldVersion = m.transform->worldVersion();
+  const Collider::ShapeSettings settings = c.Settings();  // final: no virtual call
+  if (worldVersion == m.worldVersion && settings == m.settings) return false;
+  m.worldVersion = worldVersion;
+  m.settings = settings;
   Geometry::Shape& kept = shapes_[slot].shape;
-  switch (m.kind) {
-    case Collider::Kind::Sphere:
-      return Keep(kept, static_cast<const SphereCollider&>(*m.collider).WorldSphereAt(*m.transform));
-    case Collider::Kind::Box:
-      return Keep(kept, static_cast<const BoxCollider&>(*m.collider).WorldBoxAt(*m.transform));
-    case Collider::Kind::Capsule:
-      break;
+  if constexpr (std::is_same_v<T, SphereCollider>) {
+    return Keep(kept, c.WorldSphereAt(*m.transform));
+  } else if constexpr (std::is_same_v<T, BoxCollider>) {
+    return Keep(kept, c.WorldBoxAt(*m.transform));
+  } else {
+    return Keep(kept, c.WorldCapsuleAt(*m.transform));
   }
-  return Keep(kept, static_cast<const CapsuleCollider&>(*m.collider).WorldCapsuleAt(*m.transform));
 }
 
 void PhysicsWorld::RefreshMembers() {
@@ -231,7 +216,9 @@ void PhysicsWorld::RefreshMembers() {
   for (std::size_t k = 0; k < count; ++k) {
     if (k + kFar < count) {
       const Member& far = members_[held_[k + kFar]];
-      PrefetchSettings(far);
+      const char* flag = reinterpret_cast<const char*>(&far.collider->isTrigger);
+      __builtin_prefetch(flag);
+      __builtin_prefetch(flag + far.settingsReach);
       PrefetchBytes<sizeof(Transform)>(far.transform);
     }
     if (k + kNear < count) {
@@ -247,15 +234,20 @@ void PhysicsWorld::RefreshMembers() {
     }
     const Collider& c = *m.collider;
     // The shape is worked out again only when what it comes from changed, and counts as
-    // changed only when its bits did.
-    bool reshaped = !m.filed;
-    const std::uint64_t worldVersion = m.transform->worldVersion();
-    const Collider::ShapeSettings settings = SettingsOf(m);
-    if (worldVersion != m.worldVersion || settings != m.settings) {
-      m.worldVersion = worldVersion;
-      m.settings = settings;
-      if (Reshape(slot, m)) reshaped = true;
+    // changed only when its bits did. One branch on the kind, where a virtual call was.
+    bool reshaped = false;
+    switch (m.kind) {
+      case Collider::Kind::Sphere:
+        reshaped = Reshape(slot, m, static_cast<const SphereCollider&>(c));
+        break;
+      case Collider::Kind::Box:
+        reshaped = Reshape(slot, m, static_cast<const BoxCollider&>(c));
+        break;
+      case Collider::Kind::Capsule:
+        reshaped = Reshape(slot, m, static_cast<const CapsuleCollider&>(c));
+        break;
     }
+    if (!m.filed) reshaped = true;
     if (!reshaped && m.trigger == c.isTrigger) continue;
     if (m.trigger != c.isTrigger) {
       m.trigger = c.isTrigger;

@@ -112,6 +112,8 @@ class PhysicsWorld {
     bool trigger = false;
     bool filed = false;
     Collider::Kind kind = Collider::Kind::Box;  // the collider's, which never changes
+    // From the collider's trigger flag to the last byte of its settings, which follow it.
+    std::uint8_t settingsReach = 0;
   };
   static_assert(sizeof(Member) == 64, "a member's refresh reads one cache line");
   // What the pair search reads of a slot besides its shape.
@@ -160,11 +162,10 @@ class PhysicsWorld {
   bool IsListed(const Pair& pair) const;
 
   void RefreshMembers();
-  // A member's collider's settings, and asking for the lines they lie on.
-  static Collider::ShapeSettings SettingsOf(const Member& m);
-  static void PrefetchSettings(const Member& m);
-  // Works the slot's shape out again; whether its bits changed.
-  bool Reshape(std::size_t slot, const Member& m);
+  // Works the slot's shape out again if its transform's world values or its settings changed
+  // since; whether its bits did. `c` is the member's collider.
+  template <class T>
+  bool Reshape(std::size_t slot, Member& m, const T& c);
   void FindOverlaps(std::vector<Pair>& out);
   void Deliver(const Pair& pair, bool enter);
   void DeliverTo(const Pair& pair, const Handle<Collider>& receiver, const Handle<Collider>& other, bool enter);
