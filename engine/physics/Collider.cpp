@@ -40,8 +40,7 @@ void Collider::OnDisable() {
   if (world_) world_->Remove(*this);
 }
 
-const Collider::Pose& Collider::WorldPose(PoseCache& cache) const {
-  const Transform& t = transform();
+const Collider::Pose& Collider::WorldPose(PoseCache& cache, const Transform& t) const {
   const std::uint64_t version = t.worldVersion();
   Pose& pose = cache.pose;
   if (version == cache.version) return pose;
@@ -61,19 +60,12 @@ void BoxCollider::Fields(FieldVisitor& f) {
   f("size", size);
 }
 
-Geometry::OrientedBox BoxCollider::WorldBox() const {
-  const Pose& pose = WorldPose(pose_);
+Geometry::OrientedBox BoxCollider::WorldBoxAt(const Transform& t) const {
+  const Pose& pose = WorldPose(pose_, t);
   return {pose.Point(center), pose.rotation, glm::abs(size * pose.scale) * 0.5f};
 }
 
 Geometry::Shape BoxCollider::WorldShape() const { return WorldBox(); }
-
-Collider::ShapeSettings BoxCollider::Settings() const {
-  ShapeSettings settings;
-  settings.center = center;
-  settings.size = size;
-  return settings;
-}
 
 // ---- sphere -------------------------------------------------------------------------------------
 
@@ -82,11 +74,10 @@ void SphereCollider::Fields(FieldVisitor& f) {
   f("radius", radius);
 }
 
-Geometry::Sphere SphereCollider::WorldSphere() const {
+Geometry::Sphere SphereCollider::WorldSphereAt(const Transform& t) const {
   // A sphere needs the world matrix and the scale only: the scale's three sums (and their
   // absolute values) are worked out as WorldPose's full product works them out, so the bits are
   // the same, and it keeps no pose (a moving sphere would work a new one out at each read).
-  const Transform& t = transform();
   const glm::mat4 matrix = t.LocalToWorldMatrix();
   const glm::mat3 rotation = glm::mat3_cast(t.rotation());
   const auto unrotated = [&](int axis) {
@@ -99,13 +90,6 @@ Geometry::Sphere SphereCollider::WorldSphere() const {
 
 Geometry::Shape SphereCollider::WorldShape() const { return WorldSphere(); }
 
-Collider::ShapeSettings SphereCollider::Settings() const {
-  ShapeSettings settings;
-  settings.center = center;
-  settings.radius = radius;
-  return settings;
-}
-
 // ---- capsule ------------------------------------------------------------------------------------
 
 void CapsuleCollider::Fields(FieldVisitor& f) {
@@ -115,8 +99,8 @@ void CapsuleCollider::Fields(FieldVisitor& f) {
   f("direction", direction);
 }
 
-Geometry::Capsule CapsuleCollider::WorldCapsule() const {
-  const Pose& pose = WorldPose(pose_);
+Geometry::Capsule CapsuleCollider::WorldCapsuleAt(const Transform& t) const {
+  const Pose& pose = WorldPose(pose_, t);
   const int along = static_cast<int>(direction);
   const int across1 = (along + 1) % 3;
   const int across2 = (along + 2) % 3;
@@ -130,14 +114,5 @@ Geometry::Capsule CapsuleCollider::WorldCapsule() const {
 }
 
 Geometry::Shape CapsuleCollider::WorldShape() const { return WorldCapsule(); }
-
-Collider::ShapeSettings CapsuleCollider::Settings() const {
-  ShapeSettings settings;
-  settings.center = center;
-  settings.radius = radius;
-  settings.height = height;
-  settings.direction = static_cast<std::int32_t>(direction);
-  return settings;
-}
 
 }  // namespace engine

@@ -75,6 +75,12 @@ class Collider : public Component {
   static_assert(sizeof(ShapeSettings) == 9 * 4, "no padding between the fields");
   virtual ShapeSettings Settings() const = 0;
 
+  // Which of the three shapes this is: the trigger pass reads every collider's settings each
+  // frame, and by its kind it calls the final functions below directly, through the transform
+  // it keeps, without reading the collider's own first line (its vtable and object).
+  enum class Kind : std::uint8_t { Box, Sphere, Capsule };
+  virtual Kind kind() const = 0;
+
   // The object's world matrix, rotation and lossy scale, worked out once per shape.
   struct Pose {
     glm::mat4 matrix;
@@ -88,7 +94,8 @@ class Collider : public Component {
     std::uint64_t version = 0;  // 0: none worked out yet
     Pose pose{};
   };
-  const Pose& WorldPose(PoseCache& cache) const;
+  // `t` is this collider's transform.
+  const Pose& WorldPose(PoseCache& cache, const Transform& t) const;
 };
 
 class BoxCollider : public Collider {
@@ -99,13 +106,22 @@ class BoxCollider : public Collider {
   Vector3 size{1.0f};
 
   void Fields(FieldVisitor& f) override;
-  Geometry::Shape WorldShape() const override;
-  Geometry::OrientedBox WorldBox() const;
+  Geometry::Shape WorldShape() const final;
+  Geometry::OrientedBox WorldBox() const { return WorldBoxAt(transform()); }
 
  protected:
-  ShapeSettings Settings() const override;
+  ShapeSettings Settings() const final {
+    ShapeSettings settings;
+    settings.center = center;
+    settings.size = size;
+    return settings;
+  }
+  Kind kind() const final { return Kind::Box; }
 
  private:
+  friend class PhysicsWorld;
+  Geometry::OrientedBox WorldBoxAt(const Transform& t) const;
+
   mutable PoseCache pose_;
 };
 
@@ -117,11 +133,21 @@ class SphereCollider : public Collider {
   float radius = 0.5f;
 
   void Fields(FieldVisitor& f) override;
-  Geometry::Shape WorldShape() const override;
-  Geometry::Sphere WorldSphere() const;
+  Geometry::Shape WorldShape() const final;
+  Geometry::Sphere WorldSphere() const { return WorldSphereAt(transform()); }
 
  protected:
-  ShapeSettings Settings() const override;
+  ShapeSettings Settings() const final {
+    ShapeSettings settings;
+    settings.center = center;
+    settings.radius = radius;
+    return settings;
+  }
+  Kind kind() const final { return Kind::Sphere; }
+
+ private:
+  friend class PhysicsWorld;
+  Geometry::Sphere WorldSphereAt(const Transform& t) const;
 };
 
 // A cylinder with half-sphere ends along one local axis. `height` includes both ends; a height
@@ -135,13 +161,24 @@ class CapsuleCollider : public Collider {
   CapsuleDirection direction = CapsuleDirection::Y;
 
   void Fields(FieldVisitor& f) override;
-  Geometry::Shape WorldShape() const override;
-  Geometry::Capsule WorldCapsule() const;
+  Geometry::Shape WorldShape() const final;
+  Geometry::Capsule WorldCapsule() const { return WorldCapsuleAt(transform()); }
 
  protected:
-  ShapeSettings Settings() const override;
+  ShapeSettings Settings() const final {
+    ShapeSettings settings;
+    settings.center = center;
+    settings.radius = radius;
+    settings.height = height;
+    settings.direction = static_cast<std::int32_t>(direction);
+    return settings;
+  }
+  Kind kind() const final { return Kind::Capsule; }
 
  private:
+  friend class PhysicsWorld;
+  Geometry::Capsule WorldCapsuleAt(const Transform& t) const;
+
   mutable PoseCache pose_;
 };
 

@@ -29,7 +29,7 @@ void InvokeTriggerCallback(Component& component, void (Component::*callback)(Col
   }
 }
 
-PhysicsWorld::PhysicsWorld() {
+PhysicsWorld::PhysicsWorld() : objects_(&Engine::Current().objects()) {
   Engine& engine = Engine::Current();
   matrix_ = LayerMatrix::Load(engine.options().contentRoot / "settings" / "Layers.json", engine.layers());
   engine.AddPhaseHook(FramePhase::Physics, [this] { Step(); });
@@ -65,6 +65,21 @@ void PhysicsWorld::Add(Collider& collider) {
   who.handle = Handle<Collider>(&collider);
   who.order = collider.creationOrder();
   who.object = collider.gameObject();
+  m.kind = collider.kind();
+  const auto* flag = reinterpret_cast<const char*>(&collider.isTrigger);
+  const void* last = nullptr;
+  switch (m.kind) {
+    case Collider::Kind::Sphere:
+      last = &static_cast<const SphereCollider&>(collider).radius;
+      break;
+    case Collider::Kind::Box:
+      last = &static_cast<const BoxCollider&>(collider).size.z;
+      break;
+    case Collider::Kind::Capsule:
+      last = &static_cast<const CapsuleCollider&>(collider).direction;
+      break;
+  }
+  m.settingsReach = static_cast<std::uint8_t>(static_cast<const char*>(last) + 3 - flag);  // a 4-byte field
   m.worldVersion = 0;  // no transform has it: the first refresh works the shape out
   MarkOccupied(slot, true);
   collider.worldSlot_ = static_cast<std::uint32_t>(slot);
@@ -131,17 +146,6 @@ void PhysicsWorld::Step() {
 
 namespace {
 
-// Whether two shapes are the very same bits: then every answer about them is the same too.
-bool SameBits(const Geometry::Shape& a, const Geometry::Shape& b) {
-  if (a.index() != b.index()) return false;
-  return std::visit(
-      [&b](const auto& shape) {
-        using T = std::decay_t<decltype(shape)>;
-        return std::memcmp(&shape, std::get_if<T>(&b), sizeof(T)) == 0;
-      },
-      a);
-}
-
 // Asks for every cache line of the `Bytes` bytes ahead of their use: a line's worth apart and the
 // last byte, so a fixed count, unrolled, whatever the start (a line asked for twice costs nothing;
 // a loop over the lines would end at a count that depends on the start, and be mispredicted).
@@ -155,9 +159,33 @@ void PrefetchBytes(const void* begin) {
   __builtin_prefetch(start + Bytes - 1);
 }
 
-constexpr std::size_t kColliderBytes = std::max({sizeof(BoxCollider), sizeof(SphereCollider), sizeof(CapsuleCollider)});
+// A kept shape replaced by `shape` unless the two are the very same bits (then every answer
+// about them is the same too); whether it was.
+template <class T>
+bool Keep(Geometry::Shape& kept, const T& shape) {
+  if (const T* old = std::get_if<T>(&kept); old && std::memcmp(old, &shape, sizeof(T)) == 0) return false;
+  kept = shape;
+  return true;
+}
 
 }  // namespace
+
+template <class T>
+bool PhysicsWorld::Reshape(std::size_t slot, Member& m, const T& c) {
+  const std::uint64_t worldVersion = m.transform->worldVersion();
+  const Collider::ShapeSettings settings = c.Settings();  // final: no virtual call
+  if (worldVersion == m.worldVersion && settings == m.settings) return false;
+  m.worldVersion = worldVersion;
+  m.settings = settings;
+  Geometry::Shape& kept = shapes_[slot].shape;
+  if constexpr (std::is_same_v<T, SphereCollider>) {
+    return Keep(kept, c.WorldSphereAt(*m.transform));
+  } else if constexpr (std::is_same_v<T, BoxCollider>) {
+    return Keep(kept, c.WorldBoxAt(*m.transform));
+  } else {
+    return Keep(kept, c.WorldCapsuleAt(*m.transform));
+  }
+}
 
 void PhysicsWorld::RefreshMembers() {
   // Nothing below adds slots (compacting takes some away: changed_ still names those, so that
@@ -182,10 +210,15 @@ void PhysicsWorld::RefreshMembers() {
   // object's, is still there (see Member), so both may be read.
   constexpr std::size_t kFar = 8;
   constexpr std::size_t kNear = 4;
+  // A held collider destroyed (see below) waits among the objects to be freed: while none
+  // waits, no collider's destroyed flag, on a line of its own, is read.
+  const bool anyDestroyed = objects_->HasRetired();
   for (std::size_t k = 0; k < count; ++k) {
     if (k + kFar < count) {
       const Member& far = members_[held_[k + kFar]];
-      PrefetchBytes<kColliderBytes>(far.collider);
+      const char* flag = reinterpret_cast<const char*>(&far.collider->isTrigger);
+      __builtin_prefetch(flag);
+      __builtin_prefetch(flag + far.settingsReach);
       PrefetchBytes<sizeof(Transform)>(far.transform);
     }
     if (k + kNear < count) {
@@ -195,29 +228,31 @@ void PhysicsWorld::RefreshMembers() {
     Member& m = members_[slot];
     // Members leave through OnDisable before they are destroyed; one destroyed without (enabled
     // again by a destroy callback) is dropped here, its pairs forgotten, and nothing else of it read.
-    if (m.collider->IsDestroyed()) {
+    if (anyDestroyed && m.collider->IsDestroyed()) {
       Remove(*m.collider);
       continue;
     }
     const Collider& c = *m.collider;
     // The shape is worked out again only when what it comes from changed, and counts as
-    // changed only when its bits did.
-    bool reshaped = !m.filed;
-    const std::uint64_t worldVersion = m.transform->worldVersion();
-    const Collider::ShapeSettings settings = c.Settings();
-    if (worldVersion != m.worldVersion || settings != m.settings) {
-      m.worldVersion = worldVersion;
-      m.settings = settings;
-      const Geometry::Shape shape = c.WorldShape();
-      Geometry::Shape& kept = shapes_[slot].shape;
-      if (!SameBits(shape, kept)) {
-        kept = shape;
-        reshaped = true;
-      }
+    // changed only when its bits did. One branch on the kind, where a virtual call was.
+    bool reshaped = false;
+    switch (m.kind) {
+      case Collider::Kind::Sphere:
+        reshaped = Reshape(slot, m, static_cast<const SphereCollider&>(c));
+        break;
+      case Collider::Kind::Box:
+        reshaped = Reshape(slot, m, static_cast<const BoxCollider&>(c));
+        break;
+      case Collider::Kind::Capsule:
+        reshaped = Reshape(slot, m, static_cast<const CapsuleCollider&>(c));
+        break;
     }
+    if (!m.filed) reshaped = true;
     if (!reshaped && m.trigger == c.isTrigger) continue;
-    m.trigger = c.isTrigger;
-    identities_[slot].trigger = m.trigger;
+    if (m.trigger != c.isTrigger) {
+      m.trigger = c.isTrigger;
+      identities_[slot].trigger = m.trigger;
+    }
     m.filed = true;
     changed_[slot] = 1;
     broadphase_.Set(static_cast<std::uint32_t>(slot), Geometry::BoundsOf(shapes_[slot].shape), m.trigger);

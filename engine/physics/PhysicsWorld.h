@@ -41,6 +41,7 @@ namespace engine {
 
 class Component;
 class GameObject;
+class ObjectTable;
 
 // Calls one trigger callback, logging (with class and callback name) whatever it throws.
 void InvokeTriggerCallback(Component& component, void (Component::*callback)(Collider&), Collider& other,
@@ -110,6 +111,9 @@ class PhysicsWorld {
     // As last filed in the broadphase.
     bool trigger = false;
     bool filed = false;
+    Collider::Kind kind = Collider::Kind::Box;  // the collider's, which never changes
+    // From the collider's trigger flag to the last byte of its settings, which follow it.
+    std::uint8_t settingsReach = 0;
   };
   static_assert(sizeof(Member) == 64, "a member's refresh reads one cache line");
   // What the pair search reads of a slot besides its shape.
@@ -158,11 +162,18 @@ class PhysicsWorld {
   bool IsListed(const Pair& pair) const;
 
   void RefreshMembers();
+  // Works the slot's shape out again if its transform's world values or its settings changed
+  // since; whether its bits did. `c` is the member's collider.
+  template <class T>
+  bool Reshape(std::size_t slot, Member& m, const T& c);
   void FindOverlaps(std::vector<Pair>& out);
   void Deliver(const Pair& pair, bool enter);
   void DeliverTo(const Pair& pair, const Handle<Collider>& receiver, const Handle<Collider>& other, bool enter);
   bool Stands(const Pair& pair, bool enter) const;
 
+  // Whether objects wait to be freed is all that a held collider's being destroyed needs to be
+  // looked at for: until freed, a destroyed object waits there.
+  const ObjectTable* objects_;
   LayerMatrix matrix_;
   Broadphase broadphase_;
   std::vector<Member> members_;          // by slot

@@ -504,6 +504,67 @@ TEST_F(TriggerTest, SceneFileCollidersJoinWhenLoaded) {
   EXPECT_EQ(Take(), kEnter);
 }
 
+// ---- an update inside a frame ------------------------------------------------------------------------
+
+// Runs `act` in its Update.
+class MidFrame : public Component {
+  ENGINE_COMPONENT(MidFrame)
+ public:
+  std::function<void()> act;
+  void Update() override {
+    if (act) act();
+  }
+};
+
+struct DestroyedAtOnceCase {
+  const char* name;
+  Vector3 antBefore;  // where the ant stands during the frame before
+  Vector3 antNow;     // where it is moved just before it is destroyed
+  Vector3 otherNow;   // where a second ant is moved meanwhile
+  std::size_t touchingBefore;
+  Lines heard;  // during the mid-frame update
+};
+
+TEST_F(TriggerTest, AColliderDestroyedAtOnceWithinAFrameLeavesTheWorldAtTheNextUpdate) {
+  // Destroyed at once (as a scene unload does), its collider enabled again by a destroy
+  // callback, so still in the world until its memory is freed after the frame: an update before
+  // then drops it and forgets its pairs, without a word to anyone, while the rest go on.
+  const std::vector<DestroyedAtOnceCase> cases = {
+      {"it stood inside", {0, 0, 0}, {0, 0, 0}, {5, 0, 0}, 1, {}},
+      {"it stepped inside", {5, 0, 0}, {0, 0, 0}, {5, 0, 0}, 0, {}},
+      {"it stood inside while another stepped in", {0, 0, 0}, {0, 0, 0}, {0.5f, 0, 0}, 1,
+       {"zone.Enter(other)", "other.Enter(zone)"}},
+  };
+  for (const DestroyedAtOnceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshEngine run;
+    MakeZone("zone", {0, 0, 0});
+    GameObject* ant = MakeAnt("ant", c.antBefore);
+    GameObject* other = MakeAnt("other", {5, 0, 0});
+    ant->AddComponent<ColliderReviver>();
+    run.Step();
+    ASSERT_EQ(PhysicsWorld::Current().touchingPairCount(), c.touchingBefore);
+    Take();
+
+    std::size_t touchingAfter = 99;
+    GameObject::Create("driver")->AddComponent<MidFrame>()->act = [&] {
+      if (!ant) return;
+      ant->transform().SetPosition(c.antNow);
+      other->transform().SetPosition(c.otherNow);
+      Engine::Current().lifecycle().DestroyNow(*ant);
+      ant = nullptr;
+      PhysicsWorld::Current().UpdateTriggers();
+      touchingAfter = PhysicsWorld::Current().touchingPairCount();
+    };
+    run.Step();
+    EXPECT_EQ(Take(), c.heard);
+    EXPECT_EQ(touchingAfter, c.heard.empty() ? 0u : 1u);
+    run.Step();  // the ant's memory freed after the last
+    EXPECT_EQ(Take(), Lines{});
+    EXPECT_EQ(PhysicsWorld::Current().touchingPairCount(), touchingAfter);
+  }
+}
+
 // ---- a world that empties -------------------------------------------------------------------------
 
 TEST_F(TriggerTest, AWorldMostlyEmptiedKeepsItsPairsAndTheirOrder) {
