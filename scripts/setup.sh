@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(cmake ninja-build g++ ccache pkg-config
           nlohmann-json3-dev libsqlite3-dev librecast-dev libcli11-dev
-          libfmt-dev libglm-dev libxxhash-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
+          libfmt-dev libglm-dev libxxhash-dev libmimalloc-dev googletest libgtest-dev libgmock-dev libbenchmark-dev
           clang libclang-rt-14-dev)  # clang and its libFuzzer runtime: the fuzz preset
 
 missing=()
