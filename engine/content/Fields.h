@@ -254,7 +254,7 @@ template <class T>
 void FieldVisitor::operator()(const char* name, T& value, const FieldBounds& bounds) {
   if (playTape_) {
     if (!PlayField(name, value)) return;
-  } else if (read_ && !recordTape_) {
+  } else if (read_) {  // a recording visitor never reads
     if (!ReadField(name, value)) return;
   } else {
     (*this)(name, value);
