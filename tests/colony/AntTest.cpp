@@ -2,6 +2,9 @@
 // arrival callbacks of the walk in progress, facing, path queries, the leaning avatar and the level equipment.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <ostream>
@@ -11,6 +14,8 @@
 #include "AntFixture.h"
 #include "engine/flow/Task.h"
 #include "engine/testing/MathAssertions.h"
+
+#include <glm/gtx/string_cast.hpp>
 
 namespace colony_test {
 namespace {
@@ -616,6 +621,139 @@ INSTANTIATE_TEST_SUITE_P(
         DisturbCase{"ItsParentMoved",
                     [](Ant&, engine::GameObject& manager) { manager.transform().SetPosition({0, 2, 0}); }}),
     [](const ::testing::TestParamInfo<DisturbCase>& param) { return std::string(param.param.name); });
+
+// ---- the frame's shortcuts against the plain computation --------------------------------------
+
+// Each frame an ant skips what it finds settled and reuses what it worked out before; the plain
+// computation works everything out again from the poses the frame starts from. Both must give
+// the same bits, frame after frame, while walking, standing, looking and after disturbances.
+struct PlainFrameCase {
+  const char* name;
+  AntOptions ant;
+  bool looks;                // a look target at (4, 1, 2)
+  Vector3 destination;       // walked to from the start, for an ant with an agent
+  void (*act)(int frame, Ant& ant, GameObject& target, GameObject& manager);  // before each frame
+};
+
+void PrintTo(const PlainFrameCase& row, std::ostream* out) { *out << row.name; }
+
+class AntPlainFrameTest : public AntTest, public ::testing::WithParamInterface<PlainFrameCase> {
+ protected:
+  static bool SameBits(const engine::Quaternion& a, const engine::Quaternion& b) {
+    return std::memcmp(&a, &b, sizeof(a)) == 0;
+  }
+  static bool SameBits(const Vector3& a, const Vector3& b) { return std::memcmp(&a, &b, sizeof(a)) == 0; }
+};
+
+TEST_P(AntPlainFrameTest, TurnAndAvatarHaveTheBitsOfThePlainComputation) {
+  using engine::Quaternion;
+  namespace Quat = engine::Quat;
+  namespace Vec3 = engine::Vec3;
+  constexpr float kStep = 1.0f / 60.0f;  // turns and leans part of the way each frame
+  const PlainFrameCase& row = GetParam();
+  MakeFloor();
+  Ant* ant = MakeAnt("Ant", row.ant);
+  GameObject* target = GameObject::Create("Target");
+  target->transform().SetPosition(Vector3(4, 1, 2));
+  if (row.looks) ant->SetLookTarget(target);
+  // Beside the avatar, under the same parent: its writes and reads round off as the avatar's do.
+  GameObject* avatarTwin = GameObject::Create("AvatarTwin");
+  avatarTwin->SetParent(manager->gameObject(), false);
+  GameObject* antTwin = GameObject::Create("AntTwin");
+  Step(1, kStep);
+  if (row.ant.agent) ant->StartMoveTo(row.destination, "plain frame walk");
+  // The pose the update pass starts from: after the navigation step's write-back.
+  Quaternion turnFrom;
+  float speed = 0.0f;
+  engine().AddPhaseHook(engine::FramePhase::Navigation, [&] {
+    turnFrom = ant->transform().rotation();
+    speed = ant->MoveSpeed();
+  });
+  const engine::Transform& avatar = ant->avatarParent->transform();
+  int walkingFrames = 0;
+  for (int frame = 0; frame < 300; ++frame) {
+    SCOPED_TRACE("frame " + std::to_string(frame));
+    row.act(frame, *ant, *target, *manager->gameObject());
+    const Quaternion leanFrom = avatar.rotation();
+    Step(1, kStep);
+    if (speed > 0.0f) ++walkingFrames;
+
+    const Vector3 position = ant->transform().position();
+    const float factor = std::min(kStep * 30.0f, 1.0f);
+    Quaternion turned = turnFrom;
+    if (row.looks && speed <= 0.0f) {
+      Vector3 direction = Vec3::Normalized(target->transform().position() - position);
+      direction.y = 0.0f;
+      if (Vec3::Magnitude(direction) > 0.0f) turned = Quat::Slerp(turnFrom, Quat::LookRotation(direction), factor);
+    } else {
+      turned = Quat::Slerp(turnFrom, Quat::LookRotation(turnFrom * Vec3::Forward, Vec3::Up), factor);
+    }
+    Quaternion expectedTurn = turnFrom;
+    if (turned != turnFrom) {
+      antTwin->transform().SetRotation(turned);
+      expectedTurn = antTwin->transform().rotation();
+    }
+    ASSERT_TRUE(SameBits(ant->transform().rotation(), expectedTurn))
+        << glm::to_string(ant->transform().rotation()) << " expected " << glm::to_string(expectedTurn);
+
+    const float weight = std::min(kStep * 15.0f, 1.0f);
+    const Vector3 forward = ant->transform().forward();
+    const Vector3 normal = position.z > 0.0f && position.z < 0.2f ? Vec3::Forward : Vec3::Up;
+    const Vector3 along = Vec3::Normalized(forward - normal * Vec3::Dot(normal, forward));
+    const Quaternion leaned = Quat::Lerp(leanFrom, Quat::LookRotation(along, normal), weight);
+    avatarTwin->transform().SetPosition(position);
+    Quaternion expectedLean = leanFrom;
+    if (leaned != leanFrom) {
+      avatarTwin->transform().SetRotation(leaned);
+      expectedLean = avatarTwin->transform().rotation();
+    }
+    ASSERT_TRUE(SameBits(avatar.position(), avatarTwin->transform().position()))
+        << glm::to_string(avatar.position()) << " expected " << glm::to_string(avatarTwin->transform().position());
+    ASSERT_TRUE(SameBits(avatar.rotation(), expectedLean))
+        << glm::to_string(avatar.rotation()) << " expected " << glm::to_string(expectedLean);
+  }
+  // The walks are long enough to be seen walking, and short enough to be seen standing after.
+  if (row.ant.agent) {
+    EXPECT_GT(walkingFrames, 30);
+    EXPECT_LT(walkingFrames, 280);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, AntPlainFrameTest,
+    ::testing::Values(
+        PlainFrameCase{"WalksOnTheFloor", {.position = {-4, 0, 3}}, false, {4, 0, -3},
+                       [](int, Ant&, GameObject&, GameObject&) {}},
+        PlainFrameCase{"WalksAlongTheWallBand", {.position = {-4, 0, 0.1f}}, false, {4, 0, 0.1f},
+                       [](int, Ant&, GameObject&, GameObject&) {}},
+        PlainFrameCase{"WalksPastItsLookTargetThenFacesIt", {.position = {-4, 0, -2}}, true, {6, 0, 4},
+                       [](int frame, Ant&, GameObject& target, GameObject&) {
+                         if (frame == 200) target.transform().SetPosition(Vector3(-3, 0, 5));
+                       }},
+        PlainFrameCase{"StandsAndLosesItsRoll", {.position = {1, 0, 3}, .agent = false}, false, {},
+                       [](int frame, Ant& ant, GameObject&, GameObject&) {
+                         if (frame == 0) ant.transform().SetRotation(engine::Quat::Euler(0, 90, 40));
+                         if (frame == 150) ant.transform().SetRotation(engine::Quat::Euler(10, 200, -30));
+                       }},
+        PlainFrameCase{"StandsOnTheWallBand", {.position = {1, 0, 0.1f}, .agent = false}, false, {},
+                       [](int frame, Ant& ant, GameObject&, GameObject&) {
+                         if (frame == 0) ant.transform().SetRotation(engine::Quat::Euler(0, 90, 0));
+                         if (frame == 120) ant.transform().SetPosition(Vector3(1, 0, 2));
+                         if (frame == 200) ant.transform().SetPosition(Vector3(1, 0, 0.15f));
+                       }},
+        PlainFrameCase{"StandsLookingAtAMovingTarget", {.position = {0, 0, 0}, .agent = false}, true, {},
+                       [](int frame, Ant&, GameObject& target, GameObject&) {
+                         const float angle = 0.05f * static_cast<float>(frame);
+                         if (frame < 120) target.transform().SetPosition(Vector3(3 * std::cos(angle), 1, 3 * std::sin(angle)));
+                         if (frame == 200) target.transform().SetPosition(Vector3(-3, 0, -1));  // once settled
+                         if (frame == 260) target.transform().SetPosition(Vector3(0, 5, 0));   // straight above
+                       }},
+        PlainFrameCase{"TheAvatarsParentMovesAndTurns", {.position = {2, 0, 1}, .agent = false}, true, {},
+                       [](int frame, Ant&, GameObject&, GameObject& manager) {
+                         if (frame == 100) manager.transform().SetPosition(Vector3(0.5f, 0.25f, -1));
+                         if (frame == 180) manager.transform().SetRotation(engine::Quat::Euler(0, 30, 0));
+                       }}),
+    [](const ::testing::TestParamInfo<PlainFrameCase>& param) { return std::string(param.param.name); });
 
 // ---- level and equipment ---------------------------------------------------------------------
 
