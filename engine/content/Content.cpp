@@ -452,9 +452,9 @@ void ContentReader::ResolveFixups() {
     if (!target) {
       if (auto pit = paths_.find(fixup.id); pit != paths_.end()) target = pit->second;
     }
-    if (!target) throw ContentError(fixup.where + ": reference '" + fixup.id + "' names nothing in this file");
+    if (!target) throw ContentError(context_.WhereOf(fixup) + ": reference '" + fixup.id + "' names nothing in this file");
     if (!fixup.assign(target)) {
-      throw ContentError(fixup.where + ": reference '" + fixup.id + "' does not name a " + fixup.expected);
+      throw ContentError(context_.WhereOf(fixup) + ": reference '" + fixup.id + "' does not name a " + fixup.expected);
     }
   }
   context_.fixups().clear();

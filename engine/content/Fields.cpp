@@ -9,29 +9,42 @@
 namespace engine {
 
 std::string FieldReadContext::Where() const {
-  // Built in one string: every reference and resource name read keeps one.
+  if (fieldDepth_ == 0) return PlaceText(objectPath_, component_, nullptr);
+  std::string field;
+  AppendFieldPath(field);
+  return PlaceText(objectPath_, component_, &field);
+}
+
+std::string FieldReadContext::PlaceText(std::string_view objectPath, std::string_view component,
+                                        const std::string* field) const {
+  // Built in one string.
   std::string where;
-  where.reserve(file_.size() + objectPath_.size() + component_.size() + 64);
+  where.reserve(file_.size() + objectPath.size() + component.size() + (field ? field->size() : 0) + 32);
   where += file_;
   using namespace std::string_view_literals;  // the pieces' lengths known when compiled
-  if (!objectPath_.empty()) where.append(": object '"sv).append(objectPath_).append("'"sv);
-  if (!component_.empty()) where.append(": component "sv).append(component_);
-  if (fieldDepth_ > 0) {
-    where += ": field '"sv;
-    const std::size_t fieldStart = where.size();
-    for (std::size_t i = 0; i < fieldDepth_; ++i) {
-      const FieldPart& part = fieldPath_[i];
-      if (part.kind == FieldPart::kIndex) {
-        where.append("["sv).append(std::to_string(part.index)).append("]"sv);
-        continue;
-      }
-      const std::string_view text = part.kind == FieldPart::kViewed ? part.viewed : std::string_view(part.copied);
-      if (where.size() != fieldStart && (text.empty() || text.front() != '[')) where += '.';
-      where += text;
-    }
-    where += '\'';
-  }
+  if (!objectPath.empty()) where.append(": object '"sv).append(objectPath).append("'"sv);
+  if (!component.empty()) where.append(": component "sv).append(component);
+  if (field) where.append(": field '"sv).append(*field).append("'"sv);
   return where;
+}
+
+void FieldReadContext::AppendFieldPath(std::string& out) const {
+  const std::size_t fieldStart = out.size();
+  for (std::size_t i = 0; i < fieldDepth_; ++i) {
+    const FieldPart& part = fieldPath_[i];
+    if (part.kind == FieldPart::kIndex) {
+      out.append("[").append(std::to_string(part.index)).append("]");
+      continue;
+    }
+    const std::string_view text = part.kind == FieldPart::kViewed ? part.viewed : std::string_view(part.copied);
+    if (out.size() != fieldStart && (text.empty() || text.front() != '[')) out += '.';
+    out += text;
+  }
+}
+
+std::string FieldReadContext::WhereOf(const Fixup& fixup) const {
+  const Place& place = places_[fixup.place];
+  return PlaceText(place.objectPath, place.component, fixup.inField ? &fixup.field : nullptr);
 }
 
 void FieldReadContext::Fail(const std::string& what) const { throw ContentError(Where() + ": " + what); }
@@ -43,7 +56,16 @@ void FieldReadContext::CheckBounds(double value, const FieldBounds& bounds) cons
 }
 
 void FieldReadContext::AddFixup(std::string id, std::function<bool(Object*)> assign, std::string expected) {
-  fixups_.push_back(Fixup{std::move(id), std::move(assign), Where(), std::move(expected)});
+  if (places_.empty() || places_.back().objectPath != objectPath_ || places_.back().component != component_) {
+    places_.push_back(Place{objectPath_, component_});
+  }
+  Fixup& fixup = fixups_.emplace_back();
+  fixup.id = std::move(id);
+  fixup.assign = std::move(assign);
+  fixup.expected = std::move(expected);
+  fixup.place = places_.size() - 1;
+  fixup.inField = fieldDepth_ > 0;
+  AppendFieldPath(fixup.field);
 }
 
 FieldVisitor::FieldVisitor(const FieldTape* tape, FieldCopyContext& context)

@@ -88,14 +88,20 @@ class FieldReadContext {
 
   // A reference waiting for every object of the file to exist. `assign` gets the target the id
   // names (an object or a component) and returns false when it is of the wrong kind.
+  // Its place is kept in parts (what Where gave when it was read): a load reads thousands of
+  // references and names the place of one only for an error.
   struct Fixup {
     std::string id;
     std::function<bool(Object*)> assign;
-    std::string where;
     std::string expected;
+    std::size_t place = 0;  // the object and component, in places_
+    std::string field;      // the field path's text, when it was read inside a field
+    bool inField = false;
   };
   void AddFixup(std::string id, std::function<bool(Object*)> assign, std::string expected);
   std::vector<Fixup>& fixups() { return fixups_; }
+  // What Where gave when `fixup` was read.
+  std::string WhereOf(const Fixup& fixup) const;
 
   // A named resource a field names: `load` reads it (throwing ContentError when it is broken),
   // so that the file's reader can check it before anything runs.
@@ -119,6 +125,16 @@ class FieldReadContext {
     std::size_t index = 0;
     std::string copied;
   };
+  // The object and component a reference was read in; one kept for each run of references
+  // read in the same component.
+  struct Place {
+    std::string objectPath;
+    std::string component;
+  };
+  // Where's text, from its parts.
+  std::string PlaceText(std::string_view objectPath, std::string_view component, const std::string* field) const;
+  // The text of the field path, between the quotes Where puts it in.
+  void AppendFieldPath(std::string& out) const;
   FieldPart& NextPart() {
     if (fieldDepth_ == fieldPath_.size()) fieldPath_.emplace_back();
     return fieldPath_[fieldDepth_++];
@@ -130,6 +146,7 @@ class FieldReadContext {
   std::vector<FieldPart> fieldPath_;  // the first fieldDepth_ are the place; the rest kept for reuse
   std::size_t fieldDepth_ = 0;
   std::vector<Fixup> fixups_;
+  std::vector<Place> places_;  // only grows: fixups taken away keep their indices
   std::vector<ResourceUse> resourceUses_;
 };
 
