@@ -15,7 +15,7 @@ struct TransformLayout {
     if constexpr (std::is_standard_layout_v<T>) {
       return offsetof(T, worldRotation_) + sizeof(Quaternion) == 64 &&  // what a read checks
              offsetof(T, localRotation_) == 64 && offsetof(T, owner_) + 8 == 128 &&  // a moving child's rest
-             offsetof(T, inverseRotation_) == 128 && offsetof(T, children_) + 24 == 192 &&  // a parent's, cold ones
+             offsetof(T, keptToWorld_) == 128 && offsetof(T, children_) + 24 == 192 &&  // a parent's, cold ones
              offsetof(T, worldMatrix_) == 192 && offsetof(T, worldToLocal_) == 256;        // a matrix each
     } else {
       return true;
@@ -31,6 +31,13 @@ namespace {
 float SafeReciprocal(float x) { return x == 0.0f ? 0.0f : 1.0f / x; }
 
 Vector3 Diagonal(const glm::mat3& m) { return {m[0][0], m[1][1], m[2][2]}; }
+
+// A kept parent matrix goes through the general (vectorised) product: with its constant entries
+// in view the compiler unrolls the product into scalar code twice as long. Same values either way.
+glm::mat4 Opaque(glm::mat4 m) {
+  asm("" : "+m"(m));
+  return m;
+}
 
 }  // namespace
 
@@ -54,7 +61,13 @@ void Transform::SetLocalPositionAndRotation(const Vector3& position, const Quate
 
 void Transform::Recompute() const {
   // Something here changed, or something at a parent's depth since this was last found current.
-  if (parent_) {
+  if (parentKept_ && ParentAsLastFound()) {
+    // Only this transform changed, and the parent's world rotation is the identity.
+    constexpr Quaternion parentRotation = Quat::Identity;
+    worldRotation_ = glm::normalize(parentRotation * localRotation_);
+    localChanged_ = false;
+    worldVersion_ = ++lastWorldVersion_;
+  } else if (parent_) {
     parent_->UpdateWorld();
     // A re-parent marks the change itself, so a newer parent version is the only other cause.
     if (localChanged_ || parent_->worldVersion_ > worldVersion_) {
@@ -62,6 +75,7 @@ void Transform::Recompute() const {
       localChanged_ = false;
       worldVersion_ = ++lastWorldVersion_;
     }
+    KeepParent();
   } else {
     worldRotation_ = localRotation_;
     localChanged_ = false;
@@ -70,7 +84,23 @@ void Transform::Recompute() const {
   verifiedAt_ = changeClock_;
 }
 
+void Transform::KeepParent() const {
+  // The rotation first: it is on the line already read, and a turned parent needs no more.
+  parentKept_ = false;
+  if (std::memcmp(&parent_->worldRotation_, &Quat::Identity, sizeof(Quaternion)) != 0) return;
+  const glm::mat4& toWorld = parent_->CachedLocalToWorld();
+  const glm::mat4& toLocal = parent_->CachedWorldToLocal();
+  keptToWorld_ = Vector3(toWorld[3]);
+  keptToLocal_ = Vector3(toLocal[3]);
+  const glm::mat4 keptToWorld = KeptToWorld();
+  const glm::mat4 keptToLocal = KeptToLocal();
+  parentKept_ = std::memcmp(&toWorld, &keptToWorld, sizeof(glm::mat4)) == 0 &&
+                std::memcmp(&toLocal, &keptToLocal, sizeof(glm::mat4)) == 0;
+}
+
 void Transform::SetPlaceOfSubtree(std::uint8_t depth, BranchStamps* inherited) {
+  // The parent, or one above it, changed: what was kept of it is no longer known to hold.
+  parentKept_ = false;
   depth_ = depth;
   if (depth == 0) {
     stamps_ = &rootStamps_;
@@ -90,7 +120,10 @@ void Transform::StampBranches(std::uint64_t now) {
 
 const glm::mat4& Transform::CachedLocalToWorld() const {
   if (matrixVersion_ != worldVersion_) {
-    worldMatrix_ = parent_ ? parent_->CachedLocalToWorld() * LocalMatrix() : LocalMatrix();
+    if (parentKept_)
+      worldMatrix_ = Opaque(KeptToWorld()) * LocalMatrix();
+    else
+      worldMatrix_ = parent_ ? parent_->CachedLocalToWorld() * LocalMatrix() : LocalMatrix();
     matrixVersion_ = worldVersion_;
   }
   return worldMatrix_;
@@ -98,7 +131,10 @@ const glm::mat4& Transform::CachedLocalToWorld() const {
 
 const glm::mat4& Transform::CachedWorldToLocal() const {
   if (inverseVersion_ != worldVersion_) {
-    worldToLocal_ = parent_ ? InverseLocalMatrix() * parent_->CachedWorldToLocal() : InverseLocalMatrix();
+    if (parentKept_)
+      worldToLocal_ = InverseLocalMatrix() * Opaque(KeptToLocal());
+    else
+      worldToLocal_ = parent_ ? InverseLocalMatrix() * parent_->CachedWorldToLocal() : InverseLocalMatrix();
     inverseVersion_ = worldVersion_;
   }
   return worldToLocal_;
@@ -111,7 +147,8 @@ Vector3 Transform::position() const {
   // Kept by world version: the parent's matrix and the local position can change only with it.
   UpdateWorld();
   if (positionVersion_ != worldVersion_) {
-    worldPosition_ = parent_->TransformPoint(localPosition_);
+    worldPosition_ = parentKept_ ? Vector3(KeptToWorld() * Vector4(localPosition_, 1.0f))
+                                 : parent_->TransformPoint(localPosition_);
     positionVersion_ = worldVersion_;
   }
   return worldPosition_;
@@ -126,11 +163,19 @@ Vector3 Transform::lossyScale() const {
 }
 
 void Transform::SetPosition(const Vector3& position) {
-  Write(localPosition_, parent_ ? parent_->InverseTransformPoint(position) : position);
+  if (parentKept_ && ParentAsLastFound())
+    Write(localPosition_, Vector3(KeptToLocal() * Vector4(position, 1.0f)));
+  else
+    Write(localPosition_, parent_ ? parent_->InverseTransformPoint(position) : position);
 }
 
 void Transform::SetRotation(const Quaternion& rotation) {
-  SetLocalRotation(parent_ ? parent_->InverseRotation() * rotation : rotation);
+  if (parentKept_ && ParentAsLastFound()) {
+    constexpr Quaternion parentRotation = Quat::Identity;
+    SetLocalRotation(glm::inverse(parentRotation) * rotation);
+  } else {
+    SetLocalRotation(parent_ ? glm::inverse(parent_->rotation()) * rotation : rotation);
+  }
 }
 
 void Transform::SetEulerAngles(const Vector3& degrees) { SetRotation(Quat::Euler(degrees)); }

@@ -13,6 +13,11 @@
 // depth, or its root, changes, so a read walks no parents while only deeper transforms, those
 // beside it (e.g. the other objects of a crowd under one folder) or those of other branches moved.
 // A root's change stamps each of its branches: one write per child.
+// A child of a parent whose world matrix is a bare translation (no turn, unit scale: the fixed
+// slots and folders most objects hang under) keeps that translation and its inverse's, so while
+// the stamps show the parent unchanged, its reads and writes use those and touch no line of the
+// parent. They are the very bits the parent's matrices hold, put through the same operations, so
+// the results are the same bits.
 //
 // A Transform does not own its children. It is owned by its GameObject, and the object model must
 // destroy children first or re-parent them before destroying a parent. As a safety net, any
@@ -86,16 +91,17 @@ class Transform {
   }
 
   // For callers that write many transforms lying apart in memory: start loading what a write of
-  // position and rotation reads, here (first) and at the parent (once this transform's own lines
-  // are in), some transforms ahead.
+  // position and rotation reads, here (first) and at the parent, or what is kept of it (once this
+  // transform's own lines are in), some transforms ahead.
   void PrefetchOwnLines() const {
     __builtin_prefetch(this);
     __builtin_prefetch(&localRotation_);
   }
   void PrefetchParentLines() const {
+    if (parentKept_) return __builtin_prefetch(&keptToWorld_);
     if (!parent_) return;
     __builtin_prefetch(parent_);
-    __builtin_prefetch(&parent_->inverseRotation_);
+    __builtin_prefetch(&parent_->inverseVersion_);
     __builtin_prefetch(&parent_->worldToLocal_);
   }
 
@@ -169,15 +175,22 @@ class Transform {
     if (localChanged_ || verifiedAt_ < stamps_->changedAbove[depth_]) Recompute();
   }
   void Recompute() const;
-  // The inverse of the world rotation, kept by world version: a child turned to a world rotation
-  // needs it, and siblings turned in one frame share it.
-  const Quaternion& InverseRotation() const {
-    UpdateWorld();
-    if (inverseRotationVersion_ != worldVersion_) {
-      inverseRotation_ = glm::inverse(worldRotation_);
-      inverseRotationVersion_ = worldVersion_;
-    }
-    return inverseRotation_;
+  // The parent's world values are those this transform last found: true from its last check on
+  // while nothing above it in its branch changed, whatever it did itself.
+  bool ParentAsLastFound() const { return verifiedAt_ >= stamps_->changedAbove[depth_]; }
+  // Notes whether the (current) parent's world values are a bare translation, and its bits.
+  void KeepParent() const;
+  // The parent's matrices as kept: while parentKept_ holds and ParentAsLastFound(), these equal
+  // the parent's cached ones bit for bit.
+  glm::mat4 KeptToWorld() const {
+    glm::mat4 m(1.0f);
+    m[3] = Vector4(keptToWorld_, 1.0f);
+    return m;
+  }
+  glm::mat4 KeptToLocal() const {
+    glm::mat4 m(1.0f);
+    m[3] = Vector4(keptToLocal_, 1.0f);
+    return m;
   }
   // The cached world matrix and its inverse; the world values of the chain must be up to date.
   const glm::mat4& CachedLocalToWorld() const;
@@ -223,8 +236,9 @@ class Transform {
   // read checks, and the position and rotation a move writes, on the first; the rest of what a
   // moving child reads and writes each frame (its local rotation and scale, the matrix's version,
   // the cached world position) on the second, so such a child touches these two lines and its
-  // matrix only; what only a parent is asked for (inverse rotation, inverse matrix's version) and
-  // the hierarchy on the third; each matrix on a line of its own. Transform.cpp checks this.
+  // matrix only; the kept parent translations (read instead of the parent's lines), what only a
+  // parent is asked for (the inverse matrix's version) and the hierarchy on the third; each
+  // matrix on a line of its own. Transform.cpp checks this.
   Transform* parent_ = nullptr;
   BranchStamps* stamps_ = &rootStamps_;           // of this transform's branch
   mutable std::uint64_t verifiedAt_ = 0;          // changeClock_ when last found current
@@ -234,6 +248,7 @@ class Transform {
   mutable bool localChanged_ = true;              // local values or parent changed since
   std::uint8_t depth_ = 0;                        // clamped to the last stamped depth
   mutable bool watched_ = false;                  // changes count in watchedChanges_
+  mutable bool parentKept_ = false;               // the parent is a bare translation, kept below
   Vector3 localPosition_{0.0f};
   mutable Quaternion worldRotation_ = Quat::Identity;
 
@@ -244,8 +259,8 @@ class Transform {
   Vector3 localScale_{1.0f};
   GameObject* owner_;
 
-  mutable Quaternion inverseRotation_ = Quat::Identity;
-  mutable std::uint64_t inverseRotationVersion_ = 0;  // the world version inverseRotation_ belongs to
+  mutable Vector3 keptToWorld_{0.0f};             // the parent's world translation, when kept
+  mutable Vector3 keptToLocal_{0.0f};             // its world-to-local matrix's translation
   mutable std::uint64_t inverseVersion_ = 0;      // the world version worldToLocal_ belongs to
   std::unique_ptr<BranchStamps> ownStamps_;  // for its branch while at depth 1; kept for a later turn
   std::vector<Transform*> children_;

@@ -703,5 +703,161 @@ TEST(Transform, DestructionUnlinksFromParentAndOrphansChildren) {
   EXPECT_TRUE(Near(leaf->position(), {5, 1, 0}));
 }
 
+// ---- Children of a bare-translation parent ----
+// Such a child keeps its parent's translations; whatever changes above it, its values must stay
+// those worked out from the local values up the hierarchy, to the bit.
+
+float ReferenceReciprocal(float x) { return x == 0.0f ? 0.0f : 1.0f / x; }
+
+glm::mat4 ReferenceLocal(const Transform& t) {
+  glm::mat4 m(glm::mat3_cast(t.localRotation()));
+  m[0] *= t.localScale().x;
+  m[1] *= t.localScale().y;
+  m[2] *= t.localScale().z;
+  m[3] = Vector4(t.localPosition(), 1.0f);
+  return m;
+}
+
+glm::mat4 ReferenceInverseLocal(const Transform& t) {
+  glm::mat3 rs = glm::transpose(glm::mat3_cast(t.localRotation()));
+  const Vector3 inv(ReferenceReciprocal(t.localScale().x), ReferenceReciprocal(t.localScale().y),
+                    ReferenceReciprocal(t.localScale().z));
+  for (int col = 0; col < 3; ++col) rs[col] *= inv;
+  glm::mat4 m(rs);
+  m[3] = Vector4(-(rs * t.localPosition()), 1.0f);
+  return m;
+}
+
+glm::mat4 ReferenceToWorld(const Transform& t) {
+  return t.parent() ? ReferenceToWorld(*t.parent()) * ReferenceLocal(t) : ReferenceLocal(t);
+}
+
+glm::mat4 ReferenceToLocal(const Transform& t) {
+  return t.parent() ? ReferenceInverseLocal(t) * ReferenceToLocal(*t.parent()) : ReferenceInverseLocal(t);
+}
+
+Quaternion ReferenceRotation(const Transform& t) {
+  return t.parent() ? glm::normalize(ReferenceRotation(*t.parent()) * t.localRotation()) : t.localRotation();
+}
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// What one frame does to an ant: it is moved and turned, its world values are read, and its
+// avatar (a child) is put where it stands. Every result is checked against the reference.
+void MoveLikeAnAnt(Transform& ant, Transform& avatar, const Vector3& to, const Quaternion& turn) {
+  const Transform* parent = ant.parent();
+  const Vector3 expectedLocal = parent ? Vector3(ReferenceToLocal(*parent) * Vector4(to, 1.0f)) : to;
+  const Quaternion expectedTurn =
+      glm::normalize(parent ? glm::inverse(ReferenceRotation(*parent)) * turn : turn);
+  ant.SetPosition(to);
+  EXPECT_TRUE(SameBits(ant.localPosition(), expectedLocal)) << glm::to_string(ant.localPosition());
+  ant.SetRotation(turn);
+  EXPECT_TRUE(SameBits(ant.localRotation(), expectedTurn)) << glm::to_string(ant.localRotation());
+
+  const Vector3 expectedPosition =
+      parent ? Vector3(ReferenceToWorld(*parent) * Vector4(ant.localPosition(), 1.0f)) : ant.localPosition();
+  EXPECT_TRUE(SameBits(ant.position(), expectedPosition)) << glm::to_string(ant.position());
+  EXPECT_TRUE(Near(ant.position(), to));
+  EXPECT_TRUE(SameBits(ant.rotation(), ReferenceRotation(ant)));
+  EXPECT_TRUE(SameBits(ant.LocalToWorldMatrix(), ReferenceToWorld(ant)));
+  EXPECT_TRUE(SameBits(ant.WorldToLocalMatrix(), ReferenceToLocal(ant)));
+
+  avatar.SetPosition(ant.position());
+  EXPECT_TRUE(SameBits(avatar.position(), Vector3(ReferenceToWorld(ant) * Vector4(avatar.localPosition(), 1.0f))));
+  EXPECT_TRUE(SameBits(avatar.LocalToWorldMatrix(), ReferenceToWorld(avatar)));
+}
+
+// The scene's shape: a moved root, a folder, slots that never move, an ant in each and its avatar.
+struct SlotTree {
+  SlotTree() {
+    root->SetLocalPosition({0, 0, 24});
+    folder->SetParent(root.get(), false);
+    slot->SetParent(folder.get(), false);
+    slot->SetLocalPosition({-12.4f, 0, 1.0f});
+    otherSlot->SetParent(folder.get(), false);
+    otherSlot->SetLocalPosition({-10.8f, 0, 2.6f});
+    ant->SetParent(slot.get(), false);
+    idle->SetParent(slot.get(), false);
+    idle->SetLocalPosition({0, 0, 0.8f});
+    avatar->SetParent(ant.get(), false);
+    otherRoot->SetLocalPosition({3, 0, -7});
+  }
+  std::unique_ptr<Transform> root = std::make_unique<Transform>(nullptr), folder = std::make_unique<Transform>(nullptr),
+                             slot = std::make_unique<Transform>(nullptr), otherSlot = std::make_unique<Transform>(nullptr),
+                             ant = std::make_unique<Transform>(nullptr), idle = std::make_unique<Transform>(nullptr),
+                             avatar = std::make_unique<Transform>(nullptr), otherRoot = std::make_unique<Transform>(nullptr);
+};
+
+TEST(Transform, ChildOfABareTranslationFollowsEveryChangeAboveIt) {
+  struct Case {
+    const char* name;
+    std::function<void(SlotTree&)> change;
+  };
+  const Case cases[] = {
+      {"nothing", [](SlotTree&) {}},
+      {"parent moves", [](SlotTree& t) { t.slot->SetLocalPosition({-9.2f, 0.5f, 1.0f}); }},
+      {"parent moves to signed zeros", [](SlotTree& t) { t.slot->SetLocalPosition({-0.0f, -0.0f, -24.0f}); }},
+      {"parent turns", [](SlotTree& t) { t.slot->SetLocalEulerAngles({0, 90, 0}); }},
+      {"parent turns and back", [](SlotTree& t) {
+         t.slot->SetLocalEulerAngles({0, 30, 0});
+         (void)t.ant->position();
+         t.slot->SetLocalRotation(Quat::Identity);
+       }},
+      {"parent scales", [](SlotTree& t) { t.slot->SetLocalScale({2, 1, 0.5f}); }},
+      {"parent scaled to zero", [](SlotTree& t) { t.slot->SetLocalScale({1, 0, 1}); }},
+      {"grandparent moves", [](SlotTree& t) { t.folder->SetLocalPosition({1, 2, 3}); }},
+      {"grandparent turns", [](SlotTree& t) { t.folder->SetLocalEulerAngles({10, 0, 0}); }},
+      {"root moves", [](SlotTree& t) { t.root->SetLocalPosition({0, 0, 30}); }},
+      {"root turns", [](SlotTree& t) { t.root->SetLocalEulerAngles({0, -45, 0}); }},
+      {"parent's sibling moves", [](SlotTree& t) { t.otherSlot->SetLocalPosition({5, 0, 5}); }},
+      {"own sibling moves", [](SlotTree& t) { t.idle->SetLocalPosition({1, 0, 0}); }},
+      {"re-parented, keeping the world pose", [](SlotTree& t) { t.ant->SetParent(t.otherSlot.get(), true); }},
+      {"re-parented, keeping local values", [](SlotTree& t) { t.ant->SetParent(t.otherSlot.get(), false); }},
+      {"made a root", [](SlotTree& t) { t.ant->SetParent(nullptr, true); }},
+      {"re-parented to another tree", [](SlotTree& t) { t.ant->SetParent(t.otherRoot.get(), false); }},
+      {"parent moved to another tree", [](SlotTree& t) { t.slot->SetParent(t.otherRoot.get(), false); }},
+      {"parent made a root", [](SlotTree& t) { t.slot->SetParent(nullptr, false); }},
+      {"parent destroyed", [](SlotTree& t) { t.slot.reset(); }},
+      {"grandparent destroyed", [](SlotTree& t) { t.folder.reset(); }},
+  };
+  const Quaternion turns[] = {Quat::Euler(0, 20, 0), Quat::Euler(0, -135, 0), Quat::Identity};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SlotTree tree;
+    // Two frames first, so whatever is kept of the parent has been kept.
+    MoveLikeAnAnt(*tree.ant, *tree.avatar, {-12.0f, 0.0f, 25.5f}, turns[0]);
+    MoveLikeAnAnt(*tree.ant, *tree.avatar, {-11.9f, 0.0f, 25.6f}, turns[1]);
+    c.change(tree);
+    MoveLikeAnAnt(*tree.ant, *tree.avatar, {-11.8f, 0.0f, 25.7f}, turns[2]);
+    MoveLikeAnAnt(*tree.ant, *tree.avatar, {-0.0f, 0.0f, 0.0f}, turns[0]);
+  }
+}
+
+TEST(Transform, DeepChildOfABareTranslationFollowsChangesAtEveryDepth) {
+  // Deeper than the stamped depths: the last ones share a stamp.
+  constexpr int kDepth = 11;
+  for (int changed = 0; changed < kDepth; ++changed) {
+    SCOPED_TRACE(changed);
+    std::vector<std::unique_ptr<Transform>> chain;
+    for (int i = 0; i < kDepth; ++i) {
+      chain.push_back(std::make_unique<Transform>(nullptr));
+      chain.back()->SetLocalPosition({static_cast<float>(i), 0.25f, -0.5f});
+      if (i > 0) chain.back()->SetParent(chain[static_cast<size_t>(i - 1)].get(), false);
+    }
+    Transform& ant = *chain[kDepth - 2];
+    Transform& avatar = *chain[kDepth - 1];
+    MoveLikeAnAnt(ant, avatar, {1, 2, 3}, Quat::Euler(0, 10, 0));
+    MoveLikeAnAnt(ant, avatar, {1, 2, 4}, Quat::Euler(0, 20, 0));
+    Transform& moved = *chain[static_cast<size_t>(changed)];
+    moved.SetLocalPosition(moved.localPosition() + Vector3(0.5f, 0, 0));
+    MoveLikeAnAnt(ant, avatar, {1, 2, 5}, Quat::Euler(0, 30, 0));
+    moved.SetLocalEulerAngles({0, 0, 15});
+    MoveLikeAnAnt(ant, avatar, {1, 2, 6}, Quat::Euler(0, 40, 0));
+  }
+}
+
 }  // namespace
 }  // namespace engine
