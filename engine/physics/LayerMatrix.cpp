@@ -10,10 +10,6 @@
 
 namespace engine {
 
-namespace {
-bool IsLayer(int layer) { return layer >= 0 && layer < Layers::kCount; }
-}  // namespace
-
 LayerMatrix::LayerMatrix() { masks_.fill(0xFFFFFFFFu); }
 
 LayerMatrix LayerMatrix::Load(const std::filesystem::path& file, const Layers& layers) {
@@ -39,11 +35,6 @@ LayerMatrix LayerMatrix::Load(const std::filesystem::path& file, const Layers& l
     matrix.SetIgnore(ends[0], ends[1], true);
   }
   return matrix;
-}
-
-bool LayerMatrix::Interacts(int a, int b) const {
-  if (!IsLayer(a) || !IsLayer(b)) return true;
-  return (masks_[static_cast<std::size_t>(a)] >> b) & 1u;
 }
 
 void LayerMatrix::SetIgnore(int a, int b, bool ignore) {

@@ -303,13 +303,23 @@ void PhysicsWorld::Move(std::uint32_t from, std::uint32_t to) {
 
 void PhysicsWorld::FindOverlaps(std::vector<Pair>& out) {
   // Pairs of two unchanged colliders keep their boxes' answer and their narrow one; the
-  // broadphase names the pairs around the changed ones (two non-triggers never interact).
-  std::erase_if(boxPairs_, [this](const BoxPair& p) { return changed_[p.first] || changed_[p.second]; });
-  const std::size_t kept = boxPairs_.size();
+  // broadphase names the pairs around the changed ones (two non-triggers never interact). Most
+  // of those it names again (their boxes moved a little): they keep their place in the sorted
+  // list, their narrow answer to be asked again, so that only the few new ones are sorted.
+  for (BoxPair& p : boxPairs_) {
+    p.changed = changed_[p.first] | changed_[p.second];
+    p.named = 0;
+  }
   candidates_.clear();
   broadphase_.TakeChangedPairs(candidates_);
   // Neither a pair's trigger flags nor its objects change while it is kept (a flag that
   // changes drops the pair): pairs that cannot interact on those grounds are not kept at all.
+  fresh_.clear();
+  // A pair's place in the order as one number, so a comparison takes no branch.
+  __extension__ typedef unsigned __int128 Key;
+  const auto key = [](std::uint64_t firstOrder, std::uint64_t secondOrder) {
+    return (static_cast<Key>(firstOrder) << 64) | secondOrder;
+  };
   for (const auto& [i, j] : candidates_) {
     const Identity& x = identities_[i];
     const Identity& y = identities_[j];
@@ -317,14 +327,47 @@ void PhysicsWorld::FindOverlaps(std::vector<Pair>& out) {
     const bool iFirst = x.order < y.order;
     const std::uint32_t first = iFirst ? i : j;
     const std::uint32_t second = iFirst ? j : i;
-    boxPairs_.push_back({std::min(x.order, y.order), std::max(x.order, y.order), first, second, -1});
+    const std::uint64_t firstOrder = std::min(x.order, y.order);
+    const std::uint64_t secondOrder = std::max(x.order, y.order);
+    // The first kept pair not below this one (the pairs are sorted and each is there once),
+    // its steps taken by arithmetic rather than by branches, which would be mispredicted.
+    const Key wanted = key(firstOrder, secondOrder);
+    BoxPair* at = boxPairs_.data();
+    std::size_t length = boxPairs_.size();
+    if (length > 0) {
+      while (length > 1) {
+        const std::size_t half = length / 2;
+        const auto below = static_cast<std::size_t>(key(at[half].firstOrder, at[half].secondOrder) < wanted);
+        at += half & (0 - below);
+        length -= half;
+      }
+      at += static_cast<std::size_t>(key(at->firstOrder, at->secondOrder) < wanted);
+    }
+    if (at != boxPairs_.data() + boxPairs_.size() && at->firstOrder == firstOrder && at->secondOrder == secondOrder) {
+      // Named again (compacting may have moved its colliders to other slots).
+      at->first = first;
+      at->second = second;
+      at->named = 1;
+    } else {
+      fresh_.push_back({firstOrder, secondOrder, first, second, -1});
+    }
   }
-  // The few new ones are sorted and merged in, so the pairs come out in order.
-  std::sort(boxPairs_.begin() + static_cast<std::ptrdiff_t>(kept), boxPairs_.end());
-  merged_.clear();
-  std::merge(boxPairs_.begin(), boxPairs_.begin() + static_cast<std::ptrdiff_t>(kept),
-             boxPairs_.begin() + static_cast<std::ptrdiff_t>(kept), boxPairs_.end(), std::back_inserter(merged_));
-  boxPairs_.swap(merged_);
+  // The changed pairs not named again go; those named again ask their narrow answer anew. Each
+  // pair is written to the next place, which only counts when it stays: no branch on the pair.
+  std::size_t kept = 0;
+  for (std::size_t k = 0; k < boxPairs_.size(); ++k) {
+    BoxPair p = boxPairs_[k];
+    p.overlaps = static_cast<std::int8_t>(p.overlaps | -static_cast<int>(p.changed));  // -1 when changed
+    boxPairs_[kept] = p;
+    kept += static_cast<std::size_t>(p.named | (p.changed ^ 1));
+  }
+  boxPairs_.resize(kept);
+  if (!fresh_.empty()) {
+    std::sort(fresh_.begin(), fresh_.end());
+    merged_.clear();
+    std::merge(boxPairs_.begin(), boxPairs_.end(), fresh_.begin(), fresh_.end(), std::back_inserter(merged_));
+    boxPairs_.swap(merged_);
+  }
 
   out.clear();
   for (BoxPair& p : boxPairs_) {

@@ -135,6 +135,10 @@ class PhysicsWorld {
     std::uint32_t first;
     std::uint32_t second;
     std::int8_t overlaps;  // -1: not asked yet
+    // In the pair search only: whether a collider of it changed, and whether the broadphase
+    // named it again.
+    std::uint8_t changed = 0;
+    std::uint8_t named = 0;
     bool operator<(const BoxPair& other) const {
       return firstOrder != other.firstOrder ? firstOrder < other.firstOrder : secondOrder < other.secondOrder;
     }
@@ -189,6 +193,7 @@ class PhysicsWorld {
   std::vector<std::uint8_t> changed_;  // per slot: shape, trigger flag or collider changed
   std::vector<std::uint32_t> held_;    // the occupied slots, in order
   std::vector<Broadphase::IndexPair> candidates_;
+  std::vector<BoxPair> fresh_;
   std::vector<BoxPair> merged_;
   std::vector<Pair> current_;
 };

@@ -620,6 +620,147 @@ TEST_F(TriggerTest, AWorldMostlyEmptiedKeepsItsPairsAndTheirOrder) {
   EXPECT_EQ(Take(), (Lines{"z0.Enter(late)", "late.Enter(z0)"}));
 }
 
+// ---- pairs kept from frame to frame ------------------------------------------------------------------
+
+// Three zones in a row (z0 at x = 0, z1 at 10, z2 at 20), made first, and four ants, a0 and a1
+// in z0, a2 in z1, a3 in z2, made in that order; boxes and spheres, some rows with capsules.
+struct Yard {
+  std::vector<GameObject*> zones;
+  std::vector<GameObject*> ants;
+  std::vector<GameObject*> crowd;  // far from every zone
+};
+
+struct KeptCase {
+  const char* name;
+  // What the game does before each frame, and what the probes hear in it.
+  std::vector<std::pair<std::function<void(Yard&)>, Lines>> frames;
+};
+
+void Nudge(GameObject* o, float dx) { o->transform().Translate({dx, 0.0f, 0.1f * dx}, Space::World); }
+void Place(GameObject* o, float x) { o->transform().SetPosition({x, 0, 0}); }
+Lines Heard(const std::string& zone, const std::string& ant, const char* what) {
+  return {zone + "." + what + "(" + ant + ")", ant + "." + what + "(" + zone + ")"};
+}
+Lines Join(std::initializer_list<Lines> parts) {
+  Lines all;
+  for (const Lines& part : parts) all.insert(all.end(), part.begin(), part.end());
+  return all;
+}
+
+TEST_F(TriggerTest, PairsKeptFromFrameToFrameHearOnlyWhatChanged) {
+  // Moving colliders have their pairs named anew every frame: those still overlapping must
+  // stay quiet, and what does change must come out in the rule's order, whichever pairs the
+  // frame keeps, drops or adds around them.
+  const auto shuffleAll = [](Yard& y, float dx) {
+    for (GameObject* ant : y.ants) Nudge(ant, dx);
+  };
+  const std::vector<KeptCase> cases = {
+      {"ants shuffling inside their zones hear nothing",
+       {{[&](Yard& y) { shuffleAll(y, 0.3f); }, {}},
+        {[&](Yard& y) { shuffleAll(y, -0.3f); }, {}},
+        {[&](Yard& y) { shuffleAll(y, 0.2f); }, {}}}},
+      {"one leaves while the others shuffle: its exit only",
+       {{[&](Yard& y) { shuffleAll(y, 0.3f); }, {}},
+        {[&](Yard& y) {
+           shuffleAll(y, -0.3f);
+           Place(y.ants[1], 5);
+         },
+         Heard("z0", "a1", "Exit")}}},
+      {"one comes between kept pairs: its enter only",
+       {{[&](Yard& y) { Place(y.ants[1], 5); }, Heard("z0", "a1", "Exit")},
+        {[&](Yard& y) {
+           shuffleAll(y, 0.2f);
+           Place(y.ants[1], 10.5f);
+         },
+         Heard("z1", "a1", "Enter")}}},
+      {"by the zone's corner, their boxes touching throughout: the narrow answer asked anew",
+       {{[&](Yard& y) { y.ants[1]->transform().SetPosition({1.4f, 1.4f, 0}); }, Heard("z0", "a1", "Exit")},
+        {[&](Yard& y) {
+           shuffleAll(y, 0.02f);
+           y.ants[1]->transform().SetPosition({1.3f, 1.3f, 0});
+         },
+         Heard("z0", "a1", "Enter")},
+        {[&](Yard& y) {
+           shuffleAll(y, -0.02f);
+           y.ants[1]->transform().SetPosition({1.4f, 1.4f, 0});
+         },
+         Heard("z0", "a1", "Exit")}}},
+      {"two ants swap zones in one frame: exits, then enters, each by (zone, ant)",
+       {{[&](Yard& y) {
+           shuffleAll(y, 0.1f);
+           Place(y.ants[0], 10);
+           Place(y.ants[2], 0);
+         },
+         Join({Heard("z0", "a0", "Exit"), Heard("z1", "a2", "Exit"), Heard("z0", "a2", "Enter"),
+               Heard("z1", "a0", "Enter")})}}},
+      {"a zone moving under shuffling ants, then away from them",
+       {{[&](Yard& y) {
+           shuffleAll(y, 0.2f);
+           Nudge(y.zones[0], 0.3f);
+         },
+         {}},
+        {[&](Yard& y) { Place(y.zones[0], -6); },
+         Join({Heard("z0", "a0", "Exit"), Heard("z0", "a1", "Exit")})},
+        {[&](Yard& y) { Place(y.zones[0], 0); },
+         Join({Heard("z0", "a0", "Enter"), Heard("z0", "a1", "Enter")})}}},
+      {"a crowd made far away and gone, a newcomer in a zone moved down to a free slot",
+       {{[&](Yard& y) {
+           shuffleAll(y, 0.2f);
+           for (int i = 0; i < 150; ++i) y.crowd.push_back(MakeAnt("far" + std::to_string(i), {100, 0, 0}));
+         },
+         {}},
+        {[&](Yard& y) {
+           for (std::size_t i = 0; i + 1 < y.crowd.size(); ++i) Destroy(y.crowd[i]);
+           y.ants.push_back(MakeAnt("late", {10, 0, 0}));
+         },
+         Heard("z1", "late", "Enter")},
+        // Most slots are free now: the world is compacted, and the last of the crowd and the
+        // newcomer move to slots below while their pairs are kept.
+        {[&](Yard& y) { shuffleAll(y, -0.2f); }, {}},
+        {[&](Yard& y) { shuffleAll(y, 0.2f); }, {}},
+        {[&](Yard& y) {
+           shuffleAll(y, -0.2f);
+           Place(y.ants[4], 15);
+           Place(y.ants[3], 25);
+         },
+         Join({Heard("z1", "late", "Exit"), Heard("z2", "a3", "Exit")})}}},
+      {"capsules and boxes among the ants: kinds mixed in creation order",
+       {{[&](Yard& y) {
+           GameObject* c = GameObject::Create("cap");
+           c->transform().SetPosition({0, 0, 0});
+           c->AddComponent<CapsuleCollider>();
+           c->AddComponent<TriggerProbe>();
+           GameObject* b = MakeZone("box", {10, 0, 0}, false);
+           y.ants.push_back(c);
+           y.ants.push_back(b);
+         },
+         Join({Heard("z0", "cap", "Enter"), Heard("z1", "box", "Enter")})},
+        {[&](Yard& y) { shuffleAll(y, 0.3f); }, {}},
+        {[&](Yard& y) {
+           shuffleAll(y, -0.3f);
+           Place(y.ants[4], 5);
+           Place(y.ants[5], 5);
+         },
+         Join({Heard("z0", "cap", "Exit"), Heard("z1", "box", "Exit")})}}},
+  };
+  for (const KeptCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    FreshEngine run;
+    Yard yard;
+    for (int z = 0; z < 3; ++z) yard.zones.push_back(MakeZone("z" + std::to_string(z), {10.0f * static_cast<float>(z), 0, 0}));
+    const float at[] = {0, 0.5f, 10, 20};
+    for (int i = 0; i < 4; ++i) yard.ants.push_back(MakeAnt("a" + std::to_string(i), {at[i], 0, 0}));
+    run.Step();
+    EXPECT_EQ(Take(), Join({Heard("z0", "a0", "Enter"), Heard("z0", "a1", "Enter"), Heard("z1", "a2", "Enter"),
+                            Heard("z2", "a3", "Enter")}));
+    for (std::size_t i = 0; i < c.frames.size(); ++i) {
+      c.frames[i].first(yard);
+      run.Step();
+      EXPECT_EQ(Take(), c.frames[i].second) << "frame " << i;
+    }
+  }
+}
+
 // ---- many colliders over many frames ----------------------------------------------------------------
 
 namespace churn {
